@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds kelpy and plays the demo presentation in a window. Extra arguments go to kelpy.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)"
+cd build/demo
+exec ../kelpy "$@" kelpy.cfg

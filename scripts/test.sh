@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds kelpy twice (normal, then with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every
+# test of each build; any failure or sanitizer report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+jobs=$(nproc)
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+for variant in build build-asan; do
+  sanitize=OFF
+  [ "$variant" = build-asan ] && sanitize=ON
+  cmake -S . -B "$variant" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELPY_SANITIZE=$sanitize >/dev/null
+  cmake --build "$variant" -j "$jobs"
+  (cd "$variant" && ctest --output-on-failure -j "$jobs" --timeout 300)
+done

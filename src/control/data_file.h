@@ -1,0 +1,30 @@
+// The one shared text-file slot, through which the list, the resume file and printing go.
+// Errors stay pending for the caller that made the open or create; errors from closing never reach one.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace kelpy {
+
+struct DataFileSlot {
+  std::string name;       // as given (a DOS name)
+  std::FILE* file = nullptr;
+  bool writing = false;
+  std::string temp_path;  // while writing: the new file, renamed over `name` when closed
+  int pending_error = 0;  // 0: none
+};
+inline DataFileSlot DataFile;
+
+void AssignDataFile(std::string_view name);
+void ResetDataFile();    // open for reading; DataFile.pending_error tells the result
+void RewriteDataFile();  // create or empty for writing; DataFile.pending_error tells the result
+void CloseDataFile();
+// Reads the next text line: a CR ends it, an LF right after a CR belongs to the line end, a lone LF
+// does not end a line, Ctrl-Z ends the file. At most `max` characters are kept, the rest skipped.
+bool ReadDataLine(std::string& line, std::size_t max);
+bool DataFileAtEnd();
+void WriteDataText(std::string_view text);
+
+}  // namespace kelpy

@@ -1,0 +1,24 @@
+// The list file of a presentation, the resume file, and running a presentation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelpy {
+
+inline constexpr std::size_t kScreenListMax = 132;
+inline constexpr std::size_t kScreenEntryMax = 12;
+inline std::array<std::string, kScreenListMax> ScreenList;  // entries 1..132 are ScreenList[0..131]
+inline int ScreenCount = 0;
+inline int32_t CurrentScreen = 1;
+inline bool ListFailed = false;
+
+void RunPresentation(std::string_view list_file);
+void LoadScreenList(std::string_view list_file);
+void ReadResumeFile();
+// Writes CurrentScreen into "resume" (a new file renamed over the old one).
+void WriteResumeFile();
+
+}  // namespace kelpy

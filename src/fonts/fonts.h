@@ -1,0 +1,20 @@
+// Presentation fonts: the font in effect, loading its NAME.QFN file when a text names another font,
+// and text drawn and measured in it, with the ROM font "DEFAULT" as the fallback.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelpy {
+
+inline std::string CurrentFontName = "DEFAULT";  // at most 8 characters
+inline bool FontReady = false;
+inline uint8_t FontLineHeight = 0;
+
+void DrawTextInFont(std::string_view text, std::string_view font_name);
+int MeasureText(std::string_view text);
+void SetLineHeight();
+void FreeFonts();
+
+}  // namespace kelpy

@@ -1,0 +1,57 @@
+// The kit's own state, shared by its parts (primitives, pictures, the fonts add-on). Nothing outside
+// src/gfx includes this file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "gfx/gfx.h"
+
+namespace kelpy::gfx {
+
+struct ModeInfo {
+  int mode = 3;
+  int width = 640;
+  int height = 400;
+  int colours = 16;  // 2, 4, 16 or 256
+  int pages = 1;     // pages the adapter has in this mode
+  int char_width = 8;
+  int char_height = 16;
+  int pixels_per_unit = 1;  // image block width unit
+  double pixel_aspect = 1.0;
+  bool text = false;
+  bool dacs = false;  // colours come through the DACs (modes 18 and the 256-colour modes)
+};
+
+// nullptr for a mode the kit does not know.
+const ModeInfo* FindMode(int mode);
+
+struct Kit {
+  const ModeInfo* info = nullptr;
+  Display display = Display::Svga;
+  std::vector<std::vector<uint8_t>> pages;  // each width * height colour indices
+  int active_page = 0;
+  int x = 0, y = 0;
+  int colour = 0;
+  int justify_h = -1, justify_v = -1;
+  int box_rows = 1, box_columns = 1;
+  std::array<uint8_t, 16> palette = {};                // 6-bit EGA register values
+  std::array<std::array<uint8_t, 3>, 256> dacs = {};  // 6-bit red, green, blue
+  int cga_palette = 1, cga_background = 0;             // mode 4
+  bool mouse_shown = false;
+};
+
+Kit& State();
+
+// The active page; writes outside the screen are dropped, reads outside it give 0.
+void PutPixel(int x, int y, int colour);
+int GetPixel(int x, int y);
+// The colour index as the mode can store it (its low bits: 1 bit, 2 bits, 4 bits or 8 bits).
+uint8_t StoreColour(int colour);
+// The colour that index `index` shows now, as 8-bit-per-component 0xRRGGBB.
+uint32_t ShownRgb(int index);
+// The index of the current palette that shows the colour nearest to 0xRRGGBB.
+int NearestIndex(uint32_t rgb);
+
+}  // namespace kelpy::gfx

@@ -1,0 +1,94 @@
+// What DOS and the PC gave the player, rebuilt over a modern host: the clock and waits, the keyboard
+// buffer, the mouse, the speaker, files by DOS names, starting programs — and the backend (an SDL window
+// or a headless run driven by an event script) that shows the framebuffer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelpy::host {
+
+// A view of what the display shows now: colour indices of the visible page and the colour each index
+// shows (palette registers, DACs and CGA palette already applied by the graphics kit).
+struct Frame {
+  int width = 0;
+  int height = 0;
+  const uint8_t* pixels = nullptr;     // width * height colour indices, row by row
+  std::array<uint32_t, 256> rgb = {};  // 0xRRGGBB for each index
+  double pixel_aspect = 1.0;           // height of a pixel over its width (2.4 for 640x200 on a 4:3 screen)
+  bool text_mode = false;              // a text mode: shown as a blank 640x400 screen
+};
+
+// The graphics kit hands the host a function that describes the current frame.
+using FrameSource = Frame (*)();
+void SetFrameSource(FrameSource source);
+
+struct Options {
+  bool headless = false;
+  std::string events_file;  // empty: none
+  std::string screenshot;   // PNG written by TakeFinalScreenshot
+  std::string audio_out;    // WAV of the speaker
+  std::string print_to;     // printer file; empty: the default print queue
+  bool no_mouse = false;
+  int scale = 0;  // 0: the backend chooses
+  bool fullscreen = false;
+  bool no_aspect = false;
+  bool integer_scale = false;
+};
+
+// Opens the backend. On failure returns false with one line for the user in `error`
+// (no display and no --headless, an unreadable event script, ...).
+bool Start(const Options& options, std::string& error);
+// Closes the backend: the speaker falls silent, the WAV file is finished, the window goes.
+void Stop();
+bool Headless();
+
+// Called when the user closes the window (or an event script says `close`); does not return.
+void SetCloseHandler(void (*handler)());
+// Headless only: called by a poll that finds no input once every scripted event has happened.
+void SetEventsDoneHandler(void (*handler)());
+
+// The one clock, in milliseconds: real time with a window, virtual time when headless.
+uint32_t Now();
+// Waits `ms` milliseconds, keeping the window alive and showing the frame; scripted events that fall
+// due meanwhile happen at their time.
+void Wait(uint32_t ms);
+// One poll of the outside world: events are pumped, the frame is shown when due, and when nothing is
+// waiting it pauses about 1 ms (1 ms of virtual time when headless) so that polling loops cost nothing.
+void Poll();
+
+// Keyboard buffer of BIOS-style codes: a character (CP437), or 0 followed by a scan code.
+bool KeyWaiting();
+uint8_t ReadKey();  // 255 when the buffer is empty
+void PushKey(uint8_t code);
+
+// The mouse, in the current mode's pixels. Buttons: 1 left, 2 right, 4 middle.
+bool MousePresent();
+void GetMouse(int& x, int& y, int& buttons);
+void WarpMouse(int x, int y);
+void ShowCursor(bool visible);  // the cursor overlay, drawn over the picture, never into it
+
+// The PC speaker.
+void SpeakerTone(int hz);
+void SpeakerOff();
+
+// PNG snapshot of the current frame (paletted, pHYs for the pixel aspect). False when it cannot be written.
+bool WriteSnapshot(const std::string& path);
+// The --screenshot of the run, if one was asked for.
+void TakeFinalScreenshot();
+
+// Files by DOS names: the name as written, else a case-blind match of each part in its directory;
+// a backslash separates directories. nullopt when nothing matches.
+std::optional<std::string> ResolveDosName(std::string_view name);
+// A program by DOS name: the current directory first, then each directory of PATH, case-blind.
+std::optional<std::string> FindProgram(std::string_view name);
+// Starts `path` with `args` (argv[1..]) directly, never through a shell, and waits for its end while
+// the window stays alive. With `text_screen` the window shows a blank text screen meanwhile.
+// False when the program could not be started.
+bool RunProgram(const std::string& path, const std::vector<std::string>& args, bool text_screen);
+
+}  // namespace kelpy::host

@@ -1,0 +1,116 @@
+// kelpy's command line: our own options first, then the player's two arguments and its start-up.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "control/startup.h"
+#include "gfx/gfx.h"
+#include "host/host.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kelpy [OPTIONS] [FIRST [SECOND]]\n"
+    "  FIRST   a list file (.cfg) or a single screen file; default kelpy.cfg\n"
+    "  SECOND  the goto screen file; default goto\n"
+    "options:\n"
+    "  --headless            no window and no sound device; virtual clock\n"
+    "  --events FILE         scripted input\n"
+    "  --screenshot FILE     PNG of the screen at the end of the run\n"
+    "  --display ADAPTER     svga, vga, ega, cga or hercules (default svga)\n"
+    "  --no-mouse            no mouse driver: the pointer is a software arrow\n"
+    "  --audio-out FILE      the speaker's sound as a WAV file\n"
+    "  --print-to FILE       print into this file instead of the default print queue\n"
+    "  --scale N             window size as a multiple of the picture\n"
+    "  --fullscreen          start in fullscreen (Alt+Enter or F11 toggles)\n"
+    "  --no-aspect           square pixels instead of a 4:3 picture\n"
+    "  --integer-scale       whole-number scales only\n"
+    "  --help, --version\n";
+
+[[noreturn]] void UsageError(const std::string& message) {
+  std::fprintf(stderr, "kelpy: %s\n%s", message.c_str(), kUsage);
+  std::exit(2);
+}
+
+bool ParseDisplay(std::string_view name, kelpy::Display& display) {
+  if (name == "svga") display = kelpy::Display::Svga;
+  else if (name == "vga") display = kelpy::Display::Vga;
+  else if (name == "ega") display = kelpy::Display::Ega;
+  else if (name == "cga") display = kelpy::Display::Cga;
+  else if (name == "hercules") display = kelpy::Display::Hercules;
+  else return false;
+  return true;
+}
+
+bool ParseScale(const std::string& text, int& scale) {
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value < 1 || value > 16) return false;
+  scale = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kelpy::host::Options options;
+  kelpy::Display display = kelpy::Display::Svga;
+  int i = 1;
+  auto value_of = [&](const std::string& option) -> std::string {
+    if (i + 1 >= argc) UsageError(option + " needs a value");
+    return argv[++i];
+  };
+  for (; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (arg.rfind("--", 0) != 0) break;
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("kelpy %s\n", KELPY_VERSION);
+      return 0;
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--events") {
+      options.events_file = value_of(arg);
+    } else if (arg == "--screenshot") {
+      options.screenshot = value_of(arg);
+    } else if (arg == "--display") {
+      const std::string name = value_of(arg);
+      if (!ParseDisplay(name, display)) UsageError("unknown display '" + name + "'");
+    } else if (arg == "--no-mouse") {
+      options.no_mouse = true;
+    } else if (arg == "--audio-out") {
+      options.audio_out = value_of(arg);
+    } else if (arg == "--print-to") {
+      options.print_to = value_of(arg);
+    } else if (arg == "--scale") {
+      const std::string text = value_of(arg);
+      if (!ParseScale(text, options.scale)) UsageError("--scale takes a whole number from 1 to 16");
+    } else if (arg == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (arg == "--no-aspect") {
+      options.no_aspect = true;
+    } else if (arg == "--integer-scale") {
+      options.integer_scale = true;
+    } else {
+      UsageError("unknown option " + arg);
+    }
+  }
+  if (i < argc) kelpy::FirstArgument = argv[i++];
+  if (i < argc) kelpy::SecondArgument = argv[i++];
+
+  std::string error;
+  if (!kelpy::host::Start(options, error)) {
+    std::fprintf(stderr, "kelpy: %s\n", error.c_str());
+    return 1;
+  }
+  kelpy::GfxSetDisplay(display);
+  kelpy::GfxInit();
+  kelpy::RunPlayer();
+}

@@ -1,0 +1,20 @@
+// The presentation loop: screens shown in turn, hot spots and chains followed, Auto, Goto and Quit.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace kelpy {
+
+inline int MenuChoice = 3;
+inline int32_t AutoDelayTicks = 0;
+
+void PresentationLoop();
+void ShowScreen(std::string_view search_phrase);
+void RunAutoMode();
+void AskAutoDelay();
+void CycleScreens();
+void GotoScreen();
+bool ConfirmQuit();
+
+}  // namespace kelpy

@@ -1,0 +1,39 @@
+// Reading screen files: chunked reading, line assembly, unscrambling, number fields, and running a
+// whole screen with its one level of include.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelpy {
+
+inline constexpr std::size_t kScriptLineMax = 100;
+inline constexpr uint32_t kChunkSize = 16384;
+
+inline std::string ScriptLine = "  ";
+inline uint8_t FieldCursor = 2;  // 1-based position where the next number field starts
+inline uint16_t ChunkPos = kChunkSize;
+inline int32_t BytesRemaining = 0;
+inline bool ScreenScrambled = false;
+inline bool ReplayMode = false;
+inline bool ChunkBufferHeld = false;
+inline std::string PendingScreenName;
+inline int32_t SavedBytesRemaining = 0;
+
+void RunScreen(std::string_view search_phrase);
+void OpenScreenFile();
+void ReadScriptLine();
+int16_t NextNumberField();
+void CloseScreenFile();
+void ReleaseChunkBuffer();
+void ReacquireChunkBuffer();
+void ReseekScreenFile();
+void ResetScreenState();
+
+// The substitution of scrambled screen and Live Text files, one stored byte at a time.
+uint8_t UnscrambleByte(uint8_t stored);
+uint8_t ScrambleByte(uint8_t plain);
+inline constexpr uint8_t kScrambleMarker[2] = {0xD1, 0xD3};
+
+}  // namespace kelpy

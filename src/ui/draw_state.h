@@ -1,0 +1,28 @@
+// The drawing state that interface drawing borrows and gives back, text justification and upper case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kelpy {
+
+inline int16_t TextJustifyH = 0;
+inline int16_t TextJustifyV = 0;
+
+struct DrawState {
+  int16_t TextJustifyH = 0;
+  int16_t TextJustifyV = 0;
+  int16_t PointerX = 0;
+  int16_t PointerY = 0;
+  uint8_t Colour = 0;
+};
+
+void SaveDrawState(DrawState& state);
+void RestoreDrawState(const DrawState& state);
+// Justification for the kit's ROM text and the fonts add-on alike.
+void SetTextJustify(int16_t h, int16_t v);
+// "a" to "z" upper-cased, every other character unchanged; at most 255 characters.
+std::string UpperCase(std::string_view text);
+
+}  // namespace kelpy

@@ -1,0 +1,45 @@
+// Helpers for tests that run the player as a user would: headless, driven by an event script, and
+// judged by the colour indices of its snapshots.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelpy::testing {
+
+struct RunResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// A fresh empty directory under the build tree, named after the running test.
+std::filesystem::path TestDir();
+void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+std::string ReadFile(const std::filesystem::path& path);
+
+// Runs `program` with `args` in `dir`, capturing its output.
+RunResult Run(const std::string& program, const std::vector<std::string>& args,
+              const std::filesystem::path& dir);
+// Runs the player in `dir` with `--headless`, the events written to `events.txt` and the given
+// options and arguments after them.
+RunResult RunHeadless(const std::filesystem::path& dir, std::string_view events,
+                      const std::vector<std::string>& args);
+
+struct Snapshot {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;    // colour indices
+  std::vector<uint32_t> palette;  // 0xRRGGBB per index
+  double pixel_aspect = 1.0;      // from pHYs: height of a pixel over its width
+  uint8_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  // How many pixels of the rectangle (inclusive bounds) hold `index`.
+  int Count(int x1, int y1, int x2, int y2, uint8_t index) const;
+};
+// Reads a paletted PNG; fails the current test when it cannot.
+Snapshot ReadSnapshot(const std::filesystem::path& path);
+
+}  // namespace kelpy::testing
