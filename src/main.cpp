@@ -34,12 +34,18 @@ constexpr const char* kUsage =
 }
 
 bool ParseDisplay(std::string_view name, kelpy::Display& display) {
-  if (name == "svga") display = kelpy::Display::Svga;
-  else if (name == "vga") display = kelpy::Display::Vga;
-  else if (name == "ega") display = kelpy::Display::Ega;
-  else if (name == "cga") display = kelpy::Display::Cga;
-  else if (name == "hercules") display = kelpy::Display::Hercules;
-  else return false;
+  if (name == "svga")
+    display = kelpy::Display::Svga;
+  else if (name == "vga")
+    display = kelpy::Display::Vga;
+  else if (name == "ega")
+    display = kelpy::Display::Ega;
+  else if (name == "cga")
+    display = kelpy::Display::Cga;
+  else if (name == "hercules")
+    display = kelpy::Display::Hercules;
+  else
+    return false;
   return true;
 }
 

@@ -9,7 +9,7 @@
 namespace kelpy {
 
 struct DataFileSlot {
-  std::string name;       // as given (a DOS name)
+  std::string name;  // as given (a DOS name)
   std::FILE* file = nullptr;
   bool writing = false;
   std::string temp_path;  // while writing: the new file, renamed over `name` when closed

@@ -14,6 +14,8 @@ inline std::array<std::string, kScreenListMax> ScreenList;  // entries 1..132 ar
 inline int ScreenCount = 0;
 inline int32_t CurrentScreen = 1;
 inline bool ListFailed = false;
+// A presentation is being played: closing the window then quits it as a confirmed Quit would.
+inline bool PresentationRunning = false;
 
 void RunPresentation(std::string_view list_file);
 void LoadScreenList(std::string_view list_file);

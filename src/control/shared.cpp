@@ -4,7 +4,9 @@
 
 namespace kelpy {
 
-std::string Cut(std::string_view text, std::size_t max) { return std::string(text.substr(0, max)); }
+std::string Cut(std::string_view text, std::size_t max) {
+  return std::string(text.substr(0, max));
+}
 
 namespace {
 

@@ -1,0 +1,78 @@
+#include "control/screen_list.h"
+
+#include <string>
+
+#include "control/data_file.h"
+#include "control/shared.h"
+#include "navigation/presentation.h"
+
+namespace kelpy {
+
+namespace {
+
+constexpr const char* kResumeFile = "resume";
+constexpr std::size_t kResumeLineMax = 100;
+
+}  // namespace
+
+void LoadScreenList(std::string_view list_file) {
+  ListFailed = false;
+  AssignDataFile(list_file);
+  ResetDataFile();
+  if (DataFile.pending_error != 0) {
+    ListFailed = true;
+    return;
+  }
+  std::size_t i = 0;
+  std::string line;
+  while (i < kScreenListMax && ReadDataLine(line, kScreenEntryMax)) {
+    ScreenList[i] = line;
+    if (!line.empty()) ++i;
+  }
+  CloseDataFile();
+  ScreenCount = static_cast<int>(i);
+  if (ScreenCount == 0)
+    ListFailed = true;
+  else
+    CurrentScreen = 1;
+}
+
+void RunPresentation(std::string_view list_file) {
+  const bool status_bar_was_enabled = StatusBarEnabled;
+  StatusBarEnabled = false;
+  AutoModeActive = false;
+  LoadScreenList(list_file);
+  if (ListFailed) {
+    StatusBarEnabled = status_bar_was_enabled;
+    return;
+  }
+  CurrentScreen = 1;
+  MenuChoice = 3;
+  PresentationRunning = true;
+  PresentationLoop();
+  PresentationRunning = false;
+  WriteResumeFile();
+  StatusBarEnabled = status_bar_was_enabled;
+}
+
+void WriteResumeFile() {
+  AssignDataFile(kResumeFile);
+  RewriteDataFile();
+  if (DataFile.pending_error != 0) return;
+  WriteDataText(std::to_string(CurrentScreen) + "\r\n");
+  CloseDataFile();
+}
+
+void ReadResumeFile() {
+  AssignDataFile(kResumeFile);
+  ResetDataFile();
+  if (DataFile.pending_error != 0) return;
+  std::string line;
+  ReadDataLine(line, kResumeLineMax);
+  int32_t value = 0;
+  if (!ReadInteger(line, value)) value = 0;
+  CurrentScreen = value;
+  CloseDataFile();
+}
+
+}  // namespace kelpy

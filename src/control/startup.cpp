@@ -1,0 +1,115 @@
+#include "control/startup.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "control/screen_list.h"
+#include "control/shared.h"
+#include "fonts/fonts.h"
+#include "host/host.h"
+#include "navigation/menu_bar.h"
+#include "navigation/presentation.h"
+#include "script/reader.h"
+#include "ui/draw_state.h"
+#include "ui/input.h"
+#include "ui/message_box.h"
+#include "ui/video_mode.h"
+
+namespace kelpy {
+
+namespace {
+
+constexpr std::size_t kBannerWidth = 78;
+constexpr const char* kDefaultList = "kelpy.cfg";
+
+std::string BannerLine(std::string text) {
+  text.resize(kBannerWidth, ' ');
+  return text;
+}
+
+void PrintBanner() {
+  const bool terminal = isatty(STDOUT_FILENO) == 1;
+  if (terminal) std::fputs("\x1b[31m", stdout);
+  std::printf("%s\n", BannerLine(std::string("kelpy ") + KELPY_VERSION +
+                                 " - presentations from the DOS years, played again")
+                          .c_str());
+  std::printf("%s\n", BannerLine(std::string("Free software. Project home: ") + KELPY_HOMEPAGE).c_str());
+  if (terminal) std::fputs("\x1b[0m", stdout);
+}
+
+void SetDefaults() {
+  CurrentFontName = "DEFAULT";
+  FontReady = false;
+  MenuBar.X = 10;
+  MenuBar.Y = 10;
+  ChunkBufferHeld = false;
+  BoxDepth = 0;
+}
+
+// Closing the window ends the run as a confirmed Quit would.
+[[noreturn]] void CloseRun() {
+  if (PresentationRunning) WriteResumeFile();
+  Shutdown();
+}
+
+[[noreturn]] void EndScriptedRun() {
+  Shutdown();
+}
+
+bool IsListFileName(const std::string& upper) {
+  const auto at = upper.find(".CFG");
+  return at != std::string::npos && at >= 1;
+}
+
+void ShowSingleScreen(const std::string& name) {
+  CurrentScreenName = Cut(name, kScreenNameMax);
+  ShowScreen("");
+  if (!SkipFinalWait && CurrentScreenName == name) WaitForInput();
+}
+
+}  // namespace
+
+void InitialiseRuntime() {
+  SuppressBanner = false;
+  MenuBar.PointerDX = 70;
+  MenuBar.PointerDY = 10;
+  if (!SelectVideoMode(16) && !SelectVideoMode(6) && !SelectVideoMode(11)) Shutdown();
+  AutoModeActive = false;
+  InputText.clear();
+  SkipErase = false;
+  SetUiColours();
+}
+
+void RunPlayer() {
+  host::SetCloseHandler(CloseRun);
+  host::SetEventsDoneHandler(EndScriptedRun);
+  SetDefaults();
+  InitInteraction();
+  InitialiseRuntime();
+  if (!FirstArgument) {
+    RunPresentation(kDefaultList);
+  } else {
+    InputText = UpperCase(Cut(*FirstArgument, kInputTextMax));
+    if (IsListFileName(InputText))
+      RunPresentation(*FirstArgument);
+    else
+      ShowSingleScreen(*FirstArgument);
+  }
+  Shutdown();
+}
+
+void Shutdown() {
+  HidePointer();
+  host::TakeFinalScreenshot();
+  SelectVideoMode(3);
+  host::SpeakerOff();
+  if (!SuppressBanner) PrintBanner();
+  std::fflush(stdout);
+  host::Stop();
+  std::exit(0);
+}
+
+}  // namespace kelpy

@@ -1,0 +1,170 @@
+#include "navigation/menu_bar.h"
+
+#include <array>
+
+#include "control/shared.h"
+#include "gfx/gfx.h"
+#include "navigation/presentation.h"
+#include "ui/draw_state.h"
+#include "ui/input.h"
+#include "ui/message_box.h"
+#include "ui/video_mode.h"
+
+namespace kelpy {
+
+namespace {
+
+constexpr int16_t kItemHeight = 20;
+constexpr int16_t kItemWidth = 38;
+constexpr int16_t kSaveMargin = 8;
+constexpr std::array<const char*, 9> kItems = {"Help", "Back", "Next", "Move", "Res ",
+                                               "Auto", "Goto", "Find", "Quit"};
+constexpr int kHelpKey = 59;
+
+void DrawLine(int x1, int y1, int x2, int y2) {
+  GfxMove(x1, y1);
+  GfxDrawTo(x2, y2);
+}
+
+bool EndsSelection() {
+  if (AcceptFlag || CancelFlag || HelpFlag) return true;
+  if (KeyKind == 1) return KeyCode != 255 && (KeyCode < '0' || KeyCode > '9');
+  return KeyKind == 2 && KeyCode == kHelpKey;
+}
+
+bool PointerOnBar() {
+  return MenuBar.X <= PointerX && PointerX <= MenuBar.X + MenuBar.Width && MenuBar.Y <= PointerY &&
+         PointerY <= MenuBar.Y + MenuBar.Height;
+}
+
+void PutBackSavedArea() {
+  GfxMove(MenuBar.X, MenuBar.Y + MenuBar.Height - 1);
+  GfxPutImage(MenuBar.saved, MenuBar.saved_units, MenuBar.Height);
+  MenuBar.saved.clear();
+  MenuBar.saved.shrink_to_fit();
+}
+
+}  // namespace
+
+void RunMenuBar() {
+  OpenMenuBar(kItemWidth, static_cast<int16_t>(kItems.size()));
+  for (const char* item : kItems) DrawMenuItem(item);
+  SelectMenuItem();
+}
+
+void OpenMenuBar(int16_t width, int16_t count) {
+  SetTextJustify(0, 0);
+  HidePointer();
+  MenuBar.Width = static_cast<int16_t>(width + kSaveMargin);
+  MenuBar.Height = static_cast<int16_t>(count * kItemHeight);
+  if (MenuBar.X + MenuBar.Width > GfxMaxX()) MenuBar.X = static_cast<int16_t>(GfxMaxX() - MenuBar.Width);
+  if (MenuBar.Y + MenuBar.Height > GfxMaxY()) MenuBar.Y = static_cast<int16_t>(GfxMaxY() - MenuBar.Height);
+  if (MenuBar.X < 0) MenuBar.X = 0;
+  if (MenuBar.Y < 0) MenuBar.Y = 0;
+  MenuBar.saved.assign(GfxImageSize(MenuBar.Width, MenuBar.Height), 0);
+  MenuBar.saved_units = ImageRowBytes(MenuBar.Width);
+  GfxMove(MenuBar.X, MenuBar.Y + MenuBar.Height - 1);
+  GfxGetImage(MenuBar.saved, MenuBar.saved_units, MenuBar.Height);
+  MenuBar.ItemX = MenuBar.X;
+  MenuBar.ItemY = MenuBar.Y;
+  GfxJustify(-1, 0);
+  GfxSetBoxDepth(1, 1);
+  GfxSetColor(0);
+  MenuBar.Width = static_cast<int16_t>(MenuBar.Width - kSaveMargin);
+}
+
+void DrawMenuItem(std::string_view text) {
+  const int x = MenuBar.ItemX;
+  const int y = MenuBar.ItemY;
+  const int w = MenuBar.Width;
+  GfxSetColor(FaceColour);
+  GfxRect(x, x + w - 2, y, y + 19);
+  GfxSetColor(15);
+  DrawLine(x, y, x + w - 1, y);
+  DrawLine(x, y, x, y + 18);
+  GfxSetColor(8);
+  DrawLine(x + w - 1, y, x + w - 1, y + 19);
+  DrawLine(x, y + 19, x + w - 1, y + 19);
+  if (!text.empty()) {
+    if (VideoMode == 11) {
+      // The ROM font is 9 pixels wide here; the characters are set 8 apart like everywhere else.
+      GfxSetColor(ShadowColour);
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        GfxMove(x + 4 + 8 * static_cast<int>(i), y + 10);
+        GfxText(text.substr(i, 1), 1);
+      }
+    } else {
+      const int n = static_cast<int>(text.size());
+      if (!FewColours) {
+        GfxSetColor(ShadowColour);
+        GfxMove(x + 4, y + 10);
+        GfxText(text, n);
+      }
+      GfxSetColor(MenuTextColour);
+      GfxMove(x + 3, y + 9);
+      GfxText(text, n);
+    }
+  }
+  MenuBar.ItemY = static_cast<int16_t>(MenuBar.ItemY + kItemHeight);
+}
+
+void SelectMenuItem() {
+  MenuChoice = 0;
+  FlushInput();
+  PointerX = static_cast<int16_t>(MenuBar.X + MenuBar.PointerDX);
+  PointerY = static_cast<int16_t>(MenuBar.Y + MenuBar.PointerDY);
+  if (!PointerOnBar()) {
+    PointerX = static_cast<int16_t>(MenuBar.X + MenuBar.Width / 2);
+    PointerY = static_cast<int16_t>(MenuBar.Y + MenuBar.Height / 2);
+  }
+  RedrawPointer();
+  ShowPointer();
+  do PollInput();
+  while (!EndsSelection());
+  HidePointer();
+  if (AcceptFlag && MenuBar.X < PointerX && PointerX < MenuBar.X + MenuBar.Width && PointerY >= MenuBar.Y)
+    MenuChoice = (PointerY - MenuBar.Y) / kItemHeight + 1;
+  PutBackSavedArea();
+  GfxSetColor(ScriptColour);
+  if (KeyCode >= 'a' && KeyCode <= 'z') KeyCode = static_cast<uint8_t>(KeyCode - 'a' + 'A');
+  MenuBar.PointerDX = static_cast<int16_t>(PointerX - MenuBar.X);
+  MenuBar.PointerDY = static_cast<int16_t>(PointerY - MenuBar.Y);
+}
+
+void MoveMenuBar() {
+  FlushInput();
+  GfxSetBoxDepth(3, 3);
+  GfxSetColor(FewColours ? 15 : 14);
+  PointerX = MenuBar.X;
+  PointerY = MenuBar.Y;
+  RedrawPointer();
+  do {
+    GfxXorBox(MenuBar.X, MenuBar.X + MenuBar.Width, MenuBar.Y, MenuBar.Y + MenuBar.Height);
+    do PollInput();
+    while (PointerX == MenuBar.X && PointerY == MenuBar.Y && !AcceptFlag && !CancelFlag);
+    GfxXorBox(MenuBar.X, MenuBar.X + MenuBar.Width, MenuBar.Y, MenuBar.Y + MenuBar.Height);
+    if (PointerX + MenuBar.Width > GfxMaxX()) PointerX = static_cast<int16_t>(GfxMaxX() - MenuBar.Width);
+    if (PointerY + MenuBar.Height > GfxMaxY()) PointerY = static_cast<int16_t>(GfxMaxY() - MenuBar.Height);
+    RedrawPointer();
+    MenuBar.X = PointerX;
+    MenuBar.Y = PointerY;
+  } while (!AcceptFlag && !CancelFlag);
+  GfxSetColor(ScriptColour);
+}
+
+void ShowHelp() {
+  ClearMessage();
+  MessageCentred = true;
+  for (const char* line :
+       {"HELP:", "Press first letter or use mouse.", "BACK - To view previous screen",
+        "MOVE - To relocate the menu", "RESUME - Continue from where you", "left previous session",
+        "AUTO - Automatically repeating", "demonstration mode", "GOTO - Goto a specific screen",
+        "SEARCH - Automated Index:", "find specific word or phrase", "QUIT - Exit to DOS",
+        "[Esc]=QUIT (or stop Live Text)"})
+    AddMessageLine(line);
+  ShowMessageWait(-1, -1);
+  FlushInput();
+  MenuChoice = 100;
+}
+
+}  // namespace kelpy

@@ -1,0 +1,255 @@
+#include "navigation/presentation.h"
+
+#include <string>
+
+#include "control/screen_list.h"
+#include "control/shared.h"
+#include "control/startup.h"
+#include "gfx/gfx.h"
+#include "host/host.h"
+#include "navigation/menu_bar.h"
+#include "script/reader.h"
+#include "ui/draw_state.h"
+#include "ui/input.h"
+#include "ui/message_box.h"
+#include "ui/status_bar.h"
+#include "ui/video_mode.h"
+
+namespace kelpy {
+
+namespace {
+
+constexpr int kMenuNoRedraw = 100;
+constexpr int kMenuMove = 4;
+constexpr int32_t kTicksPerSecond = 50;
+constexpr uint32_t kTickPauseMs = 18;
+constexpr int32_t kDefaultAutoSeconds = 15;
+constexpr std::size_t kGotoDigitsMax = 5;
+
+void ClampCurrentScreen() {
+  if (CurrentScreen > ScreenCount) CurrentScreen = ScreenCount;
+  if (CurrentScreen < 1) CurrentScreen = 1;
+}
+
+const std::string& ScreenEntry(int32_t number) {
+  return ScreenList[static_cast<std::size_t>(number - 1)];
+}
+
+bool HotSpotHit(const HotSpot& spot) {
+  return spot.x1 <= PointerX && PointerX <= spot.x2 && spot.y1 <= PointerY && PointerY <= spot.y2;
+}
+
+// Waits until the user picks a hot spot; where hot spots overlap, the one defined last wins.
+void WaitForHotSpot() {
+  PointerX = static_cast<int16_t>(GfxMaxX() / 2);
+  PointerY = static_cast<int16_t>(GfxMaxY() / 2);
+  RedrawPointer();
+  ShowPointer();
+  for (;;) {
+    FlushInput();
+    do PollInput();
+    while (!AcceptFlag && !CancelFlag);
+    bool hit = false;
+    for (std::size_t i = 0; i < HotSpotTable.count && i < kHotSpotMax; ++i) {
+      if (!HotSpotHit(HotSpotTable.entries[i])) continue;
+      CurrentScreenName = HotSpotTable.entries[i].Target;
+      hit = true;
+    }
+    if (hit) break;
+  }
+  ChainRequested = true;
+}
+
+void ActOnMenuChoice(bool& quit) {
+  switch (MenuChoice) {
+    case 1:
+      ShowHelp();
+      break;
+    case 2:
+      --CurrentScreen;
+      break;
+    case 3:
+      ++CurrentScreen;
+      break;
+    case 4:
+      MoveMenuBar();
+      break;
+    case 5:
+      ReadResumeFile();
+      break;
+    case 6:
+      RunAutoMode();
+      break;
+    case 7:
+      GotoScreen();
+      break;
+    case 9:
+      quit = ConfirmQuit();
+      break;
+    default:
+      break;
+  }
+}
+
+void ActOnKey(bool& quit) {
+  switch (KeyCode) {
+    case 59:
+    case 'H':
+      ShowHelp();
+      break;
+    case 'B':
+      --CurrentScreen;
+      break;
+    case 'N':
+      ++CurrentScreen;
+      break;
+    case 'M':
+      MoveMenuBar();
+      MenuChoice = kMenuMove;
+      break;
+    case 'R':
+      ReadResumeFile();
+      break;
+    case 'A':
+      RunAutoMode();
+      break;
+    case 'G':
+      GotoScreen();
+      break;
+    case 'Q':
+      quit = ConfirmQuit();
+      break;
+    default:
+      break;
+  }
+}
+
+bool GotoScreenReadable(const std::string& name) {
+  const auto path = host::ResolveDosName(name);
+  if (!path) return false;
+  std::FILE* file = std::fopen(path->c_str(), "rb");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+// The next character typed, without the mouse.
+uint8_t NextTypedKey() {
+  while (!host::KeyWaiting()) host::Poll();
+  return host::ReadKey();
+}
+
+}  // namespace
+
+void PresentationLoop() {
+  bool quit = false;
+  MenuChoice = 3;
+  CurrentScreen = 1;
+  MenuBar.X = 0;
+  MenuBar.Y = 0;
+  while (!quit) {
+    ClampCurrentScreen();
+    CurrentScreenName = ScreenEntry(CurrentScreen);
+    if (MenuChoice != kMenuNoRedraw && MenuChoice != kMenuMove) ShowScreen("");
+    RunMenuBar();
+    if (CancelFlag) {
+      MenuChoice = 9;
+      AcceptFlag = true;
+    }
+    if (HelpFlag) ShowHelp();
+    if (AcceptFlag)
+      ActOnMenuChoice(quit);
+    else
+      ActOnKey(quit);
+  }
+}
+
+void ShowScreen(std::string_view search_phrase) {
+  do {
+    FlushInput();
+    HidePointer();
+    if (!SkipErase) GfxErase();
+    if (CurrentScreenName == "STOP") return;
+    RunScreen(search_phrase);
+    if (AutoModeActive) return;
+    if (HotSpotTable.count > 0) WaitForHotSpot();
+  } while (ChainRequested);
+  FlushInput();
+}
+
+void RunAutoMode() {
+  AutoModeActive = true;
+  AskAutoDelay();
+  CycleScreens();
+  AutoModeActive = false;
+  MenuChoice = kMenuNoRedraw;
+}
+
+void AskAutoDelay() {
+  ClearMessage();
+  MessageCentred = false;
+  for (const char* line :
+       {"This option will display the screens", "in order and repeat until any key", "is pressed.", "",
+        "How long to display each screen?", "Please type a time in seconds.", " "})
+    AddMessageLine(line);
+  InputLine(-1, -1);
+  int32_t seconds = 0;
+  if (!ReadInteger(InputText, seconds)) seconds = kDefaultAutoSeconds;
+  AutoDelayTicks = static_cast<int32_t>(static_cast<uint32_t>(seconds) * kTicksPerSecond);
+}
+
+void CycleScreens() {
+  for (;;) {
+    FlushInput();
+    if (++CurrentScreen > ScreenCount) CurrentScreen = 1;
+    CurrentScreenName = ScreenEntry(CurrentScreen);
+    ShowScreen("");
+    int32_t remaining = AutoDelayTicks;
+    PollInput();
+    if (AcceptFlag || CancelFlag) return;
+    while (remaining > 0) {
+      PollInput();
+      if (AcceptFlag || CancelFlag) return;
+      if (KeyCode != 255) {
+        FlushInput();
+        return;
+      }
+      host::Wait(kTickPauseMs);
+      --remaining;
+    }
+  }
+}
+
+void GotoScreen() {
+  GfxErase();
+  CurrentScreenName = SecondArgument.value_or("goto");
+  if (GotoScreenReadable(CurrentScreenName)) ShowScreen("");
+  std::string number;
+  const std::string prompt = NarrowMode ? "Type number: " : "Type a number, then press [Enter]: ";
+  FlushInput();
+  ShowStatusBar(prompt);
+  uint8_t key = 0;
+  while (key != 13) {
+    ShowStatusBar(prompt + number);
+    key = NextTypedKey();
+    if (key == 27 || key == 'Q') {
+      RestoreStatusBar();
+      return;
+    }
+    if (key >= '0' && key <= '9' && number.size() < kGotoDigitsMax) number.push_back(static_cast<char>(key));
+    if (key == 8 && !number.empty()) number.pop_back();
+  }
+  RestoreStatusBar();
+  if (!number.empty()) CurrentScreen = std::stoi(number);
+  FlushInput();
+}
+
+bool ConfirmQuit() {
+  FlushInput();
+  ClearMessage();
+  AddMessageLine("Quit? (y/n)");
+  AskMessage(-1, -1);
+  return KeyCode == 'Y';
+}
+
+}  // namespace kelpy
