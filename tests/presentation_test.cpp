@@ -1,0 +1,196 @@
+// A presentation played headless: the menu bar, its items and keys, Auto, Goto, Quit and the resume file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/run.h"
+
+namespace kelpy::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kProbeX = 150, kProbeY = 150;  // inside every screen's filled square
+
+// A presentation of `count` screens; screen k fills a square with colour k.
+fs::path MakePresentation(int count) {
+  const auto dir = TestDir();
+  std::string list;
+  for (int k = 1; k <= count; ++k) {
+    const std::string name = "S" + std::to_string(k) + ".SCR";
+    WriteFile(dir / name, "O" + std::to_string(k) + "\r\nRF100 100 200 200\r\n");
+    list += name + "\r\n";
+  }
+  WriteFile(dir / "show.cfg", list);
+  return dir;
+}
+
+// The screen on show: the colour of the probe in the final screenshot.
+int ShownScreen(const fs::path& dir, std::string_view events, std::vector<std::string> extra = {}) {
+  std::vector<std::string> args = {"--screenshot", "end.png"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.push_back("show.cfg");
+  const auto run = RunHeadless(dir, events, args);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const auto snap = ReadSnapshot(dir / "end.png");
+  return snap.pixels.empty() ? -1 : snap.At(kProbeX, kProbeY);
+}
+
+TEST(Presentation, MenuBarStandsTopLeftWithThePointerOverRes) {
+  const auto dir = MakePresentation(3);
+  const auto run = RunHeadless(dir, "snap bar.png\n", {"--no-mouse", "show.cfg"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto snap = ReadSnapshot(dir / "bar.png");
+  for (int item = 0; item < 9; ++item) {
+    const int top = 20 * item;
+    EXPECT_EQ(snap.At(0, top), 15) << "raised top edge of item " << item;
+    EXPECT_EQ(snap.At(37, top + 10), 8) << "dark right edge of item " << item;
+    EXPECT_EQ(snap.At(1, top + 2), 3) << "face of item " << item;
+    EXPECT_EQ(snap.At(20, top + 19), 8) << "dark bottom edge of item " << item;
+  }
+  EXPECT_NE(snap.At(38, 90), 3) << "the bar is 38 pixels wide";
+  EXPECT_NE(snap.At(10, 180), 3) << "and 180 high";
+  // The software arrow's tip and the first fill pixel under it.
+  EXPECT_EQ(snap.At(19, 90), 0);
+  EXPECT_EQ(snap.At(20, 91), 15);
+  EXPECT_EQ(snap.At(19, 105), 0);
+}
+
+TEST(Presentation, EnterAtOnceChoosesRes) {
+  const auto dir = MakePresentation(4);
+  WriteFile(dir / "resume", "3\r\n");
+  EXPECT_EQ(ShownScreen(dir, "key Enter\n"), 3);
+}
+
+TEST(Presentation, KeysMoveThroughTheScreens) {
+  struct Case {
+    const char* events;
+    int screen;
+  };
+  const Case cases[] = {
+      {"key n\nkey N\n", 3},
+      {"key n\nkey b\n", 1},
+      {"key b\n", 1},
+      {"type nnnnnnnn\n", 4},
+      {"key x\n", 1},
+      {"key g\ntype 3\nkey Enter\n", 3},
+      {"key g\ntype 300\nkey Enter\n", 4},
+      {"key g\ntype 0\nkey Enter\n", 1},
+      {"key n\nkey g\nkey Enter\n", 2},
+      {"key n\nkey g\ntype 3\nkey Esc\n", 2},
+      {"key g\ntype 3\nkey Backspace\ntype 4\nkey Enter\n", 4},
+      {"key g\ntype 0000004\nkey Enter\n", 1},  // the sixth and later digits are ignored
+  };
+  const auto dir = MakePresentation(4);
+  for (const auto& c : cases) EXPECT_EQ(ShownScreen(dir, c.events), c.screen) << c.events;
+}
+
+TEST(Presentation, ClickingAnItemChoosesIt) {
+  struct Case {
+    int x, y;
+    int screen;
+  };
+  // Next is item 3 (rows 40..59); Back item 2; a click beside or below the bar chooses nothing.
+  const Case cases[] = {{19, 45, 2}, {19, 59, 2}, {0, 45, 1}, {38, 45, 1}, {19, 185, 1}};
+  const auto dir = MakePresentation(4);
+  for (const auto& c : cases) {
+    const std::string events = "click " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n";
+    EXPECT_EQ(ShownScreen(dir, events), c.screen) << events;
+  }
+}
+
+TEST(Presentation, QuitAsksInACentredBox) {
+  const auto dir = TestDir();
+  WriteFile(dir / "FULL.SCR", "O1\r\nRF0 0 639 349\r\n");
+  WriteFile(dir / "show.cfg", "FULL.SCR\r\n");
+  const auto run = RunHeadless(dir, "key q\nwait 20\nsnap quit.png\nkey n\nkey q\nkey y\n", {"show.cfg"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto snap = ReadSnapshot(dir / "quit.png");
+  EXPECT_EQ(snap.At(267, 159), 3) << "face at the top left";
+  EXPECT_EQ(snap.At(370, 189), 3) << "face at the bottom right";
+  EXPECT_EQ(snap.At(266, 170), 1);
+  EXPECT_EQ(snap.At(371, 170), 1);
+  EXPECT_EQ(snap.At(378, 197), 0) << "the shadow reaches 378, 197";
+  EXPECT_EQ(snap.At(379, 197), 1);
+  EXPECT_EQ(snap.At(378, 198), 1);
+  EXPECT_EQ(snap.At(270, 170), 0) << "the frame inside the box";
+  EXPECT_EQ(ReadFile(dir / "resume"), "1\r\n");
+}
+
+TEST(Presentation, QuitOnScreenSevenRemembersIt) {
+  const auto dir = MakePresentation(8);
+  const auto run = RunHeadless(dir, "type nnnnnn\nkey Esc\nkey y\n", {"show.cfg"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir / "resume"), "7\r\n");
+  EXPECT_EQ(ShownScreen(dir, "key r\n"), 7) << "Res in the next run";
+}
+
+TEST(Presentation, ClosingTheWindowQuitsAndRemembers) {
+  const auto dir = MakePresentation(5);
+  const auto run = RunHeadless(dir, "key n\nkey n\nwait 50\nclose\n", {"show.cfg"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir / "resume"), "3\r\n");
+}
+
+TEST(Presentation, AutoModeCyclesAndStopsOnAKey) {
+  const auto dir = MakePresentation(3);
+  // Each screen stays 100 ticks of 19 ms; auto mode starts with the screen after the current one.
+  const auto run = RunHeadless(dir,
+                               "key a\ntype 2\nkey Enter\nwait 1000\nsnap a.png\nwait 2000\nsnap b.png\n"
+                               "key z\nwait 100\nkey n\n",
+                               {"--screenshot", "end.png", "show.cfg"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(ReadSnapshot(dir / "a.png").At(kProbeX, kProbeY), 2);
+  EXPECT_EQ(ReadSnapshot(dir / "b.png").At(kProbeX, kProbeY), 3);
+  EXPECT_EQ(ReadSnapshot(dir / "end.png").At(kProbeX, kProbeY), 1)
+      << "Next continues from screen 3, wrapping";
+}
+
+TEST(Presentation, HelpShowsItsBoxOverTheScreen) {
+  const auto dir = MakePresentation(2);
+  const auto run =
+      RunHeadless(dir, "key h\nwait 20\nsnap help.png\nkey x\nwait 20\nsnap after.png\n", {"show.cfg"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto help = ReadSnapshot(dir / "help.png");
+  EXPECT_EQ(help.At(319, 174), 3) << "the help box is centred";
+  const auto after = ReadSnapshot(dir / "after.png");
+  EXPECT_EQ(after.At(319, 174), 0) << "the box took itself away";
+  EXPECT_EQ(after.At(kProbeX, kProbeY), 1);
+}
+
+TEST(Presentation, MovedMenuBarStaysWhereItWasPut) {
+  const auto dir = MakePresentation(2);
+  // Three steps of 12 pixels to the right, then the bar is drawn at its new place.
+  const auto run =
+      RunHeadless(dir, "key m\ntype 666\nkey Enter\nwait 20\nsnap moved.png\n", {"--no-mouse", "show.cfg"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto snap = ReadSnapshot(dir / "moved.png");
+  EXPECT_EQ(snap.At(36 + 2, 5), 3);
+  EXPECT_NE(snap.At(2, 5), 3);
+}
+
+TEST(Presentation, HotSpotsLeadToTheirTargets) {
+  const auto dir = TestDir();
+  WriteFile(dir / "MENU.SCR", "j100 100 200 200 A.SCR\r\nj150 150 300 300 B.SCR\r\n");
+  WriteFile(dir / "A.SCR", "O4\r\nRF0 0 50 50\r\n");
+  WriteFile(dir / "B.SCR", "O6\r\nRF0 0 50 50\r\n");
+  WriteFile(dir / "show.cfg", "MENU.SCR\r\n");
+  struct Case {
+    const char* events;
+    int colour;
+  };
+  const Case cases[] = {
+      {"click 100 100\n", 4},                // the bounds are inclusive
+      {"click 160 160\n", 6},                // where they overlap the later one wins
+      {"click 99 100\nclick 300 300\n", 6},  // a miss keeps waiting
+      {"click 99 100 right\nclick 200 200 right\n", 6},
+  };
+  for (const auto& c : cases) {
+    const auto run = RunHeadless(dir, c.events, {"--screenshot", "end.png", "MENU.SCR"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(ReadSnapshot(dir / "end.png").At(25, 25), c.colour) << c.events;
+  }
+}
+
+}  // namespace
+}  // namespace kelpy::testing
