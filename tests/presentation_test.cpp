@@ -30,7 +30,7 @@ int ShownScreen(const fs::path& dir, std::string_view events, std::vector<std::s
   std::vector<std::string> args = {"--screenshot", "end.png"};
   args.insert(args.end(), extra.begin(), extra.end());
   args.push_back("show.cfg");
-  const auto run = RunHeadless(dir, events, args);
+  const auto run = RunHeadless(dir, Paced(events), args);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   const auto snap = ReadSnapshot(dir / "end.png");
   return snap.pixels.empty() ? -1 : snap.At(kProbeX, kProbeY);
@@ -38,7 +38,7 @@ int ShownScreen(const fs::path& dir, std::string_view events, std::vector<std::s
 
 TEST(Presentation, MenuBarStandsTopLeftWithThePointerOverRes) {
   const auto dir = MakePresentation(3);
-  const auto run = RunHeadless(dir, "snap bar.png\n", {"--no-mouse", "show.cfg"});
+  const auto run = RunHeadless(dir, Paced("snap bar.png\n"), {"--no-mouse", "show.cfg"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const auto snap = ReadSnapshot(dir / "bar.png");
   for (int item = 0; item < 9; ++item) {
@@ -103,7 +103,7 @@ TEST(Presentation, QuitAsksInACentredBox) {
   const auto dir = TestDir();
   WriteFile(dir / "FULL.SCR", "O1\r\nRF0 0 639 349\r\n");
   WriteFile(dir / "show.cfg", "FULL.SCR\r\n");
-  const auto run = RunHeadless(dir, "key q\nwait 20\nsnap quit.png\nkey n\nkey q\nkey y\n", {"show.cfg"});
+  const auto run = RunHeadless(dir, Paced("key q\nsnap quit.png\nkey n\nkey q\nkey y\n"), {"show.cfg"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const auto snap = ReadSnapshot(dir / "quit.png");
   EXPECT_EQ(snap.At(267, 159), 3) << "face at the top left";
@@ -119,7 +119,7 @@ TEST(Presentation, QuitAsksInACentredBox) {
 
 TEST(Presentation, QuitOnScreenSevenRemembersIt) {
   const auto dir = MakePresentation(8);
-  const auto run = RunHeadless(dir, "type nnnnnn\nkey Esc\nkey y\n", {"show.cfg"});
+  const auto run = RunHeadless(dir, Paced("type nnnnnn\nkey Esc\nkey y\n"), {"show.cfg"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(ReadFile(dir / "resume"), "7\r\n");
   EXPECT_EQ(ShownScreen(dir, "key r\n"), 7) << "Res in the next run";
@@ -127,17 +127,17 @@ TEST(Presentation, QuitOnScreenSevenRemembersIt) {
 
 TEST(Presentation, ClosingTheWindowQuitsAndRemembers) {
   const auto dir = MakePresentation(5);
-  const auto run = RunHeadless(dir, "key n\nkey n\nwait 50\nclose\n", {"show.cfg"});
+  const auto run = RunHeadless(dir, Paced("key n\nkey n\nclose\n"), {"show.cfg"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(ReadFile(dir / "resume"), "3\r\n");
 }
 
 TEST(Presentation, AutoModeCyclesAndStopsOnAKey) {
-  const auto dir = MakePresentation(3);
+  const auto dir = MakePresentation(4);
   // Each screen stays 100 ticks of 19 ms; auto mode starts with the screen after the current one.
   const auto run = RunHeadless(dir,
-                               "key a\ntype 2\nkey Enter\nwait 1000\nsnap a.png\nwait 2000\nsnap b.png\n"
-                               "key z\nwait 100\nkey n\n",
+                               Paced("key a\ntype 2\nkey Enter\n") +
+                                   "wait 1000\nsnap a.png\nwait 2000\nsnap b.png\n" + Paced("key z\nkey n\n"),
                                {"--screenshot", "end.png", "show.cfg"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(ReadSnapshot(dir / "a.png").At(kProbeX, kProbeY), 2);
@@ -148,13 +148,15 @@ TEST(Presentation, AutoModeCyclesAndStopsOnAKey) {
 
 TEST(Presentation, HelpShowsItsBoxOverTheScreen) {
   const auto dir = MakePresentation(2);
-  const auto run =
-      RunHeadless(dir, "key h\nwait 20\nsnap help.png\nkey x\nwait 20\nsnap after.png\n", {"show.cfg"});
+  const auto run = RunHeadless(dir, Paced("key h\nsnap help.png\nkey x\nsnap after.png\n"), {"show.cfg"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const auto help = ReadSnapshot(dir / "help.png");
-  EXPECT_EQ(help.At(319, 174), 3) << "the help box is centred";
+  // Thirteen centred lines: the box spans 183..454 x 69..279 in mode 16; its face shows above the text.
+  EXPECT_EQ(help.At(188, 74), 3);
+  EXPECT_EQ(help.At(449, 274), 3);
+  EXPECT_NE(help.At(182, 74), 3);
   const auto after = ReadSnapshot(dir / "after.png");
-  EXPECT_EQ(after.At(319, 174), 0) << "the box took itself away";
+  EXPECT_EQ(after.At(188, 74), 0) << "the box took itself away";
   EXPECT_EQ(after.At(kProbeX, kProbeY), 1);
 }
 
@@ -162,7 +164,7 @@ TEST(Presentation, MovedMenuBarStaysWhereItWasPut) {
   const auto dir = MakePresentation(2);
   // Three steps of 12 pixels to the right, then the bar is drawn at its new place.
   const auto run =
-      RunHeadless(dir, "key m\ntype 666\nkey Enter\nwait 20\nsnap moved.png\n", {"--no-mouse", "show.cfg"});
+      RunHeadless(dir, Paced("key m\ntype 666\nkey Enter\nsnap moved.png\n"), {"--no-mouse", "show.cfg"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const auto snap = ReadSnapshot(dir / "moved.png");
   EXPECT_EQ(snap.At(36 + 2, 5), 3);
@@ -186,7 +188,7 @@ TEST(Presentation, HotSpotsLeadToTheirTargets) {
       {"click 99 100 right\nclick 200 200 right\n", 6},
   };
   for (const auto& c : cases) {
-    const auto run = RunHeadless(dir, c.events, {"--screenshot", "end.png", "MENU.SCR"});
+    const auto run = RunHeadless(dir, Paced(c.events), {"--screenshot", "end.png", "MENU.SCR"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(ReadSnapshot(dir / "end.png").At(25, 25), c.colour) << c.events;
   }

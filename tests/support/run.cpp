@@ -85,6 +85,21 @@ RunResult RunHeadless(const fs::path& dir, std::string_view events, const std::v
   return Run(KELPY_BINARY, all, dir);
 }
 
+std::string Paced(std::string_view events, int ms) {
+  std::string out;
+  std::istringstream in{std::string(events)};
+  const std::string pause = "wait " + std::to_string(ms) + "\n";
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("type ", 0) == 0) {
+      for (char c : line.substr(5))
+        out += pause + (c == ' ' ? std::string("key Space") : "key " + std::string(1, c)) + "\n";
+    } else {
+      out += pause + line + "\n";
+    }
+  }
+  return out;
+}
+
 int Snapshot::Count(int x1, int y1, int x2, int y2, uint8_t index) const {
   int n = 0;
   for (int y = y1; y <= y2; ++y)
@@ -125,7 +140,8 @@ Snapshot ReadSnapshot(const fs::path& path) {
     snap.pixel_aspect = static_cast<double>(px) / static_cast<double>(py);
   snap.pixels.resize(static_cast<std::size_t>(snap.width) * snap.height);
   std::vector<png_bytep> rows(snap.height);
-  for (int y = 0; y < snap.height; ++y) rows[y] = snap.pixels.data() + static_cast<std::size_t>(y) * snap.width;
+  for (int y = 0; y < snap.height; ++y)
+    rows[y] = snap.pixels.data() + static_cast<std::size_t>(y) * snap.width;
   png_read_image(png, rows.data());
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(file);
