@@ -1,0 +1,95 @@
+// The dialogues built on a message box: show and wait, accept or abandon, type a line.
+#include <string>
+
+#include "control/shared.h"
+#include "gfx/gfx.h"
+#include "ui/draw_state.h"
+#include "ui/input.h"
+#include "ui/message_box.h"
+#include "ui/status_bar.h"
+#include "ui/video_mode.h"
+
+namespace kelpy {
+
+namespace {
+
+constexpr uint8_t kNoKey = 255;
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEscape = 27;
+
+uint8_t UpperKey(uint8_t code) {
+  return code >= 'a' && code <= 'z' ? static_cast<uint8_t>(code - 'a' + 'A') : code;
+}
+
+void WaitForKeyCode() {
+  FlushInput();
+  do {
+    PollInput();
+  } while (KeyCode == kNoKey);
+}
+
+void RedrawInputLine() {
+  GfxSetColor(FaceColour);
+  GfxRect(BoxLeft + 4, BoxRight - 4, BoxTextY, BoxTextY + UiLineHeight);
+  GfxSetColor(TextColour);
+  GfxMove(BoxTextX, BoxTextY);
+  GfxText(InputText, static_cast<int>(InputText.size()));
+}
+
+// The typed text must fit the box, which is as wide as the longest prompt line.
+void EditInputText(int char_width) {
+  const int width = char_width * static_cast<int>(InputText.size());
+  if (KeyCode > 31 && width < MessageWidth && InputText.size() < kInputTextMax) {
+    InputText.push_back(static_cast<char>(KeyCode));
+  }
+  if (KeyCode == kBackspace && !InputText.empty()) InputText.pop_back();
+}
+
+}  // namespace
+
+void ShowMessageWait(int16_t x, int16_t y) {
+  FlushInput();
+  OpenMessageBox(x, y);
+  WaitForInput();
+  CloseMessageBox();
+}
+
+void AskMessage(int16_t x, int16_t y) {
+  OpenMessageBox(x, y);
+  AskAcceptAbandon();
+  CloseMessageBox();
+}
+
+void AskAcceptAbandon() {
+  FlushInput();
+  HidePointer();
+  ShowStatusBar(MouseButtons > 0 ? "L=Accept R=Abandon" : "[Enter]=Accept [Esc]=Abandon");
+  do {
+    PollInput();
+    KeyCode = UpperKey(KeyCode);
+    if (AcceptFlag) KeyCode = 'Y';
+    if (CancelFlag) KeyCode = 'N';
+  } while (KeyCode != 'Y' && KeyCode != 'N');
+  if (KeyCode == 'Y') AcceptFlag = true;
+  if (KeyCode == 'N') CancelFlag = true;
+  RestoreStatusBar();
+}
+
+void InputLine(int16_t x, int16_t y) {
+  const int char_width = VideoMode == 11 ? 9 : 8;
+  CountMessageLines();
+  AddMessageLine(" ");
+  OpenMessageBox(x, y);
+  SetTextJustify(0, 1);
+  InputText.clear();
+  BoxTextX = static_cast<int16_t>(BoxLeft + 8 + MessageWidth / 2);
+  do {
+    WaitForKeyCode();
+    EditInputText(char_width);
+    RedrawInputLine();
+  } while (KeyCode != kEnter && KeyCode != kEscape);
+  CloseMessageBox();
+}
+
+}  // namespace kelpy

@@ -1,0 +1,45 @@
+#include "ui/draw_state.h"
+
+#include "gfx/font_addon.h"
+#include "gfx/gfx.h"
+#include "ui/input.h"
+
+namespace kelpy {
+
+namespace {
+constexpr std::size_t kUpperCaseMax = 255;
+}
+
+void SaveDrawState(DrawState& state) {
+  state.TextJustifyH = TextJustifyH;
+  state.TextJustifyV = TextJustifyV;
+  state.PointerX = PointerX;
+  state.PointerY = PointerY;
+  state.Colour = static_cast<uint8_t>(GfxGetColor());
+}
+
+// The pointer is only repositioned, not redrawn: the caller decides when it shows again.
+void RestoreDrawState(const DrawState& state) {
+  SetTextJustify(state.TextJustifyH, state.TextJustifyV);
+  GfxSetColor(state.Colour);
+  PointerX = state.PointerX;
+  PointerY = state.PointerY;
+  GfxMove(PointerX, PointerY);
+}
+
+void SetTextJustify(int16_t h, int16_t v) {
+  FontJustify(h, v);
+  GfxJustify(h, v);
+  TextJustifyH = h;
+  TextJustifyV = v;
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text.substr(0, kUpperCaseMax));
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+}  // namespace kelpy

@@ -1,0 +1,166 @@
+// One poll turns the keyboard and the mouse into InputState and moves the pointer; keys win over
+// the mouse for that poll.
+#include "ui/input.h"
+
+#include <algorithm>
+
+#include "gfx/gfx.h"
+#include "host/host.h"
+#include "ui/video_mode.h"
+
+namespace kelpy {
+
+namespace {
+
+constexpr uint8_t kNoKey = 255;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEscape = 27;
+
+// Rightward moves take two pixels in the wide SVGA modes so the arrow crosses them at a usable pace.
+int RightStep() {
+  return VideoMode > 23 ? 2 : 1;
+}
+
+void MoveByExtendedKey(uint8_t scan) {
+  int dx = 0;
+  int dy = 0;
+  switch (scan) {
+    case 72:
+      dy = -1;
+      break;  // Up
+    case 80:
+      dy = 1;
+      break;  // Down
+    case 77:
+      dx = RightStep();
+      break;  // Right
+    case 75:
+      dx = -1;
+      break;  // Left
+    case 71:
+      dx = -1, dy = -1;
+      break;  // Home
+    case 73:
+      dx = RightStep(), dy = -1;
+      break;  // PgUp
+    case 79:
+      dx = -1, dy = 1;
+      break;  // End
+    case 81:
+      dx = RightStep(), dy = 1;
+      break;  // PgDn
+    default:
+      return;
+  }
+  PointerX = static_cast<int16_t>(PointerX + dx);
+  PointerY = static_cast<int16_t>(PointerY + dy);
+}
+
+// The digits move like a numeric keypad, 12 pixels across and 8 up or down.
+void MoveByDigit(uint8_t code) {
+  int dx = 0;
+  int dy = 0;
+  switch (code) {
+    case '1':
+      dx = -12, dy = 8;
+      break;
+    case '2':
+      dy = 8;
+      break;
+    case '3':
+      dx = 12, dy = 8;
+      break;
+    case '4':
+      dx = -12;
+      break;
+    case '6':
+      dx = 12;
+      break;
+    case '7':
+      dx = -12, dy = -8;
+      break;
+    case '8':
+      dy = -8;
+      break;
+    case '9':
+      dx = 12, dy = -8;
+      break;
+    default:
+      return;
+  }
+  PointerX = static_cast<int16_t>(PointerX + dx);
+  PointerY = static_cast<int16_t>(PointerY + dy);
+}
+
+void ReadKeyboard() {
+  KeyKind = 1;
+  KeyCode = host::ReadKey();
+  if (KeyCode == 0) {
+    KeyKind = 2;
+    KeyCode = host::ReadKey();
+    MoveByExtendedKey(KeyCode);
+  }
+  if (VideoMode != 3 && VideoMode != 7) MoveByDigit(KeyCode);
+  if (KeyCode == kEnter) AcceptFlag = true;
+  if (KeyCode == kEscape) CancelFlag = true;
+}
+
+// Only a single button counts; chords mean nothing.
+void ReadMouse() {
+  int x = 0;
+  int y = 0;
+  int buttons = 0;
+  MouseState(x, y, buttons);
+  PointerX = static_cast<int16_t>(std::clamp(x, INT16_MIN, INT16_MAX));
+  PointerY = static_cast<int16_t>(std::clamp(y, INT16_MIN, INT16_MAX));
+  if (buttons == 1) {
+    AcceptFlag = true;
+    KeyCode = kEnter;
+  } else if (buttons == 2) {
+    CancelFlag = true;
+    KeyCode = kEscape;
+  } else if (buttons == 4) {
+    HelpFlag = true;
+  }
+}
+
+void ClampPointer() {
+  PointerX = static_cast<int16_t>(std::max(std::min<int>(PointerX, GfxMaxX()), 0));
+  PointerY = static_cast<int16_t>(std::max(std::min<int>(PointerY, GfxMaxY()), 0));
+}
+
+}  // namespace
+
+void PollInput() {
+  const int16_t old_x = PointerX;
+  const int16_t old_y = PointerY;
+  AcceptFlag = false;
+  CancelFlag = false;
+  HelpFlag = false;
+  KeyCode = kNoKey;
+  KeyKind = 0;
+  host::Poll();
+  if (host::KeyWaiting()) {
+    ReadKeyboard();
+  } else if (MouseButtons > 0) {
+    ReadMouse();
+  }
+  ClampPointer();
+  if (PointerX != old_x || PointerY != old_y) RedrawPointer();
+}
+
+// A held button keeps its flag set, so this waits for its release before emptying the keyboard.
+void FlushInput() {
+  while (AcceptFlag || CancelFlag || HelpFlag) PollInput();
+  while (host::KeyWaiting()) host::ReadKey();
+  KeyCode = kNoKey;
+}
+
+void WaitForInput() {
+  FlushInput();
+  do {
+    PollInput();
+  } while (KeyCode == kNoKey);
+}
+
+}  // namespace kelpy

@@ -1,0 +1,134 @@
+// The pointer: the mouse driver's cursor when there is a mouse, otherwise a software arrow drawn
+// into the picture, with the pixels under it kept so that it can be taken away again.
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "control/shared.h"
+#include "gfx/gfx.h"
+#include "ui/input.h"
+
+namespace kelpy {
+
+namespace {
+
+constexpr int kArrowWidth = 12;
+constexpr int kArrowHeight = 16;
+constexpr int kOutline = 0;
+constexpr int kFill = 15;
+
+// B outline, W fill, '.' left alone.
+constexpr std::array<std::string_view, kArrowHeight> kArrow = {
+    "BB..........", "BWB.........", "BWWB........", "BWWWB.......", "BWWWWB......", "BWWWWWB.....",
+    "BWWWWWWB....", "BWWWWWWWB...", "BWWWWWWWWB..", "BWWWWWWWWWB.", "BWWWWWWWWWWB", "BWWWWWWWBBB.",
+    "BWWWWWWWB...", "BWWBBWWWB...", "BWB..BWWB...", "BB....BWB...",
+};
+
+std::array<std::array<uint8_t, kArrowWidth>, kArrowHeight> SoftPointerSave = {};
+int16_t SaveX = 0;
+int16_t SaveY = 0;
+// How much of the 12 by 16 area lay on the screen when it was saved (0 when none of it did).
+int SaveColumns = 0;
+int SaveRows = 0;
+
+bool MouseInUse() {
+  return MouseButtons > 0;
+}
+
+// The parts of the outline that the two lines do not cover: column 0 and the slope from (1, 0).
+bool OnOutlineLines(int row, int column) {
+  return column == 0 || (column == row + 1 && row <= 10);
+}
+
+void DrawFill(int x, int y) {
+  GfxSetColor(kFill);
+  for (int row = 0; row < kArrowHeight; ++row) {
+    const std::string_view cells = kArrow[row];
+    for (int column = 0; column < kArrowWidth;) {
+      if (cells[column] != 'W') {
+        ++column;
+        continue;
+      }
+      const int first = column;
+      while (column < kArrowWidth && cells[column] == 'W') ++column;
+      GfxClipRect(x + first, x + column - 1, y + row, y + row);
+    }
+  }
+}
+
+void DrawOutline(int x, int y) {
+  GfxSetColor(kOutline);
+  GfxMove(x, y);
+  GfxDrawTo(x, y + kArrowHeight - 1);
+  GfxMove(x + 1, y);
+  GfxDrawTo(x + 11, y + 10);
+  for (int row = 0; row < kArrowHeight; ++row) {
+    for (int column = 0; column < kArrowWidth; ++column) {
+      if (kArrow[row][column] == 'B' && !OnOutlineLines(row, column)) GfxPoint(x + column, y + row);
+    }
+  }
+}
+
+void EraseSoftPointer() {
+  if (MouseInUse() || !SoftPointerDrawn) return;
+  for (int row = 0; row < SaveRows; ++row) {
+    for (int column = 0; column < SaveColumns; ++column) {
+      GfxSetColor(SoftPointerSave[row][column]);
+      GfxPoint(SaveX + column, SaveY + row);
+    }
+  }
+  SoftPointerDrawn = false;
+  GfxSetColor(ScriptColour);
+}
+
+void DrawSoftPointer() {
+  if (MouseInUse() || PointerX < 0 || !PointerVisible) return;
+  EraseSoftPointer();
+  // Past the right or bottom edge only the part on the screen is kept; a pointer placed beyond the
+  // edge keeps nothing rather than a negative extent.
+  SaveColumns = std::clamp(GfxMaxX() - PointerX + 1, 0, kArrowWidth);
+  SaveRows = std::clamp(GfxMaxY() - PointerY + 1, 0, kArrowHeight);
+  SoftPointerDrawn = true;
+  for (int row = 0; row < SaveRows; ++row) {
+    for (int column = 0; column < SaveColumns; ++column) {
+      SoftPointerSave[row][column] = static_cast<uint8_t>(GfxGetPixel(PointerX + column, PointerY + row));
+    }
+  }
+  DrawFill(PointerX, PointerY);
+  DrawOutline(PointerX, PointerY);
+  GfxSetColor(ScriptColour);
+  SaveX = PointerX;
+  SaveY = PointerY;
+}
+
+}  // namespace
+
+void ShowPointer() {
+  if (PointerVisible) return;
+  PointerVisible = true;
+  if (MouseInUse()) {
+    MouseMoveTo(PointerX, PointerY);
+    MouseShow(1);
+  } else {
+    DrawSoftPointer();
+  }
+  GfxMove(PointerX, PointerY);
+}
+
+void HidePointer() {
+  if (MouseInUse()) {
+    MouseShow(0);
+  } else {
+    EraseSoftPointer();
+  }
+  PointerVisible = false;
+}
+
+// The mouse cursor is moved too, so that it follows moves made by keys.
+void RedrawPointer() {
+  DrawSoftPointer();
+  GfxMove(PointerX, PointerY);
+  if (MouseInUse()) MouseMoveTo(PointerX, PointerY);
+}
+
+}  // namespace kelpy

@@ -1,0 +1,174 @@
+// Choosing the video mode, with the fallbacks for displays that lack it, and everything the
+// interface derives from the mode.
+#include "ui/video_mode.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "control/shared.h"
+#include "gfx/gfx.h"
+#include "ui/draw_state.h"
+#include "ui/input.h"
+#include "ui/status_bar.h"
+
+namespace kelpy {
+
+namespace {
+
+constexpr int16_t kNoChange = 40;
+constexpr int16_t kKeepDisplayMode = -1;
+
+bool OneOf(int mode, std::initializer_list<int> modes) {
+  return std::find(modes.begin(), modes.end(), mode) != modes.end();
+}
+
+bool Offered(int16_t mode) {
+  return GfxTestMode(mode, 0) >= 1;
+}
+
+// The nearest mode of the older adapters for one the display does not offer.
+int16_t FallbackMode(int16_t mode) {
+  if (OneOf(mode, {9, 12, 13, 19, 20})) return 4;
+  if (OneOf(mode, {11, 17, 18})) return 16;
+  if (OneOf(mode, {14, 15, 16})) return 6;
+  return mode;
+}
+
+void SetModeMetrics() {
+  UiLineHeight = 10;
+  NarrowMode = false;
+  SetUiColours();
+  if (VideoMode == 4) {
+    NarrowMode = true;
+    GfxSetPalette(0, 1);
+  } else if (OneOf(VideoMode, {12, 13, 19, 20, 21, 22})) {
+    NarrowMode = true;
+  } else if (OneOf(VideoMode, {15, 16, 24})) {
+    UiLineHeight = 15;
+  } else if (OneOf(VideoMode, {17, 18, 25, 26, 27, 28, 29})) {
+    UiLineHeight = 18;
+  } else if (VideoMode == 23) {
+    NarrowMode = true;
+    UiLineHeight = 12;
+  }
+  ScreenCentreX = static_cast<int16_t>(GfxMaxX() / 2);
+  ScreenCentreY = static_cast<int16_t>(GfxMaxY() / 2);
+  PointerX = ScreenCentreX;
+  PointerY = ScreenCentreY;
+}
+
+// The 16-colour display's standard register values.
+constexpr std::array<int16_t, 16> kStandardPalette = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                      56, 57, 58, 59, 60, 61, 62, 63};
+
+void KeepPalette() {
+  if (OneOf(VideoMode, {14, 16})) {
+    SavedPalette = kStandardPalette;
+  } else if (VideoMode == 18) {
+    GfxGetDacs(0, 16, SavedDacs.data());
+  } else if (OneOf(VideoMode, {20, 23, 25})) {
+    GfxGetDacs(0, 256, SavedDacs.data());
+  }
+}
+
+void SetMode(int16_t mode) {
+  MouseRelease();
+  GfxSetMode(mode);
+  VideoMode = static_cast<uint8_t>(GfxGetMode());
+  MouseButtons = static_cast<int16_t>(MouseInit());
+  SetModeMetrics();
+  KeepPalette();
+  GfxSetColor(15);
+  ScriptColour = 15;
+}
+
+}  // namespace
+
+bool SelectVideoMode(int16_t mode) {
+  StatusCode = 0;
+  if (mode == kNoChange) return true;
+  if (mode > 23 || (mode == kKeepDisplayMode && GfxGetMode() > 23)) {
+    StatusCode = static_cast<int16_t>(GfxSvgaInit(1));
+    if (StatusCode < 1) {
+      StatusCode = 88;
+      return false;
+    }
+  }
+  // The monochrome adapter can only go back to text.
+  if (VideoMode == 11 && mode != 7 && mode != 3) {
+    StatusCode = 11;
+    return false;
+  }
+  StatusCode = 0;
+  bool result = true;
+  HidePointer();
+  if (mode == VideoMode) {
+    SetUiColours();
+    return true;
+  }
+  if (mode == 3 && !Offered(3)) mode = 7;
+  if (mode >= 0 && !Offered(mode)) {
+    result = mode == 14;
+    StatusCode = 1;
+    mode = FallbackMode(mode);
+  }
+  if (mode == 16 && !Offered(16)) mode = 6;
+  if (mode >= 0 && !Offered(mode)) {
+    SearchStopped = true;
+    StatusCode = 1;
+    return false;
+  }
+  SetMode(mode);
+  return result;
+}
+
+// Codes 0 to 9 name the modes a screen may ask for; 40 is "no change" and stays 40. Other codes are
+// passed on as kit modes, so SelectVideoMode falls back or refuses them like any mode the display lacks.
+uint8_t ScriptModeToVideoMode(uint8_t code) {
+  constexpr std::array<uint8_t, 10> kScriptModes = {14, 6, 4, 14, 16, 11, 18, 20, 23, 25};
+  return code < kScriptModes.size() ? kScriptModes[code] : code;
+}
+
+void SetUiColours() {
+  if (OneOf(VideoMode, {6, 7, 11, 12, 15, 17})) {
+    FaceColour = 15, MenuTextColour = 0, TextColour = 0, FrameColour = 0, ShadowColour = 0;
+    FewColours = true;
+  } else if (VideoMode == 4) {
+    FaceColour = 2, MenuTextColour = 3, TextColour = 0, FrameColour = 3, ShadowColour = 0;
+    FewColours = true;
+  } else {
+    FaceColour = 3, MenuTextColour = 10, TextColour = 0, FrameColour = 0, ShadowColour = 0;
+    FewColours = false;
+  }
+}
+
+void RestorePalette() {
+  if (OneOf(VideoMode, {14, 16})) {
+    GfxSetPalettes(SavedPalette.data());
+  } else if (VideoMode == 18) {
+    GfxSetDacs(0, 16, SavedDacs.data());
+  } else if (OneOf(VideoMode, {20, 23, 25})) {
+    GfxSetDacs(0, 256, SavedDacs.data());
+  }
+}
+
+// Widths of image blocks go to the kit in its units: bytes per row in the planar and packed modes.
+int16_t ImageRowBytes(int16_t width) {
+  if (VideoMode == 4) return static_cast<int16_t>(width / 4);
+  if (OneOf(VideoMode, {6, 11})) return static_cast<int16_t>(width / 8);
+  if (OneOf(VideoMode, {14, 16, 18})) return static_cast<int16_t>(width / 2);
+  return width;
+}
+
+void InitInteraction() {
+  SetTextJustify(0, 0);
+  StatusBarEnabled = true;
+  DiscardStatusBar();
+  MessageCentred = true;
+  VideoMode = 3;
+  PointerVisible = false;
+  SoftPointerDrawn = false;
+  MouseButtons = 0;
+}
+
+}  // namespace kelpy
