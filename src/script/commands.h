@@ -1,18 +1,42 @@
 // The dispatcher of the screen script: one line read and its command carried out.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kelpy {
 
 inline uint8_t LineThickness = 1;
-inline std::array<int16_t, 8> NumberFields = {};
 
 void ExecuteNextLine(std::string_view search_phrase);
 
 // A duration field as the script waits it: unsigned 16-bit milliseconds.
 void WaitField(int16_t field);
+
+// The line from its third character to its end: the text argument of 'I', 'J', 'r' and the program
+// commands.
+std::string_view TextArgument();
+// The rest of the line from FieldCursor to its end.
+std::string_view RestOfLine();
+
+// Drawing commands, their fields read from FieldCursor.
+void CircleCommand();                    // 'C'
+void EllipseCommand();                   // 'E'
+void LineCommand();                      // 'L'
+void DashedLineCommand();                // 'd'
+void RectangleCommand(char sub_letter);  // 'R…' (FieldCursor at 3)
+void ColourCommand();                    // 'O'
+void UiColoursCommand();                 // 'a'
+
+// Text in a font and the Live Text window: the 't' family (FieldCursor at 3).
+void TextCommand(char sub_letter);
+
+// The second line of 'tv': its speed field, then the Live Text file name.
+struct LiveTextLine {
+  int16_t speed = 0;
+  std::string file_name;
+};
+LiveTextLine ReadLiveTextLine();
 
 }  // namespace kelpy

@@ -1,0 +1,92 @@
+// The 't' family of the screen script: a line of text at a point, a block of lines, and the Live
+// Text window. Each line of the family ends with the fonts given back.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "control/shared.h"
+#include "fonts/fonts.h"
+#include "gfx/gfx.h"
+#include "script/commands.h"
+#include "script/reader.h"
+#include "ui/draw_state.h"
+
+namespace kelpy {
+
+namespace {
+
+constexpr std::string_view kBlockEnd = "~";
+
+struct TextPlace {
+  int16_t x = 0;
+  int16_t y = 0;
+};
+
+// The fields x y and the font name after them, kept in InputText.
+TextPlace ReadTextPlace() {
+  TextPlace place;
+  place.x = NextNumberField();
+  place.y = NextNumberField();
+  InputText = Cut(RestOfLine(), kInputTextMax);
+  return place;
+}
+
+// 'ti' and 'tl': the next line is the text.
+void TextAtPoint(const TextPlace& place) {
+  ReadScriptLine();
+  GfxMove(place.x, place.y);
+  DrawTextInFont(ScriptLine, InputText);
+  ScriptLine = "  ";
+}
+
+// 'te': the lines up to a "~" line (or the end of the file), one below the other.
+void TextBlock(const TextPlace& place) {
+  SetTextJustify(-1, 1);
+  int k = 0;
+  do {
+    SetLineHeight();
+    ReadScriptLine();
+    GfxMove(place.x, place.y + FontLineHeight * k);
+    if (ScriptLine != kBlockEnd) DrawTextInFont(ScriptLine, InputText);
+    ++k;
+  } while (BytesRemaining > 0 && ScriptLine != kBlockEnd);
+}
+
+// 'tv': the window's corners and font on this line, its speed and file on the next.
+void LiveTextWindow() {
+  for (int corner = 0; corner < 4; ++corner) NextNumberField();
+  DrawTextInFont("", RestOfLine());
+  // The window itself belongs to the Live Text viewer, which this build does not contain yet: the
+  // command takes its two lines and selects the window's font.
+  ReadLiveTextLine();
+  ScriptLine = "  ";
+}
+
+}  // namespace
+
+LiveTextLine ReadLiveTextLine() {
+  ReadScriptLine();
+  FieldCursor = 1;
+  LiveTextLine line;
+  line.speed = NextNumberField();
+  ScriptLine.erase(0, std::min<std::size_t>(FieldCursor - 1u, ScriptLine.size()));
+  line.file_name = ScriptLine;
+  return line;
+}
+
+void TextCommand(char sub_letter) {
+  if (sub_letter == 'v') {
+    LiveTextWindow();
+  } else {
+    const TextPlace place = ReadTextPlace();
+    if (sub_letter == 'i' || sub_letter == 'l') {
+      SetTextJustify(sub_letter == 'i' ? 0 : -1, 0);
+      TextAtPoint(place);
+    } else if (sub_letter == 'e') {
+      TextBlock(place);
+    }
+  }
+  FreeFonts();
+}
+
+}  // namespace kelpy
