@@ -36,13 +36,26 @@ struct Kit {
   int colour = 0;
   int justify_h = -1, justify_v = -1;
   int box_rows = 1, box_columns = 1;
-  std::array<uint8_t, 16> palette = {};                // 6-bit EGA register values
+  std::array<uint8_t, 16> palette = {};               // 6-bit EGA register values
   std::array<std::array<uint8_t, 3>, 256> dacs = {};  // 6-bit red, green, blue
-  int cga_palette = 1, cga_background = 0;             // mode 4
+  int cga_palette = 1, cga_background = 0;            // mode 4
   bool mouse_shown = false;
 };
 
 Kit& State();
+
+// The modes a display offers (GfxSetMode and GfxTestMode accept only these).
+bool Offered(Display display, int mode);
+// Puts the kit into `info`'s mode: blank pages, the mode's default colours and the drawing state reset.
+void EnterMode(const ModeInfo& info);
+// Palette registers, DACs and the CGA palette as a mode change leaves them.
+void ResetColours();
+// Whether the current mode has pixels at all (the text modes draw nothing).
+bool Drawable();
+// The active page, width * height colour indices row by row.
+std::vector<uint8_t>& ActivePage();
+// Fills the rectangle (corners inclusive, in either order) clipped to the screen.
+void FillRect(int x1, int x2, int y1, int y2, uint8_t colour);
 
 // The active page; writes outside the screen are dropped, reads outside it give 0.
 void PutPixel(int x, int y, int colour);

@@ -1,0 +1,68 @@
+// Ellipse and circle outlines. Like the midpoint algorithm, each column of the flat arcs and each row
+// of the steep arcs gets the pixel nearest the true curve; computing that pixel directly lets the outline
+// be clipped to the screen columns and rows, so huge radii cost no more than small ones.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "gfx/kit.h"
+
+namespace kelpy::gfx {
+namespace {
+
+// The offset along one axis of the curve point at `offset` along the other axis, rounded to the nearest
+// pixel: radius_b * sqrt(1 - (offset / radius_a)^2).
+int64_t CurveOffset(double radius_a, double radius_b, int64_t offset) {
+  if (radius_a == 0) return static_cast<int64_t>(radius_b);
+  const double ratio = static_cast<double>(offset) / radius_a;
+  return std::llround(radius_b * std::sqrt(std::max(0.0, 1.0 - ratio * ratio)));
+}
+
+void Plot(int64_t x, int64_t y, int colour) {
+  const ModeInfo& info = *State().info;
+  if (x >= 0 && y >= 0 && x < info.width && y < info.height)
+    PutPixel(static_cast<int>(x), static_cast<int>(y), colour);
+}
+
+void DrawEllipse(int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
+  const ModeInfo& info = *State().info;
+  const int colour = State().colour;
+  // Where the outline's slope passes 1, the flat arcs give way to the steep ones; each side reaches
+  // one pixel past it so the two meet without a gap.
+  const double diagonal = std::hypot(static_cast<double>(rx), static_cast<double>(ry));
+  const int64_t flat_reach = diagonal == 0 ? 0 : static_cast<int64_t>(std::ceil(rx * (rx / diagonal)));
+  const int64_t steep_reach = diagonal == 0 ? 0 : static_cast<int64_t>(std::ceil(ry * (ry / diagonal)));
+  for (int x = 0; x < info.width; ++x) {
+    const int64_t dx = std::llabs(x - cx);
+    if (dx > flat_reach) continue;
+    const int64_t dy = CurveOffset(static_cast<double>(rx), static_cast<double>(ry), dx);
+    Plot(x, cy - dy, colour);
+    Plot(x, cy + dy, colour);
+  }
+  for (int y = 0; y < info.height; ++y) {
+    const int64_t dy = std::llabs(y - cy);
+    if (dy > steep_reach) continue;
+    const int64_t dx = CurveOffset(static_cast<double>(ry), static_cast<double>(rx), dy);
+    Plot(cx - dx, y, colour);
+    Plot(cx + dx, y, colour);
+  }
+}
+
+}  // namespace
+}  // namespace kelpy::gfx
+
+namespace kelpy {
+
+void GfxEllipse(int rx, int ry) {
+  if (rx < 0 || ry < 0 || !gfx::Drawable()) return;
+  gfx::DrawEllipse(gfx::State().x, gfx::State().y, rx, ry);
+}
+
+// The vertical radius in pixels is r / aspect, so the circle looks round on the 4:3 picture.
+void GfxCircle(int r) {
+  if (r < 0) return;
+  const double ry = std::round(r / gfx::State().info->pixel_aspect);
+  GfxEllipse(r, static_cast<int>(std::min(ry, static_cast<double>(INT32_MAX))));
+}
+
+}  // namespace kelpy

@@ -1,0 +1,96 @@
+// Image blocks: an 8-byte header (width in pixels, then height, each 32-bit little-endian) followed by
+// one colour index per pixel, row by row from the top. The block's lower left corner is the current
+// position. A buffer too small for the block holds as much of it as fits, anchored at that corner.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <span>
+
+#include "gfx/kit.h"
+
+namespace kelpy::gfx {
+namespace {
+
+constexpr uint32_t kHeaderBytes = 8;
+
+void WriteWord(std::span<uint8_t> buffer, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) buffer[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t ReadWord(std::span<const uint8_t> buffer, size_t at) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= static_cast<uint32_t>(buffer[at + i]) << (8 * i);
+  return value;
+}
+
+struct BlockSize {
+  int64_t width = 0, height = 0;
+};
+
+// The part of a width x height block that `bytes` of pixels can hold: whole rows nearest the lower left
+// corner, or a single row of as many columns as fit.
+BlockSize Fitting(int64_t width, int64_t height, int64_t bytes) {
+  if (width <= 0 || height <= 0 || bytes <= 0) return {};
+  if (bytes / width >= height) return {width, height};
+  if (bytes >= width) return {width, bytes / width};
+  return {bytes, 1};
+}
+
+void PutBlock(std::span<const uint8_t> buffer, bool mirrored) {
+  if (buffer.size() < kHeaderBytes) return;
+  const Kit& kit = State();
+  const BlockSize size = Fitting(ReadWord(buffer, 0), ReadWord(buffer, 4), buffer.size() - kHeaderBytes);
+  const uint8_t* pixels = buffer.data() + kHeaderBytes;
+  const int64_t top = int64_t{kit.y} - size.height + 1;
+  for (int64_t r = 0; r < size.height; ++r) {
+    const int64_t y = top + r;
+    if (y < 0 || y >= kit.info->height) continue;
+    for (int64_t c = 0; c < size.width; ++c) {
+      const int64_t x = kit.x + (mirrored ? size.width - 1 - c : c);
+      if (x >= 0 && x < kit.info->width) {
+        PutPixel(static_cast<int>(x), static_cast<int>(y), pixels[r * size.width + c]);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelpy::gfx
+
+namespace kelpy {
+
+using gfx::State;
+
+uint32_t GfxImageSize(int width, int height) {
+  if (width <= 0 || height <= 0) return gfx::kHeaderBytes;
+  const uint64_t bytes = uint64_t{gfx::kHeaderBytes} + uint64_t(width) * uint64_t(height);
+  return static_cast<uint32_t>(std::min<uint64_t>(bytes, std::numeric_limits<uint32_t>::max()));
+}
+
+void GfxGetImage(std::span<uint8_t> buffer, int units, int height) {
+  if (buffer.size() < gfx::kHeaderBytes) return;
+  const gfx::Kit& kit = State();
+  const int64_t width = int64_t{units} * kit.info->pixels_per_unit;
+  const gfx::BlockSize size = gfx::Fitting(width, height, buffer.size() - gfx::kHeaderBytes);
+  gfx::WriteWord(buffer, 0, static_cast<uint32_t>(size.width));
+  gfx::WriteWord(buffer, 4, static_cast<uint32_t>(size.height));
+  uint8_t* pixels = buffer.data() + gfx::kHeaderBytes;
+  const int64_t top = int64_t{kit.y} - size.height + 1;
+  for (int64_t r = 0; r < size.height; ++r) {
+    for (int64_t c = 0; c < size.width; ++c) {
+      const int64_t x = kit.x + c, y = top + r;
+      const bool inside = x >= 0 && y >= 0 && x < kit.info->width && y < kit.info->height;
+      pixels[r * size.width + c] = inside ? gfx::GetPixel(static_cast<int>(x), static_cast<int>(y)) : 0;
+    }
+  }
+}
+
+void GfxPutImage(std::span<const uint8_t> buffer, int, int) {
+  gfx::PutBlock(buffer, false);
+}
+
+void GfxFlipImage(std::span<uint8_t> buffer, int, int) {
+  gfx::PutBlock(buffer, true);
+}
+
+}  // namespace kelpy

@@ -1,0 +1,113 @@
+// Video modes, the displays that offer them, pages, and the frame the host shows.
+#include <algorithm>
+#include <span>
+
+#include "gfx/kit.h"
+#include "host/host.h"
+
+namespace kelpy::gfx {
+namespace {
+
+constexpr int kSvgaModes[] = {3, 4, 6, 14, 16, 18, 20, 23, 25};
+constexpr int kVgaModes[] = {3, 4, 6, 14, 16, 18, 20, 23};
+constexpr int kEgaModes[] = {3, 4, 6, 14, 16};
+constexpr int kCgaModes[] = {3, 4, 6};
+constexpr int kHerculesModes[] = {7, 11};
+
+std::span<const int> OfferedModes(Display display) {
+  switch (display) {
+    case Display::Svga:
+      return kSvgaModes;
+    case Display::Vga:
+      return kVgaModes;
+    case Display::Ega:
+      return kEgaModes;
+    case Display::Cga:
+      return kCgaModes;
+    case Display::Hercules:
+      return kHerculesModes;
+  }
+  return {};
+}
+
+bool PageExists(int page) {
+  return page >= 0 && page < static_cast<int>(State().pages.size());
+}
+
+// Page 0 as the display shows it now: the colours come from the current palette, so palette changes
+// and fades recolour what is already on the screen.
+host::Frame CurrentFrame() {
+  const Kit& kit = State();
+  const ModeInfo& info = *kit.info;
+  host::Frame frame{.width = info.width,
+                    .height = info.height,
+                    .pixels = kit.pages[0].data(),
+                    .pixel_aspect = info.pixel_aspect,
+                    .text_mode = info.text};
+  for (int i = 0; i < info.colours; ++i) frame.rgb[i] = ShownRgb(i);
+  return frame;
+}
+
+}  // namespace
+
+bool Offered(Display display, int mode) {
+  return std::ranges::count(OfferedModes(display), mode) > 0;
+}
+
+}  // namespace kelpy::gfx
+
+namespace kelpy {
+
+using gfx::State;
+
+void GfxSetDisplay(Display display) {
+  State().display = display;
+}
+
+void GfxInit() {
+  host::SetFrameSource(&gfx::CurrentFrame);
+}
+
+void GfxSetMode(int mode) {
+  gfx::Kit& kit = State();
+  if (mode == -1) {
+    gfx::EnterMode(*kit.info);
+    return;
+  }
+  const gfx::ModeInfo* info = gfx::FindMode(mode);
+  if (info && gfx::Offered(kit.display, mode)) gfx::EnterMode(*info);
+}
+
+int GfxGetMode() {
+  return State().info->mode;
+}
+
+int GfxTestMode(int mode, int pages) {
+  const gfx::ModeInfo* info = gfx::FindMode(mode);
+  return info && gfx::Offered(State().display, mode) && info->pages > pages ? 1 : 0;
+}
+
+int GfxSvgaInit(int n) {
+  return n >= 1 && State().display == Display::Svga ? 1 : 0;
+}
+
+int GfxMaxX() {
+  return State().info->width - 1;
+}
+int GfxMaxY() {
+  return State().info->height - 1;
+}
+
+void GfxSetPage(int page) {
+  if (gfx::PageExists(page)) State().active_page = page;
+}
+
+int GfxGetPage() {
+  return State().active_page;
+}
+
+void GfxCopyPage(int from, int to) {
+  if (gfx::PageExists(from) && gfx::PageExists(to) && from != to) State().pages[to] = State().pages[from];
+}
+
+}  // namespace kelpy
