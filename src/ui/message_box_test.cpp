@@ -1,0 +1,293 @@
+#include "ui/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "control/shared.h"
+#include "test_screen.h"
+#include "ui/draw_state.h"
+#include "ui/input.h"
+#include "ui/status_bar.h"
+#include "ui/video_mode.h"
+
+namespace kelpy {
+namespace {
+
+using testing::Capture;
+using testing::Paced;
+
+int CountColour(int x1, int y1, int x2, int y2, int colour) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += GfxGetPixel(x, y) == colour;
+  return n;
+}
+
+class MessageBoxTest : public ::testing::Test {
+ protected:
+  void Start(testing::HostSetup setup = {}, int16_t mode = 16) {
+    testing::StartHost(setup);
+    ASSERT_TRUE(SelectVideoMode(mode));
+    testing::FillPattern();
+  }
+  void TearDown() override { testing::StopHost(); }
+};
+
+TEST_F(MessageBoxTest, ACentredOneLineBoxInModeSixteen) {
+  Start();
+  const auto before = Capture();
+  ClearMessage();
+  AddMessageLine("Fourteen chars");
+  OpenMessageBox(-1, -1);
+  EXPECT_EQ(BoxLeft, 255);
+  EXPECT_EQ(BoxRight, 382);
+  EXPECT_EQ(BoxTop, 159);
+  EXPECT_EQ(BoxBottom, 189);
+  EXPECT_EQ(BoxTextX, 319);
+  EXPECT_EQ(BoxTextY, 165);
+  EXPECT_EQ(BoxDepth, 1);
+  EXPECT_EQ(GfxGetPixel(255, 159), FaceColour);
+  EXPECT_EQ(GfxGetPixel(382, 189), FaceColour);
+  EXPECT_EQ(GfxGetPixel(258, 170), FrameColour) << "the frame 3 pixels in";
+  EXPECT_EQ(GfxGetPixel(257, 170), FaceColour);
+  EXPECT_EQ(GfxGetPixel(390, 197), ShadowColour);
+  EXPECT_EQ(GfxGetPixel(263, 197), ShadowColour);
+  EXPECT_EQ(GfxGetPixel(391, 197), before.At(391, 197));
+  EXPECT_EQ(GfxGetPixel(390, 198), before.At(390, 198));
+  EXPECT_EQ(GfxGetPixel(262, 197), before.At(262, 197));
+  EXPECT_GT(CountColour(263, 165, 374, 179, TextColour), 20) << "the line is drawn below y 165";
+  EXPECT_EQ(CountColour(259, 160, 378, 164, TextColour), 0) << "nothing above the line's top";
+  CloseMessageBox();
+  EXPECT_EQ(BoxDepth, 0);
+  EXPECT_EQ(MessageLineCount, 0);
+  EXPECT_TRUE(Capture() == before);
+}
+
+TEST_F(MessageBoxTest, ABoxWithoutLinesIsSixteenWideAndOneLineHigh) {
+  Start();
+  ClearMessage();
+  OpenMessageBox(100, 40);
+  EXPECT_EQ(BoxRight - BoxLeft + 1, 16);
+  EXPECT_EQ(BoxBottom - BoxTop + 1, UiLineHeight + 1);
+  CloseMessageBox();
+}
+
+TEST_F(MessageBoxTest, UncentredLinesStartAtTheLeftMargin) {
+  Start();
+  MessageCentred = false;
+  ClearMessage();
+  AddMessageLine("a longer line here");
+  AddMessageLine("x");
+  OpenMessageBox(40, 30);
+  EXPECT_EQ(BoxTextX, 48);
+  EXPECT_EQ(BoxTextY, 30 + 6 + 15);
+  EXPECT_GT(CountColour(48, 51, 55, 65, TextColour), 0) << "the short line at the margin";
+  CloseMessageBox();
+}
+
+TEST_F(MessageBoxTest, FourBoxesKeepWhatTheyCoverAndAFifthDrawsWithoutSaving) {
+  Start();
+  const auto before = Capture();
+  for (int i = 0; i < 5; ++i) {
+    ClearMessage();
+    AddMessageLine("box " + std::to_string(i + 1));
+    OpenMessageBox(static_cast<int16_t>(20 + 100 * i), static_cast<int16_t>(20 + 40 * i));
+  }
+  EXPECT_EQ(BoxDepth, 5);
+  const int fifth_left = BoxLeft, fifth_top = BoxTop;
+  for (int i = 0; i < 5; ++i) CloseMessageBox();
+  EXPECT_EQ(BoxDepth, 0);
+  CloseMessageBox();
+  EXPECT_EQ(BoxDepth, 0) << "closing with no box open does nothing";
+  EXPECT_EQ(GfxGetPixel(fifth_left, fifth_top), FaceColour) << "the fifth box had nothing to put back";
+  auto expected = Capture();
+  for (int y = fifth_top; y <= fifth_top + 40; ++y)
+    for (int x = fifth_left; x < fifth_left + 80; ++x)
+      expected.pixels[static_cast<std::size_t>(y) * expected.width + x] = before.At(x, y);
+  EXPECT_TRUE(expected == before) << "the four saved boxes put back exactly what they covered";
+}
+
+TEST_F(MessageBoxTest, ClosingGivesBackJustificationColourAndPointer) {
+  Start();
+  SetTextJustify(1, -1);
+  GfxSetColor(7);
+  PointerX = 30;
+  PointerY = 40;
+  ClearMessage();
+  AddMessageLine("hello");
+  OpenMessageBox(-1, -1);
+  EXPECT_EQ(TextJustifyV, 1);
+  CloseMessageBox();
+  EXPECT_EQ(TextJustifyH, 1);
+  EXPECT_EQ(TextJustifyV, -1);
+  EXPECT_EQ(GfxGetColor(), 7);
+  EXPECT_EQ(PointerX, 30);
+  EXPECT_EQ(PointerY, 40);
+}
+
+TEST(MessageLines, TwentyAtMostCutAtEightyOneAndTrailingEmptiesDoNotCount) {
+  ClearMessage();
+  for (int i = 0; i < 21; ++i) AddMessageLine("line " + std::to_string(i + 1));
+  EXPECT_EQ(MessageLineCount, 20);
+  EXPECT_EQ(MessageLines[19], "line 20");
+  ClearMessage();
+  AddMessageLine(std::string(90, 'w'));
+  EXPECT_EQ(MessageLines[0].size(), 81u);
+  AddMessageLine("");
+  AddMessageLine("third");
+  AddMessageLine("");
+  CountMessageLines();
+  EXPECT_EQ(MessageLineCount, 3);
+  const uint8_t saved = VideoMode;
+  VideoMode = 11;
+  MeasureMessage();
+  EXPECT_EQ(MessageWidth, 81 * 9);
+  VideoMode = 16;
+  MeasureMessage();
+  EXPECT_EQ(MessageWidth, 81 * 8);
+  VideoMode = saved;
+  ClearMessage();
+}
+
+TEST(UpperCase, OnlyAsciiLettersChangeAndTheTextIsCut) {
+  EXPECT_EQ(UpperCase("abc xyz 019 !?{} \x81\xe9 AZ"), "ABC XYZ 019 !?{} \x81\xe9 AZ");
+  EXPECT_EQ(UpperCase(std::string(300, 'q')), std::string(255, 'Q'));
+}
+
+struct Answer {
+  const char* events;
+  bool mouse;
+  bool accept;
+};
+
+class AskTest : public MessageBoxTest, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(AskTest, AcceptOrAbandon) {
+  const Answer& a = GetParam();
+  Start({.no_mouse = !a.mouse, .events = Paced(a.events)});
+  AskAcceptAbandon();
+  EXPECT_EQ(AcceptFlag, a.accept);
+  EXPECT_EQ(CancelFlag, !a.accept);
+  EXPECT_FALSE(StatusBandSaved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AskTest,
+                         ::testing::Values(Answer{"key y\n", false, true}, Answer{"key Y\n", false, true},
+                                           Answer{"key Enter\n", false, true},
+                                           Answer{"key n\n", false, false}, Answer{"key N\n", false, false},
+                                           Answer{"key Esc\n", false, false},
+                                           Answer{"key x\nkey 5\nkey n\n", false, false},
+                                           Answer{"click 10 10 left\n", true, true},
+                                           Answer{"click 10 10 middle\nclick 10 10 right\n", true, false}));
+
+TEST_F(MessageBoxTest, AskShowsTheHintAndLeavesTheCallerAsItWas) {
+  const auto dir = testing::TestDir();
+  Start({.no_mouse = true, .events = Paced("snap " + (dir / "ask.png").string() + "\nkey y\n")});
+  const auto before = Capture();
+  SetTextJustify(-1, 0);
+  GfxSetColor(12);
+  PointerX = 77;
+  PointerY = 88;
+  ClearMessage();
+  AddMessageLine("Really?");
+  AskMessage(-1, -1);
+  EXPECT_TRUE(AcceptFlag);
+  EXPECT_EQ(TextJustifyH, -1);
+  EXPECT_EQ(TextJustifyV, 0);
+  EXPECT_EQ(GfxGetColor(), 12);
+  EXPECT_EQ(PointerX, 77);
+  EXPECT_EQ(PointerY, 88);
+  EXPECT_TRUE(Capture() == before);
+  const auto shown = testing::ReadSnapshot(dir / "ask.png");
+  ASSERT_FALSE(shown.pixels.empty());
+  EXPECT_EQ(shown.At(0, 0), FaceColour) << "the status bar";
+  EXPECT_EQ(shown.At(GfxMaxX(), UiLineHeight), FaceColour);
+  EXPECT_GT(shown.Count(4, 1, 200, UiLineHeight - 1, TextColour), 20) << "its hint";
+  EXPECT_EQ(shown.At(ScreenCentreX, ScreenCentreY - 10), FaceColour) << "the box";
+}
+
+TEST_F(MessageBoxTest, InputLineStopsAtTheWidthOfThePrompt) {
+  Start({.no_mouse = true, .events = Paced("type " + std::string(27, 'a') + "\nkey Enter\n")});
+  ClearMessage();
+  AddMessageLine(std::string(25, '-'));
+  InputLine(-1, -1);
+  EXPECT_EQ(InputText, std::string(25, 'a'));
+  EXPECT_EQ(KeyCode, 13);
+  EXPECT_EQ(BoxDepth, 0);
+}
+
+TEST_F(MessageBoxTest, InputLineEditsWithBackspaceAndTakesExtendedCodesAsCharacters) {
+  Start({.no_mouse = true, .events = Paced("key Backspace\nkey Up\nkey b\nkey Backspace\nkey c\nkey Esc\n")});
+  const auto before = Capture();
+  ClearMessage();
+  AddMessageLine("Name?");
+  InputLine(-1, -1);
+  EXPECT_EQ(InputText, "Hc");
+  EXPECT_EQ(KeyCode, 27);
+  EXPECT_TRUE(Capture() == before);
+}
+
+TEST_F(MessageBoxTest, InModeElevenCharactersCountNinePixels) {
+  Start({.display = Display::Hercules, .no_mouse = true, .events = Paced("type 0123456789abc\nkey Enter\n")},
+        11);
+  ClearMessage();
+  AddMessageLine("ten chars!");
+  InputLine(-1, -1);
+  EXPECT_EQ(MessageLineCount, 0);
+  EXPECT_EQ(InputText, "0123456789");
+}
+
+class StatusBarTest : public MessageBoxTest {};
+
+TEST_F(StatusBarTest, ShowingTwiceKeepsTheScreenFromBeforeTheFirst) {
+  Start();
+  const auto before = Capture();
+  ShowStatusBar("first");
+  EXPECT_TRUE(StatusBandSaved);
+  EXPECT_EQ(GfxGetPixel(GfxMaxX(), UiLineHeight), FaceColour);
+  EXPECT_EQ(GfxGetPixel(0, UiLineHeight + 1), before.At(0, UiLineHeight + 1));
+  ShowStatusBar("second");
+  RestoreStatusBar();
+  EXPECT_FALSE(StatusBandSaved);
+  EXPECT_TRUE(Capture() == before);
+}
+
+TEST_F(StatusBarTest, DisabledItDrawsNothingAndAnEarlierBarStays) {
+  Start();
+  const auto before = Capture();
+  StatusBarEnabled = false;
+  ShowStatusBar("hidden");
+  EXPECT_FALSE(StatusBandSaved);
+  EXPECT_TRUE(Capture() == before);
+  StatusBarEnabled = true;
+  ShowStatusBar("first");
+  const auto with_bar = Capture();
+  StatusBarEnabled = false;
+  ShowStatusBar("second");
+  EXPECT_TRUE(Capture() == with_bar);
+  RestoreStatusBar();
+  EXPECT_TRUE(Capture() == before);
+  StatusBarEnabled = true;
+}
+
+TEST_F(StatusBarTest, DiscardForgetsTheBandAndClosingABoxRemovesTheBar) {
+  Start();
+  const auto before = Capture();
+  ShowStatusBar("hint");
+  const auto with_bar = Capture();
+  DiscardStatusBar();
+  RestoreStatusBar();
+  EXPECT_TRUE(Capture() == with_bar);
+  testing::FillPattern();
+  ShowStatusBar("hint");
+  ClearMessage();
+  AddMessageLine("box");
+  OpenMessageBox(200, 200);
+  CloseMessageBox();
+  EXPECT_FALSE(StatusBandSaved);
+  EXPECT_TRUE(Capture() == before);
+}
+
+}  // namespace
+}  // namespace kelpy

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string_view>
+
+#include "control/shared.h"
+#include "test_screen.h"
+#include "ui/input.h"
+#include "ui/video_mode.h"
+
+namespace kelpy {
+namespace {
+
+using testing::Capture;
+using testing::PatternColour;
+
+// The arrow as it must appear: B colour 0, W colour 15, '.' the picture underneath.
+constexpr std::array<std::string_view, 16> kExpectedArrow = {
+    "BB..........", "BWB.........", "BWWB........", "BWWWB.......", "BWWWWB......", "BWWWWWB.....",
+    "BWWWWWWB....", "BWWWWWWWB...", "BWWWWWWWWB..", "BWWWWWWWWWB.", "BWWWWWWWWWWB", "BWWWWWWWBBB.",
+    "BWWWWWWWB...", "BWWBBWWWB...", "BWB..BWWB...", "BB....BWB...",
+};
+
+class PointerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::StartHost({.no_mouse = true});
+    ASSERT_TRUE(SelectVideoMode(16));
+    ASSERT_EQ(MouseButtons, 0);
+    ScriptColour = 9;
+    testing::FillPattern();
+  }
+  void TearDown() override { testing::StopHost(); }
+  void ExpectArrowAt(int x0, int y0) {
+    for (int row = 0; row < 16; ++row)
+      for (int column = 0; column < 12; ++column) {
+        const int x = x0 + column, y = y0 + row;
+        if (x > GfxMaxX() || y > GfxMaxY()) continue;
+        const char cell = kExpectedArrow[row][column];
+        const int want = cell == 'B' ? 0 : cell == 'W' ? 15 : PatternColour(x, y);
+        EXPECT_EQ(GfxGetPixel(x, y), want) << "row " << row << " column " << column;
+      }
+  }
+};
+
+TEST_F(PointerTest, TheArrowIsDrawnPixelForPixelAndErasedExactly) {
+  const auto before = Capture();
+  PointerX = 100;
+  PointerY = 60;
+  ShowPointer();
+  EXPECT_TRUE(SoftPointerDrawn);
+  ExpectArrowAt(100, 60);
+  EXPECT_EQ(GfxGetColor(), 9) << "drawing colour back to the script's";
+  EXPECT_EQ(GfxGetX(), 100);
+  EXPECT_EQ(GfxGetY(), 60);
+  HidePointer();
+  EXPECT_FALSE(SoftPointerDrawn);
+  EXPECT_FALSE(PointerVisible);
+  EXPECT_TRUE(Capture() == before);
+}
+
+TEST_F(PointerTest, AtTheBottomRightCornerOnlyTheTipShowsAndOnlyItComesBack) {
+  const auto before = Capture();
+  PointerX = static_cast<int16_t>(GfxMaxX());
+  PointerY = static_cast<int16_t>(GfxMaxY());
+  ShowPointer();
+  auto expected = before;
+  expected.pixels.back() = 0;
+  EXPECT_TRUE(Capture() == expected);
+  HidePointer();
+  EXPECT_TRUE(Capture() == before);
+}
+
+TEST_F(PointerTest, NearTheRightEdgeTheArrowIsCut) {
+  const auto before = Capture();
+  PointerX = static_cast<int16_t>(GfxMaxX() - 4);
+  PointerY = 200;
+  ShowPointer();
+  ExpectArrowAt(GfxMaxX() - 4, 200);
+  EXPECT_EQ(GfxGetPixel(0, 201), before.At(0, 201)) << "nothing wraps to the next row";
+  HidePointer();
+  EXPECT_TRUE(Capture() == before);
+}
+
+TEST_F(PointerTest, ShowingTwiceDrawsOnceAndHidingTwiceChangesNothing) {
+  const int x = 200, y = 100;
+  PointerX = x;
+  PointerY = y;
+  ShowPointer();
+  // A pixel beside the arrow's tip changes while the arrow is up; a second show must not save it anew.
+  GfxSetColor(14);
+  GfxPoint(x + 5, y);
+  ShowPointer();
+  HidePointer();
+  EXPECT_EQ(GfxGetPixel(x + 5, y), PatternColour(x + 5, y));
+  GfxSetColor(14);
+  GfxPoint(x, y);
+  HidePointer();
+  EXPECT_EQ(GfxGetPixel(x, y), 14);
+}
+
+TEST_F(PointerTest, KeysMoveTheArrowAndThePictureComesBackBehindIt) {
+  const auto before = Capture();
+  const int x = PointerX, y = PointerY;
+  ShowPointer();
+  host::PushKey(0);
+  host::PushKey(77);
+  PollInput();
+  ExpectArrowAt(x + 1, y);
+  EXPECT_EQ(GfxGetPixel(x, y), PatternColour(x, y));
+  HidePointer();
+  EXPECT_TRUE(Capture() == before);
+}
+
+TEST_F(PointerTest, NothingIsDrawnLeftOfTheScreenOrWhileHidden) {
+  const auto before = Capture();
+  PointerX = -3;
+  PointerY = 10;
+  ShowPointer();
+  EXPECT_FALSE(SoftPointerDrawn);
+  HidePointer();
+  PointerX = 50;
+  RedrawPointer();
+  EXPECT_TRUE(Capture() == before);
+}
+
+}  // namespace
+}  // namespace kelpy

@@ -1,0 +1,80 @@
+// For the interaction tests: a headless host with the kit on a chosen display, optionally driven by
+// an event script, and whole-screen captures to compare what interface drawing leaves behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gfx/gfx.h"
+#include "host/host.h"
+#include "support/run.h"
+#include "ui/input.h"
+#include "ui/message_box.h"
+#include "ui/status_bar.h"
+#include "ui/video_mode.h"
+
+namespace kelpy::testing {
+
+struct Screen {
+  int width = 0;
+  std::vector<uint8_t> pixels;
+  int At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  bool operator==(const Screen&) const = default;
+};
+
+inline Screen Capture() {
+  Screen screen;
+  screen.width = GfxMaxX() + 1;
+  for (int y = 0; y <= GfxMaxY(); ++y)
+    for (int x = 0; x <= GfxMaxX(); ++x) screen.pixels.push_back(static_cast<uint8_t>(GfxGetPixel(x, y)));
+  return screen;
+}
+
+// Colours 1..13 in a pattern that differs between neighbours, so a pixel put back in the wrong place shows.
+inline int PatternColour(int x, int y) {
+  return (x * 3 + y * 5) % 13 + 1;
+}
+
+inline void FillPattern() {
+  for (int y = 0; y <= GfxMaxY(); ++y)
+    for (int x = 0; x <= GfxMaxX(); ++x) {
+      GfxSetColor(PatternColour(x, y));
+      GfxPoint(x, y);
+    }
+  GfxSetColor(ScriptColour);
+}
+
+struct HostSetup {
+  Display display = Display::Svga;
+  bool no_mouse = false;
+  std::string events;  // an event script; empty: none
+};
+
+// Starts the headless host as the player does, with the interaction support at its start-up defaults.
+inline void StartHost(const HostSetup& setup) {
+  host::Options options;
+  options.headless = true;
+  options.no_mouse = setup.no_mouse;
+  if (!setup.events.empty()) {
+    options.events_file = (TestDir() / "events.txt").string();
+    WriteFile(options.events_file, setup.events);
+  }
+  std::string error;
+  ASSERT_TRUE(host::Start(options, error)) << error;
+  GfxSetDisplay(setup.display);
+  GfxInit();
+  InitInteraction();
+  ClearMessage();
+  BoxDepth = 0;
+}
+
+inline void StopHost() {
+  while (BoxDepth > 0) CloseMessageBox();
+  DiscardStatusBar();
+  host::Stop();
+}
+
+}  // namespace kelpy::testing
