@@ -36,9 +36,9 @@ TEST_F(InputTest, ExtendedKeysMoveThePointerOnePixelAndRightwardTwoInTheWideMode
       {16, 73, 1, -1}, {16, 79, -1, 1}, {16, 81, 1, 1},   {25, 77, 2, 0},  {25, 73, 2, -1},
       {25, 81, 2, 1},  {25, 75, -1, 0}, {25, 71, -1, -1}, {25, 79, -1, 1}, {16, 59, 0, 0},
   };
-  Start({.no_mouse = true}, 16);
+  Start(testing::NoMouse(), 16);
   for (const KeyMove& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " scan " << int(c.scan));
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " scan " << int(c.scan));
     ASSERT_TRUE(SelectVideoMode(c.mode));
     const int16_t x = PointerX, y = PointerY;
     Extended(c.scan);
@@ -62,9 +62,9 @@ TEST_F(InputTest, DigitsStepLikeAKeypadOutsideTheTextModes) {
       {'5', false, 0, 0},   {'6', false, 12, 0}, {'7', false, -12, -8}, {'8', false, 0, -8},
       {'9', false, 12, -8}, {'1', true, -12, 8}, {'9', true, 12, -8},
   };
-  Start({.no_mouse = true}, 16);
+  Start(testing::NoMouse(), 16);
   for (const DigitMove& c : cases) {
-    SCOPED_TRACE(testing::Message() << "code " << c.code << (c.extended ? " extended" : ""));
+    SCOPED_TRACE(::testing::Message() << "code " << c.code << (c.extended ? " extended" : ""));
     const int16_t x = PointerX, y = PointerY;
     if (c.extended) host::PushKey(0);
     host::PushKey(c.code);
@@ -77,7 +77,7 @@ TEST_F(InputTest, DigitsStepLikeAKeypadOutsideTheTextModes) {
 }
 
 TEST_F(InputTest, TextModesIgnoreDigitsButNotArrows) {
-  Start({.no_mouse = true}, 3);
+  Start(testing::NoMouse(), 3);
   const int16_t x = PointerX, y = PointerY;
   host::PushKey('3');
   PollInput();
@@ -90,7 +90,7 @@ TEST_F(InputTest, TextModesIgnoreDigitsButNotArrows) {
 }
 
 TEST_F(InputTest, EnterAcceptsEscCancelsAndNoKeyLeavesTheRecordEmpty) {
-  Start({.no_mouse = true}, 16);
+  Start(testing::NoMouse(), 16);
   host::PushKey(13);
   PollInput();
   EXPECT_TRUE(AcceptFlag);
@@ -107,7 +107,7 @@ TEST_F(InputTest, EnterAcceptsEscCancelsAndNoKeyLeavesTheRecordEmpty) {
 }
 
 TEST_F(InputTest, ThePointerStaysOnTheScreen) {
-  Start({.no_mouse = true}, 16);
+  Start(testing::NoMouse(), 16);
   PointerX = 0;
   PointerY = 0;
   Extended(71);
@@ -123,7 +123,7 @@ TEST_F(InputTest, ThePointerStaysOnTheScreen) {
 }
 
 TEST_F(InputTest, FlushEmptiesTheKeyboard) {
-  Start({.no_mouse = true}, 16);
+  Start(testing::NoMouse(), 16);
   host::PushKey('a');
   host::PushKey(0);
   host::PushKey(72);
@@ -144,7 +144,7 @@ class ButtonTest : public InputTest, public ::testing::WithParamInterface<Button
 
 TEST_P(ButtonTest, OnlyASingleButtonCountsAndKeyKindStaysZero) {
   const ButtonCase& c = GetParam();
-  Start({.events = std::string("move 100 50\n") + c.events}, 16);
+  Start(testing::WithMouse(std::string("move 100 50\n") + c.events), 16);
   ASSERT_GT(MouseButtons, 0);
   PollInput();
   EXPECT_EQ(AcceptFlag, c.accept);
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest,
                                            ButtonCase{"hold left\nhold right\n", false, false, false, 255}));
 
 TEST_F(InputTest, AKeyWinsOverTheMouseForThatPoll) {
-  Start({.events = "move 100 50\nhold left\n"}, 16);
+  Start(testing::WithMouse("move 100 50\nhold left\n"), 16);
   const int16_t x = PointerX, y = PointerY;
   host::PushKey('a');
   PollInput();

@@ -26,7 +26,7 @@ int CountColour(int x1, int y1, int x2, int y2, int colour) {
 
 class MessageBoxTest : public ::testing::Test {
  protected:
-  void Start(testing::HostSetup setup = {}, int16_t mode = 16) {
+  void Start(testing::HostSetup setup = testing::WithMouse(), int16_t mode = 16) {
     testing::StartHost(setup);
     ASSERT_TRUE(SelectVideoMode(mode));
     testing::FillPattern();
@@ -165,7 +165,7 @@ class AskTest : public MessageBoxTest, public ::testing::WithParamInterface<Answ
 
 TEST_P(AskTest, AcceptOrAbandon) {
   const Answer& a = GetParam();
-  Start({.no_mouse = !a.mouse, .events = Paced(a.events)});
+  Start(a.mouse ? testing::WithMouse(Paced(a.events)) : testing::NoMouse(Paced(a.events)));
   AskAcceptAbandon();
   EXPECT_EQ(AcceptFlag, a.accept);
   EXPECT_EQ(CancelFlag, !a.accept);
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, AskTest,
 
 TEST_F(MessageBoxTest, AskShowsTheHintAndLeavesTheCallerAsItWas) {
   const auto dir = testing::TestDir();
-  Start({.no_mouse = true, .events = Paced("snap " + (dir / "ask.png").string() + "\nkey y\n")});
+  Start(testing::NoMouse(Paced("snap " + (dir / "ask.png").string() + "\nkey y\n")));
   const auto before = Capture();
   SetTextJustify(-1, 0);
   GfxSetColor(12);
@@ -208,7 +208,7 @@ TEST_F(MessageBoxTest, AskShowsTheHintAndLeavesTheCallerAsItWas) {
 }
 
 TEST_F(MessageBoxTest, InputLineStopsAtTheWidthOfThePrompt) {
-  Start({.no_mouse = true, .events = Paced("type " + std::string(27, 'a') + "\nkey Enter\n")});
+  Start(testing::NoMouse(Paced("type " + std::string(27, 'a') + "\nkey Enter\n")));
   ClearMessage();
   AddMessageLine(std::string(25, '-'));
   InputLine(-1, -1);
@@ -218,7 +218,7 @@ TEST_F(MessageBoxTest, InputLineStopsAtTheWidthOfThePrompt) {
 }
 
 TEST_F(MessageBoxTest, InputLineEditsWithBackspaceAndTakesExtendedCodesAsCharacters) {
-  Start({.no_mouse = true, .events = Paced("key Backspace\nkey Up\nkey b\nkey Backspace\nkey c\nkey Esc\n")});
+  Start(testing::NoMouse(Paced("key Backspace\nkey Up\nkey b\nkey Backspace\nkey c\nkey Esc\n")));
   const auto before = Capture();
   ClearMessage();
   AddMessageLine("Name?");
@@ -229,8 +229,7 @@ TEST_F(MessageBoxTest, InputLineEditsWithBackspaceAndTakesExtendedCodesAsCharact
 }
 
 TEST_F(MessageBoxTest, InModeElevenCharactersCountNinePixels) {
-  Start({.display = Display::Hercules, .no_mouse = true, .events = Paced("type 0123456789abc\nkey Enter\n")},
-        11);
+  Start(testing::NoMouse(Paced("type 0123456789abc\nkey Enter\n")).On(Display::Hercules), 11);
   ClearMessage();
   AddMessageLine("ten chars!");
   InputLine(-1, -1);

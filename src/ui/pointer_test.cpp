@@ -24,7 +24,7 @@ constexpr std::array<std::string_view, 16> kExpectedArrow = {
 class PointerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::StartHost({.no_mouse = true});
+    testing::StartHost(testing::NoMouse());
     ASSERT_TRUE(SelectVideoMode(16));
     ASSERT_EQ(MouseButtons, 0);
     ScriptColour = 9;

@@ -6,8 +6,10 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "control/shared.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "support/run.h"
@@ -51,7 +53,15 @@ struct HostSetup {
   Display display = Display::Svga;
   bool no_mouse = false;
   std::string events;  // an event script; empty: none
+  HostSetup On(Display other) const { return HostSetup{other, no_mouse, events}; }
 };
+
+inline HostSetup WithMouse(std::string events = {}) {
+  return HostSetup{Display::Svga, false, std::move(events)};
+}
+inline HostSetup NoMouse(std::string events = {}) {
+  return HostSetup{Display::Svga, true, std::move(events)};
+}
 
 // Starts the headless host as the player does, with the interaction support at its start-up defaults.
 inline void StartHost(const HostSetup& setup) {

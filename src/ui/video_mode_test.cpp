@@ -13,7 +13,7 @@ class VideoModeTest : public ::testing::Test {
  protected:
   void Start(Display display) {
     if (started_) testing::StopHost();
-    testing::StartHost({.display = display, .no_mouse = true});
+    testing::StartHost(testing::NoMouse().On(display));
     started_ = true;
   }
   void TearDown() override {
