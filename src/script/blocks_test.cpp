@@ -19,8 +19,10 @@ namespace {
 class BlocksTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    host::Options options;
+    options.headless = true;
     std::string error;
-    ASSERT_TRUE(host::Start(host::Options{.headless = true}, error)) << error;
+    ASSERT_TRUE(host::Start(options, error)) << error;
     GfxInit();
     InitInteraction();
     UseMode(16);
@@ -170,7 +172,9 @@ TEST_F(BlocksTest, TheScreenFileReadsOnAfterEveryBlockCommand) {
     GfxSetColor(1);
     Execute(ScriptLine);
     EXPECT_TRUE(ChunkBufferHeld) << commands[i];
-    if (ScriptLine[1] != 'Q') EXPECT_EQ(GfxGetColor(), ScriptColour) << commands[i];
+    if (ScriptLine[1] != 'Q') {
+      EXPECT_EQ(GfxGetColor(), ScriptColour) << commands[i];
+    }
     ReadScriptLine();
     ASSERT_EQ(ScriptLine, "#" + std::to_string(i));
     for (int k = 0; k < 15; ++k) ReadScriptLine();
