@@ -3,6 +3,7 @@
 #include "ui/message_box.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "control/shared.h"
@@ -109,7 +110,7 @@ void OpenMessageBox(int16_t x, int16_t y) {
   BoxRight = static_cast<int16_t>(BoxLeft + MessageWidth + 15);
   BoxBottom = static_cast<int16_t>(BoxTop + UiLineHeight * (MessageLineCount + 1));
   // Past four levels the box is drawn without keeping what it covers.
-  ++BoxDepth;
+  if (BoxDepth < UINT8_MAX) ++BoxDepth;
   if (BoxDepth <= kSavedLevels) SaveUnderBox();
   DrawBox();
   DrawLines();
