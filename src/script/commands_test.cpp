@@ -1,0 +1,189 @@
+#include "script/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "control/shared.h"
+#include "gfx/gfx.h"
+#include "host/host.h"
+#include "script/reader.h"
+#include "support/run.h"
+#include "ui/video_mode.h"
+
+namespace kelpy {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The dispatcher on a screen file of the test's own directory, in mode 16 of a headless host.
+class CommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testing::TestDir();
+    old_dir_ = fs::current_path();
+    fs::current_path(dir_);
+    std::string error;
+    ASSERT_TRUE(host::Start(host::Options{.headless = true}, error)) << error;
+    GfxInit();
+    InitInteraction();
+    ASSERT_TRUE(SelectVideoMode(16));
+  }
+  void TearDown() override {
+    CloseScreenFile();
+    host::Stop();
+    fs::current_path(old_dir_);
+    AutoModeActive = false;
+  }
+  void Open(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    testing::WriteFile(dir_ / "screen.scr", text);
+    CurrentScreenName = "screen.scr";
+    ResetScreenState();
+    OpenScreenFile();
+  }
+  static void ExecuteAll() {
+    while (BytesRemaining > 0) ExecuteNextLine("");
+  }
+  fs::path dir_;
+  fs::path old_dir_;
+};
+
+TEST_F(CommandsTest, HotSpotTableKeepsThirtyWithShortTargets) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 31; ++i) lines.push_back("j" + std::to_string(i) + " 2 30 40 SPOT" + std::to_string(i));
+  lines[0] = "j-5 2 30 40 A TARGET OF MORE THAN EIGHTEEN";
+  Open(lines);
+  ExecuteAll();
+  ASSERT_EQ(HotSpotTable.count, 30u);
+  const HotSpot& first = HotSpotTable.entries[0];
+  EXPECT_EQ(first.x1, -5);
+  EXPECT_EQ(first.y1, 2);
+  EXPECT_EQ(first.x2, 30);
+  EXPECT_EQ(first.y2, 40);
+  EXPECT_EQ(first.Target, "A TARGET OF MORE T");
+  EXPECT_EQ(HotSpotTable.entries[29].Target, "SPOT29");
+}
+
+TEST_F(CommandsTest, ChainAndIncludeNamesAreCutToSixty) {
+  const std::string long_name(70, 'N');
+  Open({"J " + long_name});
+  ExecuteAll();
+  EXPECT_TRUE(ChainRequested);
+  EXPECT_EQ(CurrentScreenName, std::string(60, 'N'));
+  Open({"I " + long_name, "O4"});
+  ExecuteNextLine("");
+  EXPECT_EQ(CurrentScreenName, std::string(60, 'N'));
+  EXPECT_EQ(PendingScreenName, "screen.scr");
+  EXPECT_EQ(BytesRemaining, 0) << "the including file ends at once";
+  EXPECT_EQ(SavedBytesRemaining, 4);
+}
+
+TEST_F(CommandsTest, ColourThicknessAndInterfaceColours) {
+  Open({"O9", "T300", "a1 2 3 4 5 6 7 8 9"});
+  ExecuteAll();
+  EXPECT_EQ(ScriptColour, 9);
+  EXPECT_EQ(GfxGetColor(), 9);
+  EXPECT_EQ(LineThickness, 300 % 256);
+  EXPECT_EQ(FaceColour, 1);
+  EXPECT_EQ(MenuTextColour, 2);
+  EXPECT_EQ(TextColour, 3);
+  EXPECT_EQ(FrameColour, 6);
+  EXPECT_EQ(ShadowColour, 7);
+}
+
+TEST_F(CommandsTest, TwoColourModesRoundTheColour) {
+  ASSERT_TRUE(SelectVideoMode(6));
+  struct Case {
+    const char* line;
+    int16_t colour;
+  };
+  for (const Case& c : {Case{"O9", 15}, Case{"O7", 0}, Case{"O8", 15}, Case{"O-3", 0}}) {
+    Open({c.line});
+    ExecuteAll();
+    EXPECT_EQ(ScriptColour, c.colour) << c.line;
+  }
+}
+
+TEST_F(CommandsTest, FlagCommands) {
+  SuppressBanner = false;
+  Open({"A", "u"});
+  ExecuteAll();
+  EXPECT_TRUE(SuppressBanner);
+  EXPECT_TRUE(SkipFinalWait);
+  SuppressBanner = false;
+}
+
+TEST_F(CommandsTest, WaitsKeepTheirMilliseconds) {
+  struct Case {
+    const char* line;
+    uint32_t ms;
+  };
+  for (const Case& c : {Case{"D500", 500}, Case{"D0", 0}, Case{"D-30000", 35536}}) {
+    Open({c.line});
+    const uint32_t start = host::Now();
+    ExecuteAll();
+    EXPECT_EQ(host::Now() - start, c.ms) << c.line;
+  }
+}
+
+TEST_F(CommandsTest, WaitForInputIsSkippedInAutoMode) {
+  AutoModeActive = true;
+  Open({"U", "O4"});
+  ExecuteAll();
+  EXPECT_EQ(ScriptColour, 4);
+}
+
+TEST_F(CommandsTest, SkipTakesTwoLinesAndStopsAtTheEnd) {
+  Open({"Q", "O4", "O5", "O6"});
+  ExecuteAll();
+  EXPECT_EQ(ScriptColour, 6);
+  Open({"O3", "Q", "O4"});
+  ExecuteAll();
+  EXPECT_EQ(ScriptColour, 3);
+}
+
+TEST_F(CommandsTest, TextBlockWithoutEndMarkTakesTheRestOfTheFile) {
+  Open({"te10 10 DEFAULT", "ONE", "O4", "TWO"});
+  ExecuteAll();
+  EXPECT_EQ(ScriptColour, 15) << "'O4' was a line of text";
+  EXPECT_EQ(BytesRemaining, 0);
+  EXPECT_FALSE(FontReady) << "every 't' line gives its fonts back";
+}
+
+TEST_F(CommandsTest, TextLineTakesTheNextLineAndItsFontName) {
+  Open({"ti10 10 NOFONT", "O4", "O5"});
+  ExecuteAll();
+  EXPECT_EQ(InputText, "NOFONT");
+  EXPECT_EQ(ScriptColour, 5);
+}
+
+TEST_F(CommandsTest, LiveTextLineGivesSpeedAndFileName) {
+  struct Case {
+    const char* line;
+    int16_t speed;
+    const char* file_name;
+  };
+  for (const Case& c : {Case{"5 NOTES.TXT", 5, "NOTES.TXT"}, Case{"5", 5, ""}, Case{"x", 0, ""}}) {
+    Open({c.line});
+    const LiveTextLine line = ReadLiveTextLine();
+    EXPECT_EQ(line.speed, c.speed) << c.line;
+    EXPECT_EQ(line.file_name, c.file_name) << c.line;
+  }
+  Open({"tv10 10 200 100 DEFAULT", "5 NOTES.TXT", "O4"});
+  ExecuteAll();
+  EXPECT_EQ(ScriptColour, 4) << "'tv' takes two lines";
+}
+
+TEST_F(CommandsTest, LinesThatNameNoCommandDoNothing) {
+  Open({"B1 2", "G1", "5 NOTES", "", " O4", "Y"});
+  ExecuteAll();
+  EXPECT_EQ(ScriptColour, 15);
+  EXPECT_EQ(HotSpotTable.count, 0u);
+}
+
+}  // namespace
+}  // namespace kelpy

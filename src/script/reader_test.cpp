@@ -1,0 +1,302 @@
+#include "script/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "control/shared.h"
+#include "gfx/gfx.h"
+#include "host/host.h"
+#include "support/run.h"
+#include "ui/video_mode.h"
+
+namespace kelpy {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The reader on files of a test's own directory, which is the current directory meanwhile, so that
+// screen names are short DOS-style names as in a presentation.
+class ReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Start({}); }
+  void TearDown() override {
+    CloseScreenFile();
+    host::Stop();
+    fs::current_path(old_dir_);
+  }
+  void Start(const std::string& events) {
+    dir_ = testing::TestDir();
+    old_dir_ = fs::current_path();
+    fs::current_path(dir_);
+    host::Options options{.headless = true};
+    if (!events.empty()) {
+      testing::WriteFile(dir_ / "events.txt", events);
+      options.events_file = (dir_ / "events.txt").string();
+    }
+    std::string error;
+    ASSERT_TRUE(host::Start(options, error)) << error;
+    GfxInit();
+    InitInteraction();
+    ASSERT_TRUE(SelectVideoMode(16));
+  }
+  void Write(const std::string& name, std::string_view bytes) { testing::WriteFile(dir_ / name, bytes); }
+  void Open(std::string_view bytes) {
+    Write("screen.scr", bytes);
+    CurrentScreenName = "screen.scr";
+    OpenScreenFile();
+  }
+  static std::vector<std::string> ReadAll() {
+    std::vector<std::string> lines;
+    while (BytesRemaining > 0) {
+      ReadScriptLine();
+      lines.push_back(ScriptLine);
+    }
+    return lines;
+  }
+  static std::vector<std::string> Targets() {
+    std::vector<std::string> targets;
+    for (std::size_t i = 0; i < HotSpotTable.count; ++i) targets.push_back(HotSpotTable.entries[i].Target);
+    return targets;
+  }
+  fs::path dir_;
+  fs::path old_dir_;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ReaderTest, LinesEndAtCarriageReturnsAndDropLineFeeds) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"CR LF", "O4\r\nL1 2 3 4\r\n", {"O4", "L1 2 3 4"}},
+      {"CR alone", "O4\rL1 2 3 4\r", {"O4", "L1 2 3 4"}},
+      {"LF alone makes one line", "O4\nL1 2 3 4\n", {"O4L1 2 3 4"}},
+      {"no CR after the last line", "O4\r\nL1", {"O4", "L1"}},
+      {"LF dropped anywhere", "O\n4\r\n\r\nP", {"O4", "", "P"}},
+      {"control codes are kept", std::string("A\tB\x01\x1A\r", 6), {std::string("A\tB\x01\x1A", 5)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(c.bytes);
+    EXPECT_EQ(ReadAll(), c.lines);
+  }
+}
+
+TEST_F(ReaderTest, LongLineKeepsItsFirstHundredCharacters) {
+  const std::string head(100, 'a');
+  Open(head + std::string(50, 'b') + "\r\nNEXT\r\n");
+  EXPECT_EQ(ReadAll(), (Lines{head, "NEXT"}));
+}
+
+TEST_F(ReaderTest, EmptyAndMissingFilesYieldNothing) {
+  Open("");
+  EXPECT_EQ(BytesRemaining, 0);
+  ReadScriptLine();
+  EXPECT_EQ(ScriptLine, "");
+  CurrentScreenName = "nothing.scr";
+  OpenScreenFile();
+  EXPECT_EQ(BytesRemaining, 0);
+  ReadScriptLine();
+  EXPECT_EQ(ScriptLine, "");
+  fs::create_directory(dir_ / "folder.scr");
+  CurrentScreenName = "folder.scr";
+  OpenScreenFile();
+  EXPECT_EQ(BytesRemaining, 0) << "a directory is no screen file";
+}
+
+TEST_F(ReaderTest, NamesAreCaseBlind) {
+  Write("TITLE.SCR", "O4\r\n");
+  CurrentScreenName = "title.scr";
+  OpenScreenFile();
+  EXPECT_EQ(ReadAll(), (Lines{"O4"}));
+}
+
+TEST_F(ReaderTest, NumberFields) {
+  struct Case {
+    const char* line;
+    uint8_t cursor;
+    std::vector<int16_t> fields;
+  };
+  const Case cases[] = {
+      {"C100  50 20", 2, {100, 0, 50, 20}},
+      {"RF10 10 200 100", 3, {10, 10, 200, 100}},
+      {"X123456 7", 2, {12345, 7}},
+      {"X12a -5 $1F +8", 2, {0, -5, 31, 8}},
+      {"X40000 $FFFF 99999", 2, {-25536, -1, -31073}},
+      {"X- $ + $G", 2, {0, 0, 0, 0}},
+      {"X1", 2, {1, 0, 0}},  // past the end of the line every field is empty
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ScriptLine = c.line;
+    FieldCursor = c.cursor;
+    std::vector<int16_t> fields;
+    for (std::size_t i = 0; i < c.fields.size(); ++i) fields.push_back(NextNumberField());
+    EXPECT_EQ(fields, c.fields);
+  }
+}
+
+TEST_F(ReaderTest, FieldCursorMovesPastEachField) {
+  ScriptLine = "j1 2 3 4 TARGET";
+  FieldCursor = 2;
+  for (int i = 0; i < 4; ++i) NextNumberField();
+  EXPECT_EQ(FieldCursor, 10);
+  ScriptLine = "X123456 7";
+  FieldCursor = 2;
+  NextNumberField();
+  EXPECT_EQ(FieldCursor, 9) << "the sixth digit is skipped, not left for the next field";
+}
+
+std::string Scrambled(std::string_view plain) {
+  std::string stored;
+  for (char c : plain) stored.push_back(static_cast<char>(ScrambleByte(static_cast<uint8_t>(c))));
+  return stored;
+}
+
+const std::string kMarker = "\xD1\xD3";
+
+TEST_F(ReaderTest, ScrambledFilesAreReadPlain) {
+  const std::string marker_line = {static_cast<char>(UnscrambleByte(0xD1)),
+                                   static_cast<char>(UnscrambleByte(0xD3))};
+  EXPECT_EQ(marker_line, " \"") << "the marker on its own line is a comment";
+  Open(kMarker + "\r" + Scrambled("O4\r\nj0 0 9 9 Yi\\\r\n"));
+  EXPECT_TRUE(ScreenScrambled);
+  EXPECT_EQ(ReadAll(), (Lines{marker_line, "O4", "j0 0 9 9 Yi\\"}));
+  Open(kMarker + Scrambled("AB"));
+  EXPECT_EQ(ReadAll(), (Lines{marker_line + "AB"})) << "the marker bytes start the first line";
+}
+
+TEST_F(ReaderTest, TwoByteMarkerFileIsPlain) {
+  Open(kMarker);
+  EXPECT_FALSE(ScreenScrambled);
+  EXPECT_EQ(ReadAll(), (Lines{kMarker}));
+}
+
+TEST(Scramble, UnscrambleUndoesScrambleAndNoLineEndIsMade) {
+  for (int plain = 1; plain < 256; ++plain) {
+    const uint8_t stored = ScrambleByte(static_cast<uint8_t>(plain));
+    EXPECT_EQ(UnscrambleByte(stored), plain) << plain;
+    if (plain != 10 && plain != 13) {
+      EXPECT_NE(stored, 10) << plain;
+      EXPECT_NE(stored, 13) << plain;
+      EXPECT_NE(stored, 26) << plain;
+    }
+  }
+}
+
+// Lines of "x" that fill the file up to `at`, so that the next line starts there.
+std::string FillTo(std::size_t at) {
+  std::string text;
+  while (text.size() + 52 <= at) text += std::string(50, 'x') + "\r\n";
+  text += std::string(at - text.size() - 2, 'y') + "\r\n";
+  return text;
+}
+
+TEST_F(ReaderTest, LineAcrossTheChunkBoundaryIsWhole) {
+  const std::string straddling = "j1 2 3 4 ACROSS THE CHUNK BOUNDARY";
+  const std::string text = FillTo(kChunkSize - 10) + straddling + "\r\nO4\r\n";
+  Open(text);
+  const Lines lines = ReadAll();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], straddling);
+  EXPECT_EQ(lines.back(), "O4");
+}
+
+TEST_F(ReaderTest, ReleasedBufferReadsOnAtTheFirstUntakenByte) {
+  const std::string text = FillTo(kChunkSize - 10) + "FIRST LINE ACROSS THE BOUNDARY\r\nSECOND\r\nTHIRD\r\n";
+  Open(text);
+  while (ScriptLine != "FIRST LINE ACROSS THE BOUNDARY") ReadScriptLine();
+  ReleaseChunkBuffer();
+  EXPECT_FALSE(ChunkBufferHeld);
+  ReacquireChunkBuffer();
+  EXPECT_TRUE(ChunkBufferHeld);
+  EXPECT_EQ(ReadAll(), (Lines{"SECOND", "THIRD"}));
+}
+
+TEST_F(ReaderTest, IncludesNestOneLevel) {
+  struct Case {
+    const char* what;
+    std::string main;
+    Lines targets;
+  };
+  Write("PART.SCR", "j0 0 1 1 P1\r\nj0 0 1 1 P2\r\n");
+  Write("outer.scr", "j0 0 1 1 O1\r\nI part.scr\r\nj0 0 1 1 O2\r\n");
+  const Case cases[] = {
+      {"an include runs, then the rest of the file",
+       "j0 0 1 1 M1\r\nI part.scr\r\nj0 0 1 1 M2\r\n",
+       {"M1", "P1", "P2", "M2"}},
+      {"two includes", "I part.scr\r\nj0 0 1 1 M1\r\nI part.scr\r\n", {"P1", "P2", "M1", "P1", "P2"}},
+      {"a missing include is skipped", "j0 0 1 1 M1\r\nI gone.scr\r\nj0 0 1 1 M2", {"M1", "M2"}},
+      {"an include in an include", "j0 0 1 1 M1\r\nI outer.scr\r\nj0 0 1 1 M2\r\n", {"M1", "O1", "O2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("main.scr", c.main);
+    CurrentScreenName = "main.scr";
+    RunScreen("");
+    EXPECT_EQ(Targets(), c.targets);
+    EXPECT_FALSE(ChainRequested);
+    EXPECT_TRUE(PendingScreenName.empty());
+  }
+}
+
+TEST_F(ReaderTest, ChainRunsTheRestOfTheFile) {
+  Write("main.scr", "J next.scr\r\nj0 0 1 1 AFTER\r\n");
+  CurrentScreenName = "main.scr";
+  RunScreen("");
+  EXPECT_TRUE(ChainRequested);
+  EXPECT_EQ(CurrentScreenName, "next.scr");
+  EXPECT_EQ(Targets(), (Lines{"AFTER"}));
+}
+
+TEST_F(ReaderTest, ChainInAnIncludeEndsTheScreen) {
+  Write("part.scr", "J next.scr\r\nj0 0 1 1 P1\r\n");
+  Write("main.scr", "I part.scr\r\nj0 0 1 1 M1\r\n");
+  CurrentScreenName = "main.scr";
+  RunScreen("");
+  EXPECT_TRUE(ChainRequested);
+  EXPECT_EQ(CurrentScreenName, "next.scr");
+  EXPECT_EQ(Targets(), (Lines{"P1"}));
+}
+
+TEST_F(ReaderTest, ScreenStartResetsTheScreenState) {
+  ChainRequested = SkipFinalWait = SearchStopped = true;
+  HotSpotTable.count = 3;
+  CurrentScreenName = "gone.scr";
+  RunScreen("");
+  EXPECT_FALSE(ChainRequested);
+  EXPECT_FALSE(SkipFinalWait);
+  EXPECT_FALSE(SearchStopped);
+  EXPECT_EQ(HotSpotTable.count, 0u);
+  EXPECT_EQ(ScriptColour, 15);
+  EXPECT_EQ(GfxGetColor(), 15);
+}
+
+class ReplayTest : public ReaderTest {
+ protected:
+  void SetUp() override {}
+};
+
+// Every pass after the first reads the first line without its letter, so only its later lines run
+// again; a key ends the replay at the 'l' line.
+TEST_F(ReplayTest, ReplaysFromTheSecondByteUntilAKey) {
+  Start("wait 40\nkey a\n");
+  Write("main.scr", "j0 0 1 1 FIRST\r\nj0 0 1 1 AGAIN\r\nD5\r\nl\r\nj0 0 1 1 LAST\r\n");
+  CurrentScreenName = "main.scr";
+  RunScreen("");
+  const Lines targets = Targets();
+  ASSERT_GE(targets.size(), 4u) << "at least one replay";
+  EXPECT_EQ(targets.front(), "FIRST");
+  EXPECT_EQ(targets.back(), "LAST");
+  for (std::size_t i = 1; i + 1 < targets.size(); ++i) EXPECT_EQ(targets[i], "AGAIN") << i;
+  EXPECT_FALSE(ReplayMode);
+}
+
+}  // namespace
+}  // namespace kelpy

@@ -1,0 +1,142 @@
+// Waits, replays, skipped lines, tones and the banner switch of screens played headless as single
+// screens; what happens when is judged by snapshots the event script takes on the player's clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "support/run.h"
+
+namespace kelpy::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Screen(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+struct Played {
+  fs::path dir;
+  RunResult run;
+};
+
+Played Play(const std::string& screen, std::string_view events, std::vector<std::string> options = {}) {
+  Played played{TestDir(), {}};
+  WriteFile(played.dir / "screen.scr", screen);
+  options.push_back("screen.scr");
+  played.run = RunHeadless(played.dir, events, options);
+  EXPECT_EQ(played.run.exit_code, 0) << played.run.err;
+  return played;
+}
+
+// A square at 0, 0 in one colour, then the step under test, then the square in another colour.
+std::string AroundStep(const std::string& step) {
+  return Screen({"O4", "RF0 0 20 20", step, "O2", "RF0 0 20 20"});
+}
+
+TEST(ScriptFlow, WaitHoldsTheScriptForItsDuration) {
+  const auto played = Play(AroundStep("D1000"), "wait 900\nsnap during.png\nwait 200\nsnap after.png\n");
+  EXPECT_EQ(ReadSnapshot(played.dir / "during.png").At(5, 5), 4);
+  EXPECT_EQ(ReadSnapshot(played.dir / "after.png").At(5, 5), 2);
+}
+
+TEST(ScriptFlow, NegativeWaitIsALongOne) {
+  const auto played = Play(AroundStep("D-1"), "wait 60000\nsnap during.png\nwait 6000\nsnap after.png\n");
+  EXPECT_EQ(ReadSnapshot(played.dir / "during.png").At(5, 5), 4) << "65535 ms";
+  EXPECT_EQ(ReadSnapshot(played.dir / "after.png").At(5, 5), 2);
+}
+
+TEST(ScriptFlow, WaitForInputWaitsForAKey) {
+  const auto played = Play(AroundStep("U"), "wait 3000\nsnap before.png\nkey x\nwait 100\nsnap after.png\n");
+  EXPECT_EQ(ReadSnapshot(played.dir / "before.png").At(5, 5), 4);
+  EXPECT_EQ(ReadSnapshot(played.dir / "after.png").At(5, 5), 2);
+}
+
+// The replay takes the file again from its second byte: the first line, read as "2", no longer sets
+// the colour, so the square of the second line is drawn in the colour the pass before left.
+TEST(ScriptFlow, ReplayRunsTheLinesAgainUntilAKey) {
+  const std::string screen =
+      Screen({"O2", "RF0 0 20 20", "O4", "RF30 0 50 20", "D10", "l", "O1", "RF60 0 80 20"});
+  const auto played = Play(screen, "wait 500\nsnap during.png\nkey x\nwait 100\nsnap after.png\n");
+  const auto during = ReadSnapshot(played.dir / "during.png");
+  EXPECT_EQ(during.At(5, 5), 4) << "replayed without its first character";
+  EXPECT_EQ(during.At(35, 5), 4);
+  EXPECT_EQ(during.At(65, 5), 0) << "still replaying";
+  EXPECT_EQ(ReadSnapshot(played.dir / "after.png").At(65, 5), 1);
+}
+
+TEST(ScriptFlow, ReplayStartsEvenWithAKeyFromBefore) {
+  const std::string screen = Screen({"O4", "D100", "l", "RF0 0 20 20"});
+  const auto played = Play(screen, "wait 50\nkey a\nwait 250\nsnap during.png\nkey b\nwait 300\nsnap after.png\n");
+  EXPECT_EQ(ReadSnapshot(played.dir / "during.png").At(5, 5), 0);
+  EXPECT_EQ(ReadSnapshot(played.dir / "after.png").At(5, 5), 4);
+}
+
+TEST(ScriptFlow, SkipLeavesOutTheNextTwoLines) {
+  const auto played =
+      Play(Screen({"Q", "O4", "RF0 0 20 20", "O2", "RF30 0 50 20"}), "", {"--screenshot", "end.png"});
+  const auto snap = ReadSnapshot(played.dir / "end.png");
+  EXPECT_EQ(snap.At(5, 5), 0);
+  EXPECT_EQ(snap.At(35, 5), 2);
+}
+
+TEST(ScriptFlow, BannerOffCommand) {
+  EXPECT_FALSE(Play(Screen({"O4"}), "").run.out.empty());
+  EXPECT_TRUE(Play(Screen({"A"}), "").run.out.empty());
+}
+
+struct Wave {
+  int rate = 0;
+  std::vector<int16_t> samples;
+};
+
+Wave ReadWave(const fs::path& path) {
+  const std::string bytes = ReadFile(path);
+  Wave wave;
+  if (bytes.size() < 44) {
+    ADD_FAILURE() << "no WAV file at " << path;
+    return wave;
+  }
+  uint32_t rate = 0;
+  std::memcpy(&rate, bytes.data() + 24, 4);
+  wave.rate = static_cast<int>(rate);
+  wave.samples.resize((bytes.size() - 44) / 2);
+  std::memcpy(wave.samples.data(), bytes.data() + 44, wave.samples.size() * 2);
+  return wave;
+}
+
+// The frequency of the square wave between two times, from its sign changes; 0 for silence.
+double Frequency(const Wave& wave, int from_ms, int to_ms) {
+  const std::size_t first = static_cast<std::size_t>(from_ms) * wave.rate / 1000;
+  const std::size_t last = std::min(wave.samples.size(), static_cast<std::size_t>(to_ms) * wave.rate / 1000);
+  int changes = 0;
+  int previous = 0;
+  for (std::size_t i = first; i < last; ++i) {
+    const int sign = wave.samples[i] > 0 ? 1 : wave.samples[i] < 0 ? -1 : 0;
+    if (sign != 0 && previous != 0 && sign != previous) ++changes;
+    if (sign != 0) previous = sign;
+  }
+  return changes / 2.0 / ((to_ms - from_ms) / 1000.0);
+}
+
+TEST(ScriptFlow, ToneRunsSoundInTurnAndEndInSilence) {
+  const std::string screen = Screen({"S440 200", "S880 200", "S10 200", "S0 200", "S660 200", "D500"});
+  const auto played = Play(screen, "wait 2000\n", {"--audio-out", "tones.wav"});
+  const Wave wave = ReadWave(played.dir / "tones.wav");
+  ASSERT_GT(wave.rate, 0);
+  EXPECT_NEAR(Frequency(wave, 50, 150), 440, 20);
+  EXPECT_NEAR(Frequency(wave, 250, 350), 880, 20);
+  EXPECT_NEAR(Frequency(wave, 450, 550), 880, 20) << "10 Hz leaves what sounds";
+  EXPECT_EQ(Frequency(wave, 650, 750), 0) << "0 silences";
+  EXPECT_NEAR(Frequency(wave, 850, 950), 660, 20);
+  EXPECT_EQ(Frequency(wave, 1050, 1450), 0) << "silent after the run, while D waits";
+}
+
+}  // namespace
+}  // namespace kelpy::testing
