@@ -29,10 +29,10 @@ void SetFrameSource(FrameSource source);
 
 struct Options {
   bool headless = false;
-  std::string events_file;  // empty: none
-  std::string screenshot;   // PNG written by TakeFinalScreenshot
-  std::string audio_out;    // WAV of the speaker
-  std::string print_to;     // printer file; empty: the default print queue
+  std::string events_file = {};  // empty: none
+  std::string screenshot = {};   // PNG written by TakeFinalScreenshot
+  std::string audio_out = {};    // WAV of the speaker
+  std::string print_to = {};     // printer file; empty: the default print queue
   bool no_mouse = false;
   int scale = 0;  // 0: the backend chooses
   bool fullscreen = false;

@@ -1,0 +1,383 @@
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/backend.h"
+#include "host/events.h"
+#include "host/key_names.h"
+#include "host/sdl_parts.h"
+#include "host/state.h"
+#include "host/view.h"
+
+namespace kelpy::host::detail {
+
+namespace {
+
+constexpr const char* kNoDisplay = "no display available; use --headless to run without a window";
+constexpr int kDefaultWidth = 640;
+constexpr int kDefaultHeight = 480;
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* frame = nullptr;  // the frame's pixels in colour
+  SDL_Texture* sharp = nullptr;  // the frame scaled up by whole numbers, smoothed on the final fit
+  int frame_width = 0, frame_height = 0;
+  int sharp_width = 0, sharp_height = 0;
+  Layout layout;
+  int shown_width = kDefaultWidth, shown_height = kDefaultHeight;  // the frame the layout is for
+  Uint64 start_ticks = 0;
+  uint32_t refresh_ms = 16;
+  uint32_t last_check = 0;
+  bool checked = false;
+  uint64_t last_hash = 0;
+  bool needs_redraw = true;
+  bool sized_for_frame = false;
+  bool discard_keys = false;
+  Options options;
+};
+
+Window view;
+
+bool HasDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+double AspectOf(const Frame& frame) {
+  return view.options.no_aspect ? 1.0 : frame.pixel_aspect;
+}
+
+// A cheap fingerprint of what the frame shows, so an unchanged frame is not drawn again.
+uint64_t Fingerprint(const Frame& frame) {
+  uint64_t hash = 1469598103934665603ull;
+  const auto mix = [&hash](uint64_t value) { hash = (hash ^ value) * 1099511628211ull; };
+  mix(static_cast<uint64_t>(frame.width) << 32 | static_cast<uint32_t>(frame.height));
+  const std::size_t bytes = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
+  std::size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, frame.pixels + i, sizeof(word));
+    mix(word);
+  }
+  for (; i < bytes; ++i) mix(frame.pixels[i]);
+  for (const uint32_t colour : frame.rgb) mix(colour);
+  mix(static_cast<uint64_t>(std::llround(AspectOf(frame) * 1e6)));
+  return hash;
+}
+
+void OutputSize(int& width, int& height) {
+  if (SDL_GetRendererOutputSize(view.renderer, &width, &height) != 0)
+    SDL_GetWindowSize(view.window, &width, &height);
+}
+
+// Output pixels per window coordinate (more than 1 on a high-density screen).
+double OutputPerWindow() {
+  int out_width = 0, out_height = 0, win_width = 0, win_height = 0;
+  OutputSize(out_width, out_height);
+  SDL_GetWindowSize(view.window, &win_width, &win_height);
+  return win_width > 0 ? static_cast<double>(out_width) / win_width : 1.0;
+}
+
+int ChosenScale(int picture_width, int picture_height) {
+  if (view.options.scale > 0) return view.options.scale;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  int scale = 1;
+  while (picture_width * (scale + 1) <= usable.w * 9 / 10 &&
+         picture_height * (scale + 1) <= usable.h * 9 / 10)
+    ++scale;
+  return scale;
+}
+
+// The window starts at the size of a 640x480 picture and takes the first graphics frame's size once.
+void SizeForFrame(const Frame& frame) {
+  if (view.sized_for_frame || frame.text_mode) return;
+  view.sized_for_frame = true;
+  if (SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN) return;
+  const int width = frame.width;
+  const int height = static_cast<int>(std::lround(frame.height * AspectOf(frame)));
+  const int scale = ChosenScale(width, height);
+  SDL_SetWindowSize(view.window, width * scale, height * scale);
+}
+
+bool EnsureTexture(SDL_Texture*& texture, int access, int width, int height, int& have_width,
+                   int& have_height, SDL_ScaleMode mode) {
+  if (texture && have_width == width && have_height == height) return true;
+  if (texture) SDL_DestroyTexture(texture);
+  texture = SDL_CreateTexture(view.renderer, SDL_PIXELFORMAT_ARGB8888, access, width, height);
+  have_width = texture ? width : 0;
+  have_height = texture ? height : 0;
+  if (texture) SDL_SetTextureScaleMode(texture, mode);
+  return texture != nullptr;
+}
+
+void FillFrameTexture(const Frame& frame) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(view.frame, nullptr, &pixels, &pitch) != 0) return;
+  for (int y = 0; y < frame.height; ++y) {
+    auto* row =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
+    const uint8_t* from = frame.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width);
+    for (int x = 0; x < frame.width; ++x) row[x] = 0xFF000000u | frame.rgb[from[x]];
+  }
+  SDL_UnlockTexture(view.frame);
+}
+
+void UpdateCursor() {
+  int x = 0, y = 0;
+  const bool over_window = SDL_GetMouseFocus() == view.window;
+  SDL_GetMouseState(&x, &y);
+  const double scale = OutputPerWindow();
+  const Layout& at = view.layout;
+  const double ox = x * scale, oy = y * scale;
+  const bool over_picture =
+      over_window && ox >= at.x && oy >= at.y && ox < at.x + at.width && oy < at.y + at.height;
+  SDL_ShowCursor(CursorShown() && over_picture ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// Scales by whole numbers without smoothing, then fits the result to the window smoothly, so pixels stay
+// sharp at any window size.
+void Draw(const Frame& frame) {
+  SizeForFrame(frame);
+  int out_width = 0, out_height = 0;
+  OutputSize(out_width, out_height);
+  view.layout = FitPicture(frame.width, frame.height, AspectOf(frame), out_width, out_height,
+                           view.options.integer_scale);
+  view.shown_width = frame.width;
+  view.shown_height = frame.height;
+  if (!EnsureTexture(view.frame, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height, view.frame_width,
+                     view.frame_height, SDL_ScaleModeNearest))
+    return;
+  FillFrameTexture(frame);
+  const SDL_Rect dest{view.layout.x, view.layout.y, view.layout.width, view.layout.height};
+  const bool sharp = SDL_RenderTargetSupported(view.renderer) &&
+                     EnsureTexture(view.sharp, SDL_TEXTUREACCESS_TARGET, frame.width * view.layout.sharp_x,
+                                   frame.height * view.layout.sharp_y, view.sharp_width, view.sharp_height,
+                                   SDL_ScaleModeLinear);
+  if (sharp) {
+    SDL_SetRenderTarget(view.renderer, view.sharp);
+    SDL_RenderCopy(view.renderer, view.frame, nullptr, nullptr);
+    SDL_SetRenderTarget(view.renderer, nullptr);
+  }
+  SDL_SetRenderDrawColor(view.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(view.renderer);
+  SDL_RenderCopy(view.renderer, sharp ? view.sharp : view.frame, nullptr, &dest);
+  SDL_RenderPresent(view.renderer);
+  UpdateCursor();
+}
+
+// At most once a refresh, and then only when the frame has changed or the window needs it.
+void Present(const Frame& frame) {
+  const uint32_t now = kSdlBackend.now();
+  if (view.checked && now - view.last_check < view.refresh_ms) return;
+  view.checked = true;
+  view.last_check = now;
+  const uint64_t hash = Fingerprint(frame);
+  if (hash == view.last_hash && !view.needs_redraw) return;
+  view.last_hash = hash;
+  view.needs_redraw = false;
+  Draw(frame);
+}
+
+void ToggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN;
+  SDL_SetWindowFullscreen(view.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  view.needs_redraw = true;
+}
+
+void Push(const std::vector<uint8_t>& codes) {
+  if (view.discard_keys) return;
+  for (const uint8_t code : codes) PushKey(code);
+}
+
+void MouseMoved(int window_x, int window_y) {
+  const double scale = OutputPerWindow();
+  int x = 0, y = 0;
+  OutputToFrame(view.layout, view.shown_width, view.shown_height, window_x * scale, window_y * scale, x, y);
+  SetMousePosition(x, y);
+  UpdateCursor();
+}
+
+int ButtonsOf(Uint32 state) {
+  return ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0) |
+         ((state & SDL_BUTTON_MMASK) ? 4 : 0);
+}
+
+void Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      CloseRun();
+      break;
+    case SDL_WINDOWEVENT:
+      view.needs_redraw = true;
+      view.checked = false;
+      break;
+    case SDL_KEYDOWN:
+      if (IsFullscreenToggle(event.key.keysym))
+        ToggleFullscreen();
+      else
+        Push(CodesOfKeyPress(event.key.keysym));
+      break;
+    case SDL_TEXTINPUT: {
+      bool complete = false;
+      Push(Cp437FromUtf8(event.text.text, complete));
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      MouseMoved(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      MouseMoved(event.button.x, event.button.y);
+      SetDeviceButtons(ButtonsOf(SDL_GetMouseState(nullptr, nullptr)));
+      break;
+    default:
+      break;
+  }
+}
+
+void PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Handle(event);
+  RunDueEvents(kSdlBackend.now());
+}
+
+// Waits at most `ms` for a window event and handles it.
+void AwaitEvent(uint32_t ms) {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<uint32_t>(ms, 1)))) Handle(event);
+}
+
+uint32_t UntilNextPresent(uint32_t now) {
+  const uint32_t since = now - view.last_check;
+  return since >= view.refresh_ms ? 1 : view.refresh_ms - since;
+}
+
+uint32_t RefreshMs() {
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(0, &mode) != 0 || mode.refresh_rate <= 0) return 16;
+  return static_cast<uint32_t>(std::max(1, 1000 / mode.refresh_rate));
+}
+
+bool OpenWindow(std::string& error) {
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (view.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const int scale = ChosenScale(kDefaultWidth, kDefaultHeight);
+  view.window = SDL_CreateWindow("kelpy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 kDefaultWidth * scale, kDefaultHeight * scale, flags);
+  if (view.window) view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_ACCELERATED);
+  if (view.window && !view.renderer) view.renderer = SDL_CreateRenderer(view.window, -1, 0);
+  if (view.renderer) return true;
+  error = std::string("cannot open a window: ") + SDL_GetError();
+  if (view.window) SDL_DestroyWindow(view.window);
+  view.window = nullptr;
+  return false;
+}
+
+bool Start(const Options& options, std::string& error) {
+  view = Window{};
+  view.options = options;
+  if (!HasDisplay() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = kNoDisplay;
+    return false;
+  }
+  if (!OpenWindow(error)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  view.refresh_ms = RefreshMs();
+  SDL_StartTextInput();
+  SDL_ShowCursor(SDL_DISABLE);
+  OpenSpeakerDevice();
+  view.start_ticks = SDL_GetTicks64();
+  return true;
+}
+
+void Stop() {
+  CloseSpeakerDevice();
+  if (view.sharp) SDL_DestroyTexture(view.sharp);
+  if (view.frame) SDL_DestroyTexture(view.frame);
+  if (view.renderer) SDL_DestroyRenderer(view.renderer);
+  if (view.window) SDL_DestroyWindow(view.window);
+  view = Window{};
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+uint32_t Now() {
+  return static_cast<uint32_t>(SDL_GetTicks64() - view.start_ticks);
+}
+
+// Against a deadline, so the wait lasts its milliseconds however often window events wake it.
+void Wait(uint32_t ms) {
+  const uint32_t deadline = Now() + ms;
+  for (;;) {
+    PumpEvents();
+    Present(CurrentFrame());
+    const uint32_t now = Now();
+    if (static_cast<int32_t>(deadline - now) <= 0) break;
+    uint32_t timeout = std::min(deadline - now, UntilNextPresent(now));
+    if (const auto next = NextEventTime(); next && *next > now) timeout = std::min(timeout, *next - now);
+    AwaitEvent(timeout);
+  }
+  RecordUntil(Now());
+}
+
+void Poll() {
+  PumpEvents();
+  Present(CurrentFrame());
+  if (!KeyWaiting()) AwaitEvent(1);
+  RecordUntil(Now());
+}
+
+void WarpMouse(int x, int y) {
+  if (SDL_GetMouseFocus() != view.window) return;
+  double ox = 0, oy = 0;
+  FrameToOutput(view.layout, view.shown_width, view.shown_height, x, y, ox, oy);
+  const double scale = OutputPerWindow();
+  SDL_WarpMouseInWindow(view.window, static_cast<int>(ox / scale), static_cast<int>(oy / scale));
+}
+
+void ShowCursor(bool) {
+  UpdateCursor();
+}
+
+void Tone(int hz) {
+  SetDeviceTone(hz);
+}
+
+// Keys typed meanwhile were meant for the program, not for the player.
+void WaitForChild(pid_t pid, bool text_screen) {
+  view.discard_keys = true;
+  int status = 0;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) break;
+    PumpEvents();
+    Present(text_screen ? BlankTextFrame() : CurrentFrame());
+    AwaitEvent(10);
+  }
+  view.discard_keys = false;
+}
+
+}  // namespace
+
+const Backend kSdlBackend = {
+    .start = Start,
+    .stop = Stop,
+    .now = Now,
+    .wait = Wait,
+    .poll = Poll,
+    .warp_mouse = WarpMouse,
+    .show_cursor = ShowCursor,
+    .tone = Tone,
+    .wait_for_child = WaitForChild,
+};
+
+}  // namespace kelpy::host::detail

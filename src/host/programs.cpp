@@ -1,0 +1,58 @@
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "host/backend.h"
+#include "host/dos_names.h"
+#include "host/host.h"
+
+extern char** environ;
+
+namespace kelpy::host {
+
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::optional<std::string> FindIn(const std::string& dir, std::string_view name) {
+  auto found = detail::ResolveIn(dir, name);
+  if (found && IsRegularFile(*found)) return found;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> FindProgram(std::string_view name) {
+  if (auto here = FindIn("", name)) return here;
+  const char* path = std::getenv("PATH");
+  if (!path || name.empty() || name.front() == '/' || name.front() == '\\') return std::nullopt;
+  const std::string_view dirs(path);
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    const auto end = std::min(dirs.find(':', start), dirs.size());
+    // An empty entry of PATH means the current directory, which has been searched already.
+    if (end > start)
+      if (auto found = FindIn(std::string(dirs.substr(start, end - start)), name)) return found;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+bool RunProgram(const std::string& path, const std::vector<std::string>& args, bool text_screen) {
+  if (::access(path.c_str(), X_OK) != 0 || !IsRegularFile(path)) return false;
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  detail::ActiveBackend().wait_for_child(pid, text_screen);
+  return true;
+}
+
+}  // namespace kelpy::host

@@ -1,0 +1,44 @@
+// State the host's parts share: the options of the run, the frame, the handlers, and the inner
+// operations of the keyboard, mouse and speaker that the backends and the event script drive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/host.h"
+
+namespace kelpy::host::detail {
+
+const Options& CurrentOptions();
+// The frame as the graphics kit describes it; a blank text screen before the kit has a mode.
+Frame CurrentFrame();
+// What a text mode shows: black, 640x400.
+Frame BlankTextFrame();
+// The picture's pixel aspect on a 4:3 screen (text modes count as 640x400).
+double ShownAspect(const Frame& frame);
+
+// The close handler, or an orderly exit when none is set.
+void CloseRun();
+// The events-done handler, if one is set.
+void FinishScriptedRun();
+
+void ClearKeyboard();
+
+void ResetMouse(bool present);
+void SetMousePosition(int x, int y);
+// Scripted buttons: a click is released by the first GetMouse that sees it.
+void PressButtons(int mask, bool click);
+void ReleaseButtons();
+// Buttons held on the real mouse of a window.
+void SetDeviceButtons(int mask);
+int HeldButtons();
+bool ClickPending();
+bool CursorShown();
+
+// The speaker's recording: rendered up to `now` whenever the clock has moved.
+bool StartRecording(const std::string& path, std::string& error);
+void RecordUntil(uint32_t now);
+void FinishRecording();
+void ResetSpeaker();
+
+}  // namespace kelpy::host::detail
