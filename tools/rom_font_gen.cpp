@@ -5,8 +5,10 @@
 #include FT_FREETYPE_H
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -57,8 +59,10 @@ using Library = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryCloser
 Request ParseRequest(const std::string& arg) {
   const auto eq = arg.find('=');
   if (eq == std::string::npos || eq == 0) throw std::runtime_error("expected ROWS=FONT, got '" + arg + "'");
-  const int rows = std::stoi(arg.substr(0, eq));
-  if (rows != 14 && rows != 16) throw std::runtime_error("only 14- and 16-row fonts are made, got " + arg);
+  int rows = 0;
+  const auto [end, error] = std::from_chars(arg.data(), arg.data() + eq, rows);
+  if (error != std::errc() || end != arg.data() + eq || (rows != 14 && rows != 16))
+    throw std::runtime_error("only 14- and 16-row fonts are made, got " + arg);
   return {rows, arg.substr(eq + 1)};
 }
 
@@ -123,17 +127,26 @@ void WriteTable(std::ostream& out, int rows, const std::vector<uint8_t>& table) 
   out << "};\n\n";
 }
 
+// Writes beside the output and renames it into place, so a failed run never leaves a table the build
+// would take as up to date.
 void Generate(const std::string& out_path, const std::vector<Request>& requests) {
   FT_Library raw = nullptr;
   if (FT_Init_FreeType(&raw) != 0) throw std::runtime_error("cannot start FreeType");
   Library library(raw);
-  std::ofstream out(out_path);
-  if (!out) throw std::runtime_error("cannot write " + out_path);
-  out << "// Made by kelpy-rom-font-gen from the Terminus font (SIL Open Font License). Do not edit.\n"
-         "#include \"gfx/rom_font_tables.h\"\n\nnamespace kelpy::gfx {\n\n";
-  for (const Request& request : requests) WriteTable(out, request.rows, RenderTable(library.get(), request));
-  out << "}  // namespace kelpy::gfx\n";
-  if (!out) throw std::runtime_error("cannot write " + out_path);
+  std::vector<std::vector<uint8_t>> tables;
+  for (const Request& request : requests) tables.push_back(RenderTable(library.get(), request));
+  const std::string partial = out_path + ".partial";
+  {
+    std::ofstream out(partial);
+    out << "// Made by kelpy-rom-font-gen from the Terminus font (SIL Open Font License). Do not edit.\n"
+           "#include \"gfx/rom_font_tables.h\"\n\nnamespace kelpy::gfx {\n\n";
+    for (size_t i = 0; i < requests.size(); ++i) WriteTable(out, requests[i].rows, tables[i]);
+    out << "}  // namespace kelpy::gfx\n";
+    if (!out.flush()) throw std::runtime_error("cannot write " + partial);
+  }
+  std::error_code error;
+  std::filesystem::rename(partial, out_path, error);
+  if (error) throw std::runtime_error("cannot write " + out_path + ": " + error.message());
 }
 
 }  // namespace
