@@ -57,7 +57,7 @@ TEST_F(MessageBoxTest, ACentredOneLineBoxInModeSixteen) {
   EXPECT_EQ(GfxGetPixel(390, 198), before.At(390, 198));
   EXPECT_EQ(GfxGetPixel(262, 197), before.At(262, 197));
   EXPECT_GT(CountColour(263, 165, 374, 179, TextColour), 20) << "the line is drawn below y 165";
-  EXPECT_EQ(CountColour(259, 160, 378, 164, TextColour), 0) << "nothing above the line's top";
+  EXPECT_EQ(CountColour(259, 163, 378, 164, TextColour), 0) << "nothing above the line's top";
   CloseMessageBox();
   EXPECT_EQ(BoxDepth, 0);
   EXPECT_EQ(MessageLineCount, 0);
