@@ -1,0 +1,58 @@
+// Loads a .QFN font from the fuzz bytes and draws and measures a text in it at every justification,
+// with the text's position on and beyond the screen's edges.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "gfx/font_addon.h"
+#include "gfx/gfx.h"
+#include "gfx/qfn.h"
+#include "host/host.h"
+
+namespace {
+
+void StartKit() {
+  kelpy::host::Options options;
+  options.headless = true;
+  std::string error;
+  if (!kelpy::host::Start(options, error)) {
+    std::fprintf(stderr, "font_fuzz: %s\n", error.c_str());
+    std::abort();
+  }
+  kelpy::GfxInit();
+  kelpy::GfxSetMode(16);
+}
+
+// Every glyph, a colour escape, control and high codes, and an escape cut off at the end.
+const std::string kText = [] {
+  std::string text;
+  for (int code = 32; code < 127; ++code) text += static_cast<char>(code);
+  return text +
+         "\x7f\x04"
+         "Ag\x01\x1f\x80\xffy\x7f";
+}();
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool started = (StartKit(), true);
+  (void)started;
+  kelpy::FontFree(-1);
+  if (kelpy::gfx::FontLoadBytes(std::span<const uint8_t>(data, size)) == 0) return 0;
+  const int count = static_cast<int>(kText.size());
+  for (int h = -1; h <= 1; ++h)
+    for (int v = -1; v <= 1; ++v) {
+      kelpy::FontJustify(h, v);
+      for (const auto& [x, y] : {std::pair{320, 175}, std::pair{0, 0}, std::pair{639, 349}}) {
+        kelpy::GfxMove(x, y);
+        kelpy::FontDrawText(kText, count);
+      }
+    }
+  kelpy::FontTextWidth(kText, count);
+  kelpy::FontTextHeight(kText, count);
+  kelpy::FontFree(-1);
+  return 0;
+}
