@@ -77,22 +77,36 @@ TEST(FontText, MissingFontFallsBackToTheRomFont) {
   EXPECT_LE(ink.bottom - ink.top, 14);
 }
 
-TEST(FontText, ColourEscapeAndBlockOfLines) {
+// The line height kelpy-font --show reports for a font file in `dir`.
+int LineHeightOf(const std::filesystem::path& dir, const std::string& name) {
+  const auto run = testing::Run(kFontTool, {"--show", name}, dir);
+  const auto at = run.out.find("line height ");
+  EXPECT_NE(at, std::string::npos) << run.out << run.err;
+  return at == std::string::npos ? 0 : std::stoi(run.out.substr(at + 12));
+}
+
+// The topmost row from `from` down that holds `colour`, or -1.
+int FirstRowWith(const Snapshot& snap, uint8_t colour, int from) {
+  for (int y = from; y < snap.height; ++y)
+    if (snap.Count(0, y, snap.width - 1, y, colour) > 0) return y;
+  return -1;
+}
+
+TEST(FontText, ColourEscapeStaysForTheBlockOfLines) {
   const auto dir = TestDir();
   BuildFont(dir, kDejaVuSans, 16, "BODY.QFN");
+  const int line = LineHeightOf(dir, "BODY.QFN");
+  ASSERT_GT(line, 10);
   const auto snap = ShowScreen(dir,
                                "O15\r\ntl100 60 BODY\r\nWhite \x7f\x0cred\r\n"
                                "te100 150 BODY\r\nFirst\r\n\r\nThird\r\n~\r\n");
-  const Box red = InkOf(snap, 12);
-  ASSERT_GT(red.count, 20);
-  EXPECT_LT(red.bottom, 100) << "the escape coloured the one-line text only";
-  EXPECT_GT(red.left, 120) << "after the white word";
-  EXPECT_GT(snap.Count(100, 40, 160, 80, 15), 20);
-  const Box block = InkOf(snap, 15);
-  EXPECT_GE(block.top, 40);
-  EXPECT_GT(snap.Count(100, 150, 200, 170, 15), 20) << "the block's top line at y = 150";
-  EXPECT_EQ(snap.Count(100, 172, 200, 186, 15), 0) << "the empty second line keeps its place";
-  EXPECT_GT(snap.Count(100, 187, 200, 215, 15), 20) << "the third line";
+  const Box white = InkOf(snap, 15);
+  ASSERT_GT(white.count, 20);
+  EXPECT_LT(white.bottom, 100) << "only the words before the escape are white";
+  EXPECT_GT(snap.Count(white.right + 1, 40, 639, 80, 12), 20) << "the escape's colour after them";
+  EXPECT_EQ(FirstRowWith(snap, 12, 100), 150) << "the block's first line has its top at y";
+  EXPECT_EQ(FirstRowWith(snap, 12, 150 + line), 150 + 2 * line)
+      << "the empty second line keeps its place; the third is two line heights down";
 }
 
 class BuiltFonts : public ::testing::TestWithParam<std::string> {

@@ -30,7 +30,7 @@ class Fonts : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(host::Start(options, error)) << error;
     GfxInit();
-    EnterMode(16, 15);
+    EnterMode(Display::Svga, 16, 15);
     FreeFonts();
     CurrentFontName = "DEFAULT";
     old_dir_ = std::filesystem::current_path();
@@ -40,11 +40,14 @@ class Fonts : public ::testing::Test {
   void TearDown() override {
     FreeFonts();
     CurrentFontName = "DEFAULT";
+    GfxSetDisplay(Display::Svga);
     std::filesystem::current_path(old_dir_);
     host::Stop();
   }
-  static void EnterMode(int mode, uint8_t line_height) {
+  static void EnterMode(Display display, int mode, uint8_t line_height) {
+    GfxSetDisplay(display);
     GfxSetMode(mode);
+    ASSERT_EQ(GfxGetMode(), mode);
     VideoMode = static_cast<uint8_t>(mode);
     UiLineHeight = line_height;
     SetTextJustify(-1, -1);
@@ -189,7 +192,7 @@ TEST_F(Fonts, LongNamesLoadTheWholeNameAndKeepEightCharacters) {
 }
 
 TEST_F(Fonts, ModeElevenRomTextStandsEightPixelsApart) {
-  EnterMode(11, 15);
+  EnterMode(Display::Hercules, 11, 10);
   for (const int h : {-1, 0}) {
     SCOPED_TRACE(h);
     SetTextJustify(static_cast<int16_t>(h), 0);
