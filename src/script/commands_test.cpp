@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/shared.h"
+#include "fonts/fonts.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "script/reader.h"
@@ -79,7 +80,7 @@ TEST_F(CommandsTest, ChainAndIncludeNamesAreCutToSixty) {
   EXPECT_EQ(CurrentScreenName, std::string(60, 'N'));
   EXPECT_EQ(PendingScreenName, "screen.scr");
   EXPECT_EQ(BytesRemaining, 0) << "the including file ends at once";
-  EXPECT_EQ(SavedBytesRemaining, 4);
+  EXPECT_EQ(SavedBytesRemaining, 5) << "the LF of the include line and the line after it";
 }
 
 TEST_F(CommandsTest, ColourThicknessAndInterfaceColours) {
@@ -122,7 +123,8 @@ TEST_F(CommandsTest, WaitsKeepTheirMilliseconds) {
     const char* line;
     uint32_t ms;
   };
-  for (const Case& c : {Case{"D500", 500}, Case{"D0", 0}, Case{"D-30000", 35536}}) {
+  for (const Case& c : {Case{"D500", 500}, Case{"D0", 0}, Case{"D-1000", 64536},
+                        Case{"D-30000", 62536} /* five characters: -3000 */}) {
     Open({c.line});
     const uint32_t start = host::Now();
     ExecuteAll();
