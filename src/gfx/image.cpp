@@ -36,19 +36,22 @@ BlockSize Fitting(int64_t width, int64_t height, int64_t bytes) {
   return {bytes, 1};
 }
 
+// Draws the block's rows that the buffer holds in full, each where the header's size puts it.
 void PutBlock(std::span<const uint8_t> buffer, bool mirrored) {
   if (buffer.size() < kHeaderBytes) return;
   const Kit& kit = State();
-  const BlockSize size = Fitting(ReadWord(buffer, 0), ReadWord(buffer, 4), buffer.size() - kHeaderBytes);
+  const int64_t width = ReadWord(buffer, 0), height = ReadWord(buffer, 4);
+  if (width == 0) return;
+  const int64_t rows = std::min<int64_t>(height, (buffer.size() - kHeaderBytes) / width);
   const uint8_t* pixels = buffer.data() + kHeaderBytes;
-  const int64_t top = int64_t{kit.y} - size.height + 1;
-  for (int64_t r = 0; r < size.height; ++r) {
+  const int64_t top = int64_t{kit.y} - height + 1;
+  for (int64_t r = 0; r < rows; ++r) {
     const int64_t y = top + r;
     if (y < 0 || y >= kit.info->height) continue;
-    for (int64_t c = 0; c < size.width; ++c) {
-      const int64_t x = kit.x + (mirrored ? size.width - 1 - c : c);
+    for (int64_t c = 0; c < width; ++c) {
+      const int64_t x = kit.x + (mirrored ? width - 1 - c : c);
       if (x >= 0 && x < kit.info->width) {
-        PutPixel(static_cast<int>(x), static_cast<int>(y), pixels[r * size.width + c]);
+        PutPixel(static_cast<int>(x), static_cast<int>(y), pixels[r * width + c]);
       }
     }
   }

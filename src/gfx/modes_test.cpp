@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+#include "gfx/gfx.h"
+#include "gfx/kit.h"
+
+namespace kelpy {
+namespace {
+
+struct ModeCase {
+  int mode, width, height, colours, pages, unit;
+  double aspect;
+};
+
+class ModeTable : public ::testing::TestWithParam<ModeCase> {
+ protected:
+  void SetUp() override { GfxSetDisplay(Display::Svga); }
+  void TearDown() override { GfxSetDisplay(Display::Svga); }
+};
+
+TEST_P(ModeTable, SizesColoursPagesAndUnits) {
+  const ModeCase c = GetParam();
+  if (c.mode == 11) GfxSetDisplay(Display::Hercules);
+  GfxSetMode(c.mode);
+  ASSERT_EQ(GfxGetMode(), c.mode);
+  EXPECT_EQ(GfxMaxX(), c.width - 1);
+  EXPECT_EQ(GfxMaxY(), c.height - 1);
+  const gfx::ModeInfo& info = *gfx::State().info;
+  EXPECT_EQ(info.colours, c.colours);
+  EXPECT_EQ(info.pages, c.pages);
+  EXPECT_EQ(static_cast<int>(gfx::State().pages.size()), c.pages);
+  EXPECT_EQ(info.pixels_per_unit, c.unit);
+  EXPECT_DOUBLE_EQ(info.pixel_aspect, c.aspect);
+  EXPECT_EQ(GfxTestMode(c.mode, c.pages - 1), 1);
+  EXPECT_EQ(GfxTestMode(c.mode, c.pages), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ModeTable,
+    ::testing::Values(ModeCase{4, 320, 200, 4, 1, 4, 1.2}, ModeCase{6, 640, 200, 2, 1, 8, 2.4},
+                      ModeCase{11, 720, 348, 2, 2, 8, 1.5517}, ModeCase{14, 640, 200, 16, 4, 2, 2.4},
+                      ModeCase{16, 640, 350, 16, 2, 2, 1.3714}, ModeCase{18, 640, 480, 16, 1, 2, 1.0},
+                      ModeCase{20, 320, 200, 256, 1, 1, 1.2}, ModeCase{23, 320, 480, 256, 1, 1, 0.5},
+                      ModeCase{25, 640, 480, 256, 2, 1, 1.0}));
+
+TEST(Displays, OfferTheirAdaptersModes) {
+  struct Case {
+    Display display;
+    std::array<int, 11> offered;  // by mode 3, 7, 4, 6, 11, 14, 16, 18, 20, 23, 25
+  };
+  const std::array<int, 11> modes = {3, 7, 4, 6, 11, 14, 16, 18, 20, 23, 25};
+  const Case cases[] = {
+      {Display::Svga, {1, 0, 1, 1, 0, 1, 1, 1, 1, 1, 1}},
+      {Display::Vga, {1, 0, 1, 1, 0, 1, 1, 1, 1, 1, 0}},
+      {Display::Ega, {1, 0, 1, 1, 0, 1, 1, 0, 0, 0, 0}},
+      {Display::Cga, {1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
+      {Display::Hercules, {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    GfxSetDisplay(c.display);
+    for (size_t i = 0; i < modes.size(); ++i) {
+      EXPECT_EQ(GfxTestMode(modes[i], 0), c.offered[i])
+          << "display " << int(c.display) << " mode " << modes[i];
+    }
+    EXPECT_EQ(GfxSvgaInit(1), c.display == Display::Svga ? 1 : 0);
+  }
+  GfxSetDisplay(Display::Svga);
+}
+
+TEST(SetMode, RefusesModesTheDisplayLacksAndUnknownOnes) {
+  GfxSetDisplay(Display::Ega);
+  GfxSetMode(16);
+  GfxSetColor(5);
+  GfxSetMode(18);
+  GfxSetMode(99);
+  EXPECT_EQ(GfxGetMode(), 16);
+  EXPECT_EQ(GfxGetColor(), 5);
+  GfxSetDisplay(Display::Svga);
+}
+
+TEST(SetMode, ResetsTheDrawingStateAndClearsEveryPage) {
+  GfxSetDisplay(Display::Svga);
+  for (int mode : {16, -1}) {
+    GfxSetMode(16);
+    GfxSetColor(9);
+    GfxMove(30, 40);
+    GfxJustify(1, 1);
+    GfxSetBoxDepth(3, 4);
+    GfxSetPage(1);
+    GfxPoint(1, 1);
+    GfxSetPalette(2, 7);
+    GfxSetMode(mode);
+    EXPECT_EQ(GfxGetMode(), 16);
+    EXPECT_EQ(GfxGetColor(), 0);
+    EXPECT_EQ(GfxGetX(), 0);
+    EXPECT_EQ(GfxGetY(), 0);
+    EXPECT_EQ(GfxGetPage(), 0);
+    const gfx::Kit& kit = gfx::State();
+    EXPECT_EQ(kit.justify_h, -1);
+    EXPECT_EQ(kit.justify_v, -1);
+    EXPECT_EQ(kit.box_rows, 1);
+    EXPECT_EQ(kit.box_columns, 1);
+    EXPECT_EQ(kit.palette[2], 2);
+    EXPECT_EQ(kit.pages[1][641], 0);
+  }
+}
+
+TEST(Pages, SwitchAndCopyOnlyPagesThatExist) {
+  GfxSetDisplay(Display::Svga);
+  GfxSetMode(16);
+  GfxSetColor(4);
+  GfxPoint(10, 10);
+  GfxCopyPage(0, 1);
+  GfxCopyPage(0, 2);
+  GfxCopyPage(5, 0);
+  GfxSetPage(2);
+  EXPECT_EQ(GfxGetPage(), 0);
+  GfxSetPage(-1);
+  EXPECT_EQ(GfxGetPage(), 0);
+  GfxSetPage(1);
+  EXPECT_EQ(GfxGetPage(), 1);
+  EXPECT_EQ(GfxGetPixel(10, 10), 4);
+  GfxErase();
+  EXPECT_EQ(GfxGetPixel(10, 10), 0);
+  GfxSetPage(0);
+  EXPECT_EQ(GfxGetPixel(10, 10), 4);
+}
+
+TEST(TextModes, DrawNothing) {
+  GfxSetDisplay(Display::Svga);
+  GfxSetMode(3);
+  GfxSetColor(15);
+  GfxPoint(5, 5);
+  GfxRect(0, 100, 0, 100);
+  GfxMove(50, 50);
+  GfxCircle(20);
+  GfxPaint(1, 1);
+  GfxText("AB", 2);
+  EXPECT_EQ(GfxGetPixel(5, 5), 0);
+  EXPECT_EQ(GfxMaxX(), 639);
+  EXPECT_EQ(GfxMaxY(), 399);
+  for (uint8_t pixel : gfx::State().pages[0]) ASSERT_EQ(pixel, 0);
+}
+
+}  // namespace
+}  // namespace kelpy
