@@ -20,7 +20,7 @@ TEST(Startup, BadOptionsGiveOneErrorLineAndUsage) {
   const auto dir = TestDir();
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--bogus"}, {"--display", "vga2"}, {"--scale", "0"}, {"--events"}}) {
-    const auto run = Run(KELPY_BINARY, args, dir);
+    const auto run = testing::Run(KELPY_BINARY, args, dir);
     EXPECT_EQ(run.exit_code, 2) << args[0];
     const auto lines = Lines(run.err);
     ASSERT_FALSE(lines.empty());
@@ -33,7 +33,7 @@ TEST(Startup, WithoutDisplayItSuggestsHeadless) {
   const auto dir = TestDir();
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
-  const auto run = Run(KELPY_BINARY, {"x.scr"}, dir);
+  const auto run = testing::Run(KELPY_BINARY, {"x.scr"}, dir);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
   EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
