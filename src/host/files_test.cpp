@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "host/host.h"
+#include "support/run.h"
+
+namespace kelpy::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Works inside a fresh directory and puts the current directory and PATH back afterwards.
+class DosFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_dir_ = fs::current_path();
+    const char* path = std::getenv("PATH");
+    saved_path_ = path ? path : "";
+    dir_ = testing::TestDir();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(saved_dir_);
+    setenv("PATH", saved_path_.c_str(), 1);
+  }
+  static void Make(const fs::path& path, std::string_view text = "x", bool executable = false) {
+    fs::create_directories(path.parent_path().empty() ? "." : path.parent_path());
+    testing::WriteFile(path, text);
+    if (executable) ::chmod(path.c_str(), 0755);
+  }
+  fs::path saved_dir_;
+  std::string saved_path_;
+  fs::path dir_;
+};
+
+TEST_F(DosFiles, NamesResolveCaseBlindPartByPart) {
+  Make("PICS/Title.PCX");
+  Make("PICS/a/b.txt");
+  Make("readme");
+  const struct {
+    const char* name;
+    std::optional<std::string> path;
+  } cases[] = {
+      {"readme", "readme"},
+      {"README", "readme"},
+      {"pics\\title.pcx", "PICS/Title.PCX"},
+      {"Pics/TITLE.pcx", "PICS/Title.PCX"},
+      {"PICS\\A\\B.TXT", "PICS/a/b.txt"},
+      {".\\pics\\title.pcx", "./PICS/Title.PCX"},
+      {"pics\\missing.pcx", std::nullopt},
+      {"readme\\x", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolveDosName(c.name), c.path) << c.name;
+  EXPECT_EQ(ResolveDosName((dir_ / "pics/TITLE.PCX").string()), (dir_ / "PICS/Title.PCX").string());
+}
+
+TEST_F(DosFiles, AmongSeveralCaseBlindMatchesTheFirstInSortedOrderWins) {
+  Make("Data.txt");
+  Make("DATA.TXT");
+  Make("data.TXT");
+  EXPECT_EQ(ResolveDosName("data.txt"), "DATA.TXT");
+  EXPECT_EQ(ResolveDosName("data.TXT"), "data.TXT");  // as written comes first
+}
+
+TEST_F(DosFiles, AnIntermediatePartMustBeADirectory) {
+  Make("sub");
+  Make("SUB/file.txt");
+  EXPECT_EQ(ResolveDosName("sub\\FILE.TXT"), "SUB/file.txt");
+}
+
+TEST_F(DosFiles, ProgramsAreFoundHereFirstThenAlongPath) {
+  Make("first/TOOL.EXE", "1");
+  Make("second/tool.exe", "2");
+  Make("second/other.com", "3");
+  Make("second/DIR.EXE/keep", "4");
+  setenv("PATH",
+         (dir_ / "none")
+             .string()
+             .append(":")
+             .append((dir_ / "first").string())
+             .append(":")
+             .append((dir_ / "second").string())
+             .c_str(),
+         1);
+  EXPECT_EQ(FindProgram("tool.exe"), (dir_ / "first/TOOL.EXE").string());
+  EXPECT_EQ(FindProgram("OTHER.COM"), (dir_ / "second/other.com").string());
+  EXPECT_EQ(FindProgram("dir.exe"), std::nullopt);  // a directory is no program
+  Make("Tool.Exe", "here");
+  EXPECT_EQ(FindProgram("TOOL.EXE"), "Tool.Exe");
+  EXPECT_EQ(FindProgram("nothing.exe"), std::nullopt);
+}
+
+TEST_F(DosFiles, AProgramGetsExactlyItsArgumentsWithoutAShell) {
+  Make("ECHOARGS.EXE", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > args.out\n", true);
+  EXPECT_TRUE(RunProgram("./ECHOARGS.EXE", {"/X", "two words", "$HOME", "a;b", "*"}, false));
+  EXPECT_EQ(testing::ReadFile("args.out"), "[/X][two words][$HOME][a;b][*]");
+  EXPECT_TRUE(RunProgram("./ECHOARGS.EXE", {}, true));
+  EXPECT_EQ(testing::ReadFile("args.out"), "");
+}
+
+TEST_F(DosFiles, AProgramThatCannotStartIsReported) {
+  Make("PLAIN.EXE", "#!/bin/sh\ntouch ran\n", false);
+  Make("BROKEN.EXE", "#!/nonexistent/interpreter\n", true);
+  EXPECT_FALSE(RunProgram("./PLAIN.EXE", {}, false));
+  EXPECT_FALSE(RunProgram("./BROKEN.EXE", {}, false));
+  EXPECT_FALSE(RunProgram("./MISSING.EXE", {}, false));
+  EXPECT_FALSE(RunProgram(".", {}, false));
+  EXPECT_FALSE(fs::exists("ran"));
+}
+
+}  // namespace
+}  // namespace kelpy::host
