@@ -32,16 +32,16 @@ void DrawEllipse(int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
   const double diagonal = std::hypot(static_cast<double>(rx), static_cast<double>(ry));
   const int64_t flat_reach = diagonal == 0 ? 0 : static_cast<int64_t>(std::ceil(rx * (rx / diagonal)));
   const int64_t steep_reach = diagonal == 0 ? 0 : static_cast<int64_t>(std::ceil(ry * (ry / diagonal)));
-  for (int x = 0; x < info.width; ++x) {
+  for (int64_t x = std::max<int64_t>(cx - flat_reach, 0);
+       x <= std::min<int64_t>(cx + flat_reach, info.width - 1); ++x) {
     const int64_t dx = std::llabs(x - cx);
-    if (dx > flat_reach) continue;
     const int64_t dy = CurveOffset(static_cast<double>(rx), static_cast<double>(ry), dx);
     Plot(x, cy - dy, colour);
     Plot(x, cy + dy, colour);
   }
-  for (int y = 0; y < info.height; ++y) {
+  for (int64_t y = std::max<int64_t>(cy - steep_reach, 0);
+       y <= std::min<int64_t>(cy + steep_reach, info.height - 1); ++y) {
     const int64_t dy = std::llabs(y - cy);
-    if (dy > steep_reach) continue;
     const int64_t dx = CurveOffset(static_cast<double>(ry), static_cast<double>(rx), dy);
     Plot(cx - dx, y, colour);
     Plot(cx + dx, y, colour);

@@ -23,6 +23,15 @@ uint32_t ReadWord(std::span<const uint8_t> buffer, size_t at) {
   return value;
 }
 
+// The columns [first, last) of a block `width` wide at `left` that fall on a screen `screen_width` wide.
+struct Columns {
+  int64_t first, last;
+};
+
+Columns VisibleColumns(int64_t left, int64_t width, int screen_width) {
+  return {std::clamp<int64_t>(-left, 0, width), std::clamp<int64_t>(screen_width - left, 0, width)};
+}
+
 struct BlockSize {
   int64_t width = 0, height = 0;
 };
@@ -45,14 +54,14 @@ void PutBlock(std::span<const uint8_t> buffer, bool mirrored) {
   const int64_t rows = std::min<int64_t>(height, (buffer.size() - kHeaderBytes) / width);
   const uint8_t* pixels = buffer.data() + kHeaderBytes;
   const int64_t top = int64_t{kit.y} - height + 1;
+  const Columns columns = VisibleColumns(kit.x, width, kit.info->width);
   for (int64_t r = 0; r < rows; ++r) {
     const int64_t y = top + r;
-    if (y < 0 || y >= kit.info->height) continue;
-    for (int64_t c = 0; c < width; ++c) {
-      const int64_t x = kit.x + (mirrored ? width - 1 - c : c);
-      if (x >= 0 && x < kit.info->width) {
-        PutPixel(static_cast<int>(x), static_cast<int>(y), pixels[r * width + c]);
-      }
+    if (y < 0 || y >= kit.info->height || !Drawable()) continue;
+    const uint8_t* source = pixels + r * width;
+    uint8_t* row = ActivePage().data() + y * kit.info->width;
+    for (int64_t c = columns.first; c < columns.last; ++c) {
+      row[kit.x + c] = StoreColour(source[mirrored ? width - 1 - c : c]);
     }
   }
 }
@@ -79,12 +88,14 @@ void GfxGetImage(std::span<uint8_t> buffer, int units, int height) {
   gfx::WriteWord(buffer, 4, static_cast<uint32_t>(size.height));
   uint8_t* pixels = buffer.data() + gfx::kHeaderBytes;
   const int64_t top = int64_t{kit.y} - size.height + 1;
+  const gfx::Columns columns = gfx::VisibleColumns(kit.x, size.width, kit.info->width);
   for (int64_t r = 0; r < size.height; ++r) {
-    for (int64_t c = 0; c < size.width; ++c) {
-      const int64_t x = kit.x + c, y = top + r;
-      const bool inside = x >= 0 && y >= 0 && x < kit.info->width && y < kit.info->height;
-      pixels[r * size.width + c] = inside ? gfx::GetPixel(static_cast<int>(x), static_cast<int>(y)) : 0;
-    }
+    uint8_t* target = pixels + r * size.width;
+    std::fill(target, target + size.width, 0);
+    const int64_t y = top + r;
+    if (y < 0 || y >= kit.info->height || !gfx::Drawable()) continue;
+    const uint8_t* row = gfx::ActivePage().data() + y * kit.info->width;
+    std::copy(row + kit.x + columns.first, row + kit.x + columns.last, target + columns.first);
   }
 }
 
