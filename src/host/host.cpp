@@ -53,6 +53,7 @@ void Stop() {
   detail::FinishRecording();
   backend->tone(0);
   backend->stop();
+  backend = &detail::kHeadlessBackend;
 }
 
 bool Headless() {
