@@ -73,7 +73,8 @@ TEST(ScriptFlow, ReplayRunsTheLinesAgainUntilAKey) {
 
 TEST(ScriptFlow, ReplayStartsEvenWithAKeyFromBefore) {
   const std::string screen = Screen({"O4", "D100", "l", "RF0 0 20 20"});
-  const auto played = Play(screen, "wait 50\nkey a\nwait 250\nsnap during.png\nkey b\nwait 300\nsnap after.png\n");
+  const auto played =
+      Play(screen, "wait 50\nkey a\nwait 250\nsnap during.png\nkey b\nwait 300\nsnap after.png\n");
   EXPECT_EQ(ReadSnapshot(played.dir / "during.png").At(5, 5), 0);
   EXPECT_EQ(ReadSnapshot(played.dir / "after.png").At(5, 5), 4);
 }
