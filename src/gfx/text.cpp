@@ -15,12 +15,17 @@ bool JoinsRight(uint8_t code) {
   return code >= 0xC0 && code <= 0xDF;
 }
 
-// Offset of the text's first column or row from the position: -1 starts at it, 0 centres on it,
-// 1 ends at it.
-int64_t JustifyOffset(int justify, int64_t extent) {
-  if (justify == 0) return -(extent / 2);
-  if (justify == 1) return -(extent - 1);
-  return 0;
+// The text's first column for the justification: -1 starts at x, 0 centres on it, 1 ends at it.
+int64_t JustifiedLeft(int64_t x, int justify, int64_t width) {
+  if (justify < 0) return x;
+  return x - (justify + 1) * (width - 1) / 2;
+}
+
+// The cell's top row: -1 puts its bottom row at y, 0 centres it on y, 1 puts its top row at y. As
+// with the presentation fonts, the bottom row moves down by half of (height - 1) per step.
+int64_t JustifiedTop(int64_t y, int justify, int height) {
+  const int64_t bottom = y + (justify + 1) * (height - 1) / 2;
+  return bottom - height + 1;
 }
 
 void DrawGlyph(int64_t left, int64_t top, uint8_t code) {
@@ -58,9 +63,8 @@ void GfxText(std::string_view text, int n) {
   if (!gfx::Drawable() || n <= 0) return;
   const auto count = std::min<size_t>(static_cast<size_t>(n), text.size());
   const int width = kit.info->char_width, height = kit.info->char_height;
-  const int64_t left = kit.x + gfx::JustifyOffset(kit.justify_h, static_cast<int64_t>(count) * width);
-  // Vertically -1 puts the bottom of the cell at y, 1 its top.
-  const int64_t top = kit.y + gfx::JustifyOffset(-kit.justify_v, height);
+  const int64_t left = gfx::JustifiedLeft(kit.x, kit.justify_h, static_cast<int64_t>(count) * width);
+  const int64_t top = gfx::JustifiedTop(kit.y, kit.justify_v, height);
   for (size_t i = 0; i < count; ++i) {
     const int64_t cell = left + static_cast<int64_t>(i) * width;
     if (cell >= kit.info->width) break;

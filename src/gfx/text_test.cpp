@@ -58,7 +58,7 @@ TEST(Text, JustificationPlacesTheCellsAroundThePosition) {
     int h, v, left, top;  // for "AB" at (100, 50) in 16-row cells
   };
   const Case cases[] = {
-      {-1, -1, 100, 35}, {0, -1, 92, 35}, {1, -1, 85, 35}, {-1, 0, 100, 42}, {-1, 1, 100, 50}, {0, 0, 92, 42},
+      {-1, -1, 100, 35}, {0, -1, 93, 35}, {1, -1, 85, 35}, {-1, 0, 100, 42}, {-1, 1, 100, 50}, {0, 0, 93, 42},
   };
   GfxSetDisplay(Display::Svga);
   for (const Case& c : cases) {
