@@ -1,0 +1,120 @@
+#include "script/pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "../../tools/picture_files.h"
+#include "control/shared.h"
+#include "gfx/gfx.h"
+#include "host/host.h"
+#include "script/reader.h"
+#include "support/run.h"
+#include "ui/video_mode.h"
+
+namespace kelpy {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The picture and program commands in the test's own directory, on a headless host in mode 16.
+class PicturesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testing::TestDir();
+    old_dir_ = fs::current_path();
+    fs::current_path(dir_);
+    std::string error;
+    ASSERT_TRUE(host::Start(host::Options{.headless = true}, error)) << error;
+    GfxInit();
+    InitInteraction();
+    ASSERT_TRUE(SelectVideoMode(16));
+  }
+  void TearDown() override {
+    host::Stop();
+    fs::current_path(old_dir_);
+  }
+  fs::path dir_;
+  fs::path old_dir_;
+};
+
+TEST_F(PicturesTest, RunProgramHandlesProgramsAndPicturesByTheirLastFourCharacters) {
+  struct Case {
+    const char* command;
+    bool handled;
+    const char* parameters;
+  };
+  const Case cases[] = {
+      {"NOTES.TXT", false, ""},
+      {"A.EX", false, ""},
+      {".EXE", false, ""},
+      {"missing.exe", true, ""},
+      {"X.COM a  b", true, "a  b"},
+      {"RUN.BAT /q", true, "/q"},
+      {"AB C.EXE", true, ""},
+      {"TITLE.PCX", true, ""},
+      {"logo.gif 1 2", true, "1 2"},
+      {"PROG.EXEC", false, ""},
+      {"NOTES.TXT GO.EXE", false, "GO.EXE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(RunProgram(c.command, false), c.handled);
+    EXPECT_EQ(InputText, c.parameters);
+  }
+}
+
+TEST_F(PicturesTest, PictureLineTakesItsFieldsAfterTheName) {
+  pictures::Image image{6, 3, std::vector<uint8_t>(18, 9), {}};
+  for (uint32_t i = 0; i < 16; ++i) image.palette.push_back(i * 0x111111);
+  const auto bytes = pictures::EncodePcx(image, {.bits = 1, .planes = 4});
+  testing::WriteFile(dir_ / "P.PCX", std::string(bytes.begin(), bytes.end()));
+  for (const auto& [line, x, y] :
+       {std::tuple{"HYp.pcx 5 7", 5, 7}, std::tuple{"H P.PCX", 0, 0}, std::tuple{"Hnp.pcx $10 -1", 16, -1}}) {
+    SCOPED_TRACE(line);
+    GfxErase();
+    ScriptLine = line;
+    PictureCommand();
+    EXPECT_EQ(ScriptLine, "  ");
+    EXPECT_EQ(GfxGetPixel(x + 5, y + 2), 9);
+    EXPECT_EQ(GfxGetPixel(x + 6, y + 2), 0);
+  }
+  ScriptLine = "H";
+  PictureCommand();
+  EXPECT_EQ(ScriptLine, "  ");
+}
+
+TEST_F(PicturesTest, FadeTakesSixtyFourStepsAndPutsThePaletteBack) {
+  std::array<uint8_t, 768> before = {}, after = {};
+  const uint32_t start = host::Now();
+  FadeToBlack(20);
+  EXPECT_EQ(host::Now(), start);
+  ASSERT_TRUE(SelectVideoMode(25));
+  GfxGetDacs(0, 256, before.data());
+  GfxSetColor(7);
+  GfxRect(0, 10, 0, 10);
+  const uint32_t begun = host::Now();
+  FadeToBlack(20);
+  EXPECT_EQ(host::Now() - begun, 64u * 20u);
+  GfxGetDacs(0, 256, after.data());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(GfxGetPixel(5, 5), 0);
+}
+
+TEST_F(PicturesTest, PaletteEntryReadsNoFieldWhereThereAreNoRegisters) {
+  ASSERT_TRUE(SelectVideoMode(6));
+  ScriptLine = "n1 2 3 4";
+  FieldCursor = 2;
+  PaletteEntryCommand();
+  EXPECT_EQ(FieldCursor, 2);
+  ScriptLine = "mode296";  // the low 8 bits are 40: no change of mode
+  VideoModeCommand();
+  EXPECT_EQ(VideoMode, 6);
+}
+
+}  // namespace
+}  // namespace kelpy
