@@ -13,6 +13,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -84,7 +86,9 @@ Face OpenStrike(FT_Library library, const Request& request) {
 // the cell is cut off.
 void PlaceGlyph(const FT_GlyphSlot slot, int ascent, uint8_t* cell, int rows) {
   const FT_Bitmap& bitmap = slot->bitmap;
-  if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) throw std::runtime_error("the font did not render to 1 bit");
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO || bitmap.pitch < 0) {
+    throw std::runtime_error("the font did not render to top-down 1-bit bitmaps");
+  }
   const int top = ascent - slot->bitmap_top;
   for (unsigned y = 0; y < bitmap.rows; ++y) {
     const int row = top + static_cast<int>(y);

@@ -1,9 +1,10 @@
 // The 8-row ROM font, drawn for this project: every glyph as it looks, '#' a lit pixel. Letters keep to
-// columns 1-6 (M, m, W and w use column 0 too) so column 7 and column 0 space them; stems are two pixels
-// wide and strokes across one, as text looks best on the tall pixels of the 200-line modes. Capitals and
-// digits stand on row 6, the x-height is rows 2-6 and descenders drop to row 7. The line-drawing
-// characters meet their neighbours: single lines run down columns 3-4 and across row 3, double lines down
-// columns 2 and 5 and across rows 2 and 4, always to the cell's edges.
+// columns 1-6 (the wide ones, such as M, m, W and w, use column 0 too) so columns 7 and 0 space them;
+// stems are two pixels wide and strokes across one, as text looks best on the tall pixels of the 200-line
+// modes. Capitals and digits stand on row 6, the x-height is rows 2-6 and descenders drop to row 7;
+// accented capitals give up a row to their accent. The line-drawing characters meet their neighbours:
+// single lines run down columns 3-4 and across row 3, double lines down columns 2 and 5 and across rows 2
+// and 4, always to the cell's edges. Codes not drawn here are blank.
 #include <array>
 #include <string_view>
 
