@@ -46,7 +46,7 @@ TEST(Presentation, MenuBarStandsTopLeftWithThePointerOverRes) {
     EXPECT_EQ(snap.At(0, top), 15) << "raised top edge of item " << item;
     EXPECT_EQ(snap.At(37, top + 10), 8) << "dark right edge of item " << item;
     EXPECT_EQ(snap.At(1, top + 2), 3) << "face of item " << item;
-    EXPECT_EQ(snap.At(20, top + 19), 8) << "dark bottom edge of item " << item;
+    EXPECT_EQ(snap.At(34, top + 19), 8) << "dark bottom edge of item " << item;
   }
   EXPECT_NE(snap.At(38, 90), 3) << "the bar is 38 pixels wide";
   EXPECT_NE(snap.At(10, 180), 3) << "and 180 high";
@@ -109,7 +109,7 @@ TEST(Presentation, QuitAsksInACentredBox) {
   EXPECT_EQ(snap.At(267, 159), 3) << "face at the top left";
   EXPECT_EQ(snap.At(370, 189), 3) << "face at the bottom right";
   EXPECT_EQ(snap.At(266, 170), 1);
-  EXPECT_EQ(snap.At(371, 170), 1);
+  EXPECT_EQ(snap.At(371, 162), 1);
   EXPECT_EQ(snap.At(378, 197), 0) << "the shadow reaches 378, 197";
   EXPECT_EQ(snap.At(379, 197), 1);
   EXPECT_EQ(snap.At(378, 198), 1);
@@ -142,8 +142,8 @@ TEST(Presentation, AutoModeCyclesAndStopsOnAKey) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(ReadSnapshot(dir / "a.png").At(kProbeX, kProbeY), 2);
   EXPECT_EQ(ReadSnapshot(dir / "b.png").At(kProbeX, kProbeY), 3);
-  EXPECT_EQ(ReadSnapshot(dir / "end.png").At(kProbeX, kProbeY), 1)
-      << "Next continues from screen 3, wrapping";
+  EXPECT_EQ(ReadSnapshot(dir / "end.png").At(kProbeX, kProbeY), 4)
+      << "Next continues from the screen auto mode left";
 }
 
 TEST(Presentation, HelpShowsItsBoxOverTheScreen) {

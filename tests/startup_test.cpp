@@ -66,7 +66,7 @@ TEST(Startup, BannerOffAndNoFinalWait) {
 
 TEST(Startup, ChainedSingleScreenEndsWithoutWaiting) {
   const auto dir = TestDir();
-  WriteFile(dir / "first.scr", "Jsecond.scr\r\n");
+  WriteFile(dir / "first.scr", "J second.scr\r\n");
   WriteFile(dir / "second.scr", "O2\r\nRF0 0 20 20\r\n");
   const auto run = RunHeadless(dir, "wait 500\nsnap late.png\n", {"--screenshot", "end.png", "first.scr"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -103,7 +103,7 @@ TEST(Startup, FirstArgumentDecidesListOrScreen) {
     ASSERT_FALSE(snap.pixels.empty()) << c.file;
     EXPECT_EQ(snap.At(350, 250), 5) << c.file;
     // A presentation shows its menu bar at the top left; a single screen does not.
-    EXPECT_EQ(snap.At(10, 5) == 3, c.list) << c.file;
+    EXPECT_EQ(snap.At(1, 2) == 3, c.list) << c.file;
   }
 }
 

@@ -47,8 +47,10 @@ void Perform(const Event& event) {
   }
 }
 
-// Waits are folded into the time of the event after them.
+// Waits are folded into the time of the event after them. The waits after a click count from its
+// release, so they stay unfolded until then.
 void FoldWaits() {
+  if (script.awaiting_release) return;
   while (script.next < script.events.size() && script.events[script.next].kind == Event::Kind::Wait)
     script.due += script.events[script.next++].ms;
 }

@@ -117,6 +117,18 @@ TEST_F(Headless, AClickIsHeldUntilOneGetMouseThenReleasedBeforeLaterEvents) {
   EXPECT_EQ(ReadKey(), 'a');
 }
 
+TEST_F(Headless, AWaitAfterAClickCountsFromItsRelease) {
+  Begin("wait 5\nclick 1 1\nwait 30\nkey a\n");
+  int x = 0, y = 0, buttons = 0;
+  Wait(20);
+  GetMouse(x, y, buttons);
+  ASSERT_EQ(buttons, 1);
+  Wait(29);
+  EXPECT_FALSE(KeyWaiting()) << "30 ms after the release, not after the press";
+  Wait(1);
+  EXPECT_EQ(ReadKey(), 'a');
+}
+
 TEST_F(Headless, HoldKeepsButtonsUntilRelease) {
   Begin("hold left\nhold middle\nwait 10\nrelease\n");
   int x = 0, y = 0, buttons = 0;

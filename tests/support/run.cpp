@@ -1,8 +1,8 @@
 #include "support/run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,7 +98,9 @@ std::string Paced(std::string_view events, int ms) {
       out += pause + line + "\n";
     }
   }
-  return out;
+  // The run ends at the first idle poll after the last event: the trailing pause lets the player
+  // finish what the last key started and come to rest first.
+  return out + pause;
 }
 
 int Snapshot::Count(int x1, int y1, int x2, int y2, uint8_t index) const {

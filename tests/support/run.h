@@ -31,7 +31,8 @@ RunResult RunHeadless(const std::filesystem::path& dir, std::string_view events,
 
 // The player flushes keys typed ahead at every screen start and before each character of a typed line,
 // as the old machines did; a person types slower than that. Paced() puts `ms` milliseconds before every
-// event and turns `type TEXT` into one key per character, so a script reads like a person at the keys.
+// event and after the last, and turns `type TEXT` into one key per character, so a script reads like a
+// person at the keys.
 std::string Paced(std::string_view events, int ms = 40);
 
 struct Snapshot {
