@@ -236,7 +236,7 @@ void Handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       MouseMoved(event.button.x, event.button.y);
-      SetDeviceButtons(ButtonsOf(SDL_GetMouseState(nullptr, nullptr)));
+      SetDeviceButton(ButtonsOf(SDL_BUTTON(event.button.button)), event.type == SDL_MOUSEBUTTONDOWN);
       break;
     default:
       break;

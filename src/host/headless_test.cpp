@@ -3,6 +3,7 @@
 #include <array>
 
 #include "host/host.h"
+#include "host/state.h"
 #include "support/run.h"
 
 namespace kelpy::host {
@@ -127,6 +128,22 @@ TEST_F(Headless, AWaitAfterAClickCountsFromItsRelease) {
   EXPECT_FALSE(KeyWaiting()) << "30 ms after the release, not after the press";
   Wait(1);
   EXPECT_EQ(ReadKey(), 'a');
+}
+
+TEST_F(Headless, AQuickPressOfTheRealMouseIsSeenByOneGetMouse) {
+  Begin("");
+  int x = 0, y = 0, buttons = 0;
+  detail::SetDeviceButton(2, true);
+  detail::SetDeviceButton(2, false);
+  GetMouse(x, y, buttons);
+  EXPECT_EQ(buttons, 2) << "pressed and released between two polls";
+  GetMouse(x, y, buttons);
+  EXPECT_EQ(buttons, 0);
+  detail::SetDeviceButton(1, true);
+  GetMouse(x, y, buttons);
+  detail::SetDeviceButton(1, false);
+  GetMouse(x, y, buttons);
+  EXPECT_EQ(buttons, 0) << "a press already seen is not reported again after its release";
 }
 
 TEST_F(Headless, HoldKeepsButtonsUntilRelease) {

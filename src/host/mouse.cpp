@@ -16,6 +16,7 @@ struct Mouse {
   int script_buttons = 0;
   int click_buttons = 0;  // the part of script_buttons that a GetMouse lets go
   int device_buttons = 0;
+  int device_pressed = 0;  // pressed since the last GetMouse
   bool cursor = false;
 };
 
@@ -40,7 +41,8 @@ bool MousePresent() {
 
 void GetMouse(int& x, int& y, int& buttons) {
   Place(x, y);
-  buttons = detail::HeldButtons();
+  buttons = detail::HeldButtons() | (mouse.present ? mouse.device_pressed : 0);
+  mouse.device_pressed = 0;
   if (mouse.click_buttons == 0) return;
   mouse.script_buttons &= ~mouse.click_buttons;
   mouse.click_buttons = 0;
@@ -79,8 +81,13 @@ void ReleaseButtons() {
   mouse.click_buttons = 0;
 }
 
-void SetDeviceButtons(int mask) {
-  mouse.device_buttons = mask;
+void SetDeviceButton(int mask, bool down) {
+  if (down) {
+    mouse.device_buttons |= mask;
+    mouse.device_pressed |= mask;
+  } else {
+    mouse.device_buttons &= ~mask;
+  }
 }
 
 int HeldButtons() {

@@ -30,7 +30,8 @@ void SetMousePosition(int x, int y);
 void PressButtons(int mask, bool click);
 void ReleaseButtons();
 // Buttons held on the real mouse of a window.
-void SetDeviceButtons(int mask);
+// A press stays visible to one GetMouse even when its release came before the next poll.
+void SetDeviceButton(int mask, bool down);
 int HeldButtons();
 bool ClickPending();
 bool CursorShown();
