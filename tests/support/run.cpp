@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 extern char** environ;
@@ -112,7 +113,7 @@ int Snapshot::Count(int x1, int y1, int x2, int y2, uint8_t index) const {
 
 Snapshot ReadSnapshot(const fs::path& path) {
   Snapshot snap;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) {
     ADD_FAILURE() << "no snapshot " << path;
     return snap;
@@ -121,11 +122,10 @@ Snapshot ReadSnapshot(const fs::path& path) {
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
     ADD_FAILURE() << "unreadable snapshot " << path;
     return Snapshot{};
   }
-  png_init_io(png, file);
+  png_init_io(png, file.get());
   png_read_info(png, info);
   snap.width = static_cast<int>(png_get_image_width(png, info));
   snap.height = static_cast<int>(png_get_image_height(png, info));
@@ -147,7 +147,6 @@ Snapshot ReadSnapshot(const fs::path& path) {
     rows[y] = snap.pixels.data() + static_cast<std::size_t>(y) * snap.width;
   png_read_image(png, rows.data());
   png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
   return snap;
 }
 
