@@ -15,7 +15,8 @@ void GfxSetDisplay(Display display);
 // Connects the kit to the host (frame source, mouse). Called once at start-up.
 void GfxInit();
 
-void GfxSetMode(int mode);  // -1 keeps the display's mode; resets position, colour 0, justify -1,-1, box 1, page 0
+void GfxSetMode(
+    int mode);  // -1 keeps the display's mode; resets position, colour 0, justify -1,-1, box 1, page 0
 int GfxGetMode();
 int GfxTestMode(int mode, int pages);  // 1 if the display offers the mode (with that many extra pages)
 int GfxSvgaInit(int n);                // >= 1: the modes above 23 are usable

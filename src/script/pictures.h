@@ -11,10 +11,10 @@ bool RunProgram(std::string_view command, bool text_mode);
 void FadeToBlack(int16_t step_delay);
 void ShowModeNotice();
 
-void PictureCommand();       // 'H'
-void VideoModeCommand();     // 'm'
-void PaletteEntryCommand();  // 'n'
+void PictureCommand();             // 'H'
+void VideoModeCommand();           // 'm'
+void PaletteEntryCommand();        // 'n'
 void ProgramCommand(char letter);  // 'h', 'i', 's', 'v', 'z'
-void FontProgramCommand();   // 'f'
+void FontProgramCommand();         // 'f'
 
 }  // namespace kelpy
