@@ -18,7 +18,7 @@ struct KitSetup {
   int mode = 16;
   Display display = Display::Svga;
   bool no_mouse = false;
-  std::string events_file;  // relative to the test's directory; empty: none
+  std::string events_file = {};  // relative to the test's directory; empty: none
 };
 
 class HeadlessKitTest : public ::testing::Test {
