@@ -171,6 +171,37 @@ TEST(Presentation, MovedMenuBarStaysWhereItWasPut) {
   EXPECT_NE(snap.At(2, 5), 3);
 }
 
+TEST(Presentation, MenuBarStaysOnTheDisplayInEveryMode) {
+  struct Case {
+    const char* display;
+    const char* first_line;  // of the screen
+    int width, height;
+    uint8_t face;  // FaceColour as the mode stores it
+  };
+  const Case cases[] = {
+      {"svga", "mode7", 320, 200, 3},  // 320 x 200 in 256 colours
+      {"hercules", ";", 720, 348, 1},  // two colours: the face is white
+      {"cga", ";", 640, 200, 1},
+  };
+  for (const auto& c : cases) {
+    const auto dir = TestDir();
+    WriteFile(dir / "S.SCR", std::string(c.first_line) + "\r\n");
+    WriteFile(dir / "show.cfg", "S.SCR\r\n");
+    // Far to the right and down: the move stops at the edge, and the bar is pulled back whole.
+    const auto run =
+        RunHeadless(dir, Paced("key m\ntype " + std::string(70, '3') + "\nkey Enter\nsnap moved.png\n", 5),
+                    {"--no-mouse", "--display", c.display, "show.cfg"});
+    ASSERT_EQ(run.exit_code, 0) << c.display << run.err;
+    const auto snap = ReadSnapshot(dir / "moved.png");
+    ASSERT_EQ(snap.width, c.width) << c.display;
+    ASSERT_EQ(snap.height, c.height) << c.display;
+    const int x = c.width - 1 - 46, y = c.height - 1 - 180;  // where OpenMenuBar pulls the bar to
+    EXPECT_EQ(snap.At(x + 1, y + 2), c.face) << c.display;
+    EXPECT_EQ(snap.At(x + 36, y + 178), c.face) << c.display;
+    EXPECT_NE(snap.At(x - 1, y + 2), c.face) << c.display;
+  }
+}
+
 TEST(Presentation, HotSpotsLeadToTheirTargets) {
   const auto dir = TestDir();
   WriteFile(dir / "MENU.SCR", "j100 100 200 200 A.SCR\r\nj150 150 300 300 B.SCR\r\n");
