@@ -37,7 +37,10 @@ std::string_view Line(std::size_t index) {
 
 void SaveUnderBox() {
   BoxSave& save = BoxSaves[BoxDepth - 1];
-  const int width = BoxRight - BoxLeft + 12;
+  // Rounded up to whole units of the kit: cut down, the block would leave the shadow's last columns
+  // behind in mode 11, where characters are 9 pixels wide and the 3 spare columns do not cover the cut.
+  const int unit = ImageUnitPixels();
+  const int width = (BoxRight - BoxLeft + 12 + unit - 1) / unit * unit;
   const int height = BoxBottom - BoxTop + 9;
   save.buffer.assign(GfxImageSize(width, height), 0);
   save.units = ImageRowBytes(static_cast<int16_t>(width));

@@ -64,6 +64,31 @@ TEST_F(MessageBoxTest, ACentredOneLineBoxInModeSixteen) {
   EXPECT_TRUE(Capture() == before);
 }
 
+// The saved block's width goes to the kit in whole units of up to 8 pixels; a short line in mode 11
+// counts 9 pixels a character, so a block cut down to whole units would leave the shadow's last
+// columns behind.
+TEST_F(MessageBoxTest, EveryModePutsBackAllThatABoxAndItsShadowCovered) {
+  struct Case {
+    Display display;
+    int16_t mode;
+  };
+  const Case cases[] = {{Display::Hercules, 11}, {Display::Svga, 6},  {Display::Svga, 4},
+                        {Display::Svga, 16},     {Display::Svga, 18}, {Display::Svga, 20}};
+  for (const Case& c : cases) {
+    for (int length = 0; length <= 8; ++length) {
+      SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", " << length << " characters");
+      testing::StopHost();
+      Start(testing::NoMouse().On(c.display), c.mode);
+      const auto before = Capture();
+      ClearMessage();
+      AddMessageLine(std::string(static_cast<std::size_t>(length), 'W'));
+      OpenMessageBox(-1, -1);
+      CloseMessageBox();
+      EXPECT_TRUE(Capture() == before);
+    }
+  }
+}
+
 TEST_F(MessageBoxTest, ABoxWithoutLinesIsSixteenWideAndOneLineHigh) {
   Start();
   ClearMessage();

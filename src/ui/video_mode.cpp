@@ -154,10 +154,14 @@ void RestorePalette() {
 
 // Widths of image blocks go to the kit in its units: bytes per row in the planar and packed modes.
 int16_t ImageRowBytes(int16_t width) {
-  if (VideoMode == 4) return static_cast<int16_t>(width / 4);
-  if (OneOf(VideoMode, {6, 11})) return static_cast<int16_t>(width / 8);
-  if (OneOf(VideoMode, {14, 16, 18})) return static_cast<int16_t>(width / 2);
-  return width;
+  return static_cast<int16_t>(width / ImageUnitPixels());
+}
+
+int16_t ImageUnitPixels() {
+  if (VideoMode == 4) return 4;
+  if (OneOf(VideoMode, {6, 11})) return 8;
+  if (OneOf(VideoMode, {14, 16, 18})) return 2;
+  return 1;
 }
 
 void InitInteraction() {
