@@ -16,6 +16,7 @@ constexpr int kArrowWidth = 12;
 constexpr int kArrowHeight = 16;
 constexpr int kOutline = 0;
 constexpr int kFill = 15;
+constexpr int kShownPage = 0;
 
 // B outline, W fill, '.' left alone.
 constexpr std::array<std::string_view, kArrowHeight> kArrow = {
@@ -69,8 +70,18 @@ void DrawOutline(int x, int y) {
   }
 }
 
+// The arrow lives on page 0, the one shown: a screen that left drawing on page 1 would otherwise get
+// an arrow nobody sees, and an arrow erased from the page it was not drawn on. The script's page comes
+// back afterwards.
+int OntoShownPage() {
+  const int page = GfxGetPage();
+  GfxSetPage(kShownPage);
+  return page;
+}
+
 void EraseSoftPointer() {
   if (MouseInUse() || !SoftPointerDrawn) return;
+  const int page = OntoShownPage();
   for (int row = 0; row < SaveRows; ++row) {
     for (int column = 0; column < SaveColumns; ++column) {
       GfxSetColor(SoftPointerSave[row][column]);
@@ -79,10 +90,12 @@ void EraseSoftPointer() {
   }
   SoftPointerDrawn = false;
   GfxSetColor(ScriptColour);
+  GfxSetPage(page);
 }
 
 void DrawSoftPointer() {
   if (MouseInUse() || PointerX < 0 || !PointerVisible) return;
+  const int page = OntoShownPage();
   EraseSoftPointer();
   // Past the right or bottom edge only the part on the screen is kept; a pointer placed beyond the
   // edge keeps nothing rather than a negative extent.
@@ -99,6 +112,7 @@ void DrawSoftPointer() {
   GfxSetColor(ScriptColour);
   SaveX = PointerX;
   SaveY = PointerY;
+  GfxSetPage(page);
 }
 
 }  // namespace

@@ -112,6 +112,27 @@ TEST_F(PointerTest, KeysMoveTheArrowAndThePictureComesBackBehindIt) {
   EXPECT_TRUE(Capture() == before);
 }
 
+// A screen may leave drawing on page 1 ('x'), which is never shown; the arrow must still be seen.
+TEST_F(PointerTest, WhileDrawingGoesToPageOneTheArrowStandsOnTheShownPage) {
+  const auto before = Capture();
+  GfxSetPage(1);
+  ASSERT_EQ(GfxGetPage(), 1);
+  GfxErase();
+  PointerX = 100;
+  PointerY = 60;
+  ShowPointer();
+  EXPECT_EQ(GfxGetPage(), 1) << "the script's page is given back";
+  EXPECT_EQ(GfxGetPixel(100, 60), 0) << "page 1 is left alone";
+  EXPECT_EQ(GfxGetPixel(101, 61), 0);
+  GfxSetPage(0);
+  ExpectArrowAt(100, 60);
+  GfxSetPage(1);
+  HidePointer();
+  EXPECT_EQ(GfxGetPage(), 1);
+  GfxSetPage(0);
+  EXPECT_TRUE(Capture() == before);
+}
+
 TEST_F(PointerTest, NothingIsDrawnLeftOfTheScreenOrWhileHidden) {
   const auto before = Capture();
   PointerX = -3;
