@@ -73,5 +73,13 @@ TEST(UiPointer, WithoutAMouseTheArrowStartsAtTheCentreAndKeysMoveItToTheHotSpot)
   EXPECT_EQ(end.At(25, 25), 2) << "Enter inside the hot spot led to its target";
 }
 
+TEST(UiPointer, AScreenThatLeftDrawingOnPageOneStillShowsTheArrow) {
+  const auto dir = TestDir();
+  WriteFile(dir / "SPOT.SCR", "O1\r\nRF0 0 639 349\r\nx\r\nj0 0 639 349 SPOT.SCR\r\n");
+  const auto run = RunHeadless(dir, Paced("snap centre.png\n"), {"--no-mouse", "SPOT.SCR"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ExpectOnlyTheArrowAt(ReadSnapshot(dir / "centre.png"), 319, 174);
+}
+
 }  // namespace
 }  // namespace kelpy::testing
