@@ -162,6 +162,25 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest,
                                            ButtonCase{"hold middle\n", false, false, true, 255},
                                            ButtonCase{"hold left\nhold right\n", false, false, false, 255}));
 
+TEST_F(InputTest, WithAMouseKeysMoveTheMouseCursorAndNoArrowIsDrawn) {
+  Start(testing::WithMouse(), 16);
+  ASSERT_GT(MouseButtons, 0);
+  testing::FillPattern();
+  const auto before = testing::Capture();
+  PointerX = 100;
+  PointerY = 60;
+  ShowPointer();
+  Extended(77);
+  PollInput();
+  EXPECT_EQ(PointerX, 101);
+  PollInput();
+  EXPECT_EQ(PointerX, 101) << "the mouse was moved to where the key put the pointer";
+  EXPECT_EQ(PointerY, 60);
+  EXPECT_FALSE(SoftPointerDrawn);
+  HidePointer();
+  EXPECT_TRUE(testing::Capture() == before);
+}
+
 TEST_F(InputTest, AKeyWinsOverTheMouseForThatPoll) {
   Start(testing::WithMouse("move 100 50\nhold left\n"), 16);
   const int16_t x = PointerX, y = PointerY;
