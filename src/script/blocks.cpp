@@ -219,15 +219,15 @@ void WipeDown(int16_t delay) {
 }
 
 // The rectangle grows from a line along its longer axis, by 1, 2, 3, 4 and then 5 pixels a step on each
-// side, until it fills the corners it was given.
+// side, until it fills the corners it was given. Corners given the wrong way round have no middle to
+// grow from: the rectangle between them is filled in one step.
 void WipeOpening(int16_t delay) {
   const Block box = ReadBlock();
   const int cx = box.w() / 2 + box.x1;
   const int cy = box.h() / 2 + box.y1;
   const int hw = cx - box.x1;
   const int hh = cy - box.y1;
-  if (hw < 0 || hh < 0) return;
-  const int shrink = std::min(hw, hh);
+  const int shrink = hw > 0 && hh > 0 ? std::min(hw, hh) : 0;
   int a = hw - shrink, b = hh - shrink;
   int s = 0;
   do {

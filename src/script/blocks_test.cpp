@@ -92,10 +92,20 @@ TEST_F(BlocksTest, WipesFillWithTheDrawingColour) {
   EXPECT_EQ(GfxGetPixel(639, 349), 5);
 }
 
-TEST_F(BlocksTest, OpeningOfANegativeRectangleDrawsNothing) {
-  Execute("we0 300 200 100 100");
-  for (int y = 0; y <= GfxMaxY(); y += 5)
-    for (int x = 0; x <= GfxMaxX(); x += 5) ASSERT_EQ(GfxGetPixel(x, y), 0) << x << " " << y;
+TEST_F(BlocksTest, OpeningOfAReversedRectangleFillsItInOneStep) {
+  for (const char* line : {"we10 300 200 100 100", "we10 100 200 300 100", "we10 300 100 100 200"}) {
+    SCOPED_TRACE(line);
+    GfxErase();
+    GfxSetColor(5);
+    const uint32_t start = host::Now();
+    Execute(line);
+    EXPECT_EQ(host::Now() - start, 10u);
+    for (int y = 0; y <= GfxMaxY(); ++y)
+      for (int x = 0; x <= GfxMaxX(); ++x) {
+        const bool inside = x >= 100 && x <= 300 && y >= 100 && y <= 200;
+        ASSERT_EQ(GfxGetPixel(x, y), inside ? 5 : 0) << x << " " << y;
+      }
+  }
 }
 
 TEST_F(BlocksTest, PageSwitchesGoToAClearedPageOneAndBack) {
