@@ -9,7 +9,7 @@
 
 #include "gfx/font_addon.h"
 #include "gfx/gfx.h"
-#include "host/host.h"
+#include "support/headless_kit.h"
 #include "support/run.h"
 
 namespace kelpy::testing {
@@ -109,22 +109,17 @@ TEST(FontText, ColourEscapeStaysForTheBlockOfLines) {
       << "the empty second line keeps its place; the third is two line heights down";
 }
 
-class BuiltFonts : public ::testing::TestWithParam<std::string> {
+class BuiltFonts : public HeadlessKitTest, public ::testing::WithParamInterface<std::string> {
  protected:
   void SetUp() override {
-    host::Options options;
-    options.headless = true;
-    std::string error;
-    ASSERT_TRUE(host::Start(options, error)) << error;
-    GfxInit();
-    GfxSetMode(16);
+    HeadlessKitTest::SetUp();
     GfxSetColor(15);
     FontFree(-1);
     FontJustify(-1, -1);
   }
   void TearDown() override {
     FontFree(-1);
-    host::Stop();
+    HeadlessKitTest::TearDown();
   }
   // The rows from `top` to `bottom` of the columns the text covered, and whether any is lit.
   static bool InkInRows(int left, int right, int top, int bottom) {
@@ -138,9 +133,8 @@ class BuiltFonts : public ::testing::TestWithParam<std::string> {
 // With the bottom justification the baseline is on y: letters that sit on it end on row y, and
 // descenders reach below it.
 TEST_P(BuiltFonts, GlyphsStandOnOneBaseline) {
-  const auto dir = TestDir();
-  BuildFont(dir, GetParam(), 20, "BUILT.QFN");
-  ASSERT_NE(FontLoad((dir / "BUILT.QFN").string()), 0);
+  BuildFont(dir_, GetParam(), 20, "BUILT.QFN");
+  ASSERT_NE(FontLoad("BUILT.QFN"), 0);
   for (const std::string text : {"A", "x", "HAM", "gpq", "Agx"}) {
     SCOPED_TRACE(text);
     GfxErase();

@@ -9,7 +9,7 @@
 #include "gfx/font_addon.h"
 #include "gfx/gfx.h"
 #include "gfx/test_font.h"
-#include "host/host.h"
+#include "support/headless_kit.h"
 #include "support/run.h"
 #include "ui/draw_state.h"
 #include "ui/video_mode.h"
@@ -22,34 +22,25 @@ using testing::ExpectPicture;
 using testing::kTestAB;
 using testing::TestFont;
 
-class Fonts : public ::testing::Test {
+class Fonts : public testing::HeadlessKitTest {
  protected:
   void SetUp() override {
-    host::Options options;
-    options.headless = true;
-    std::string error;
-    ASSERT_TRUE(host::Start(options, error)) << error;
-    GfxInit();
-    EnterMode(Display::Svga, 16, 15);
-    FreeFonts();
-    CurrentFontName = "DEFAULT";
-    old_dir_ = std::filesystem::current_path();
-    dir_ = testing::TestDir();
-    std::filesystem::current_path(dir_);
+    HeadlessKitTest::SetUp();
+    Reset();
   }
   void TearDown() override {
     FreeFonts();
     CurrentFontName = "DEFAULT";
     GfxSetDisplay(Display::Svga);
-    std::filesystem::current_path(old_dir_);
-    host::Stop();
+    HeadlessKitTest::TearDown();
   }
-  static void EnterMode(Display display, int mode, uint8_t line_height) {
-    GfxSetDisplay(display);
-    GfxSetMode(mode);
-    ASSERT_EQ(GfxGetMode(), mode);
-    VideoMode = static_cast<uint8_t>(mode);
-    UiLineHeight = line_height;
+  void EnterMode(Display display, int mode) {
+    StartKit({.mode = mode, .display = display});
+    Reset();
+  }
+  static void Reset() {
+    FreeFonts();
+    CurrentFontName = "DEFAULT";
     SetTextJustify(-1, -1);
     GfxSetColor(15);
   }
@@ -63,8 +54,6 @@ class Fonts : public ::testing::Test {
     GfxErase();
     return page;
   }
-  std::filesystem::path old_dir_;
-  std::filesystem::path dir_;
 };
 
 TEST_F(Fonts, LoadsTheNamedFontOnceAndRetriesAfterFreeFonts) {
@@ -192,7 +181,7 @@ TEST_F(Fonts, LongNamesLoadTheWholeNameAndKeepEightCharacters) {
 }
 
 TEST_F(Fonts, ModeElevenRomTextStandsEightPixelsApart) {
-  EnterMode(Display::Hercules, 11, 10);
+  EnterMode(Display::Hercules, 11);
   for (const int h : {-1, 0}) {
     SCOPED_TRACE(h);
     SetTextJustify(static_cast<int16_t>(h), 0);

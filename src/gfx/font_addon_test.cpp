@@ -9,7 +9,7 @@
 #include "gfx/gfx.h"
 #include "gfx/qfn.h"
 #include "gfx/test_font.h"
-#include "host/host.h"
+#include "support/headless_kit.h"
 #include "support/run.h"
 
 namespace kelpy {
@@ -20,29 +20,22 @@ using testing::kTestAB;
 using testing::TestFont;
 using testing::TestGlyph;
 
-class FontAddon : public ::testing::Test {
+class FontAddon : public testing::HeadlessKitTest {
  protected:
   void SetUp() override {
-    host::Options options;
-    options.headless = true;
-    std::string error;
-    ASSERT_TRUE(host::Start(options, error)) << error;
-    GfxInit();
-    GfxSetMode(16);
+    HeadlessKitTest::SetUp();
     FontFree(-1);
     FontJustify(-1, -1);
     GfxSetColor(15);
-    dir_ = testing::TestDir();
   }
   void TearDown() override {
     FontFree(-1);
-    host::Stop();
+    HeadlessKitTest::TearDown();
   }
   int Load(const std::string& bytes, const std::string& name = "TEST.QFN") {
     testing::WriteFile(dir_ / name, bytes);
     return FontLoad((dir_ / name).string());
   }
-  std::filesystem::path dir_;
 };
 
 TEST_F(FontAddon, DrawsPixelExactlyAtEachJustification) {

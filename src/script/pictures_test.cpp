@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,34 +12,15 @@
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "script/reader.h"
+#include "support/headless_kit.h"
 #include "support/run.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
 namespace {
 
-namespace fs = std::filesystem;
-
 // The picture and program commands in the test's own directory, on a headless host in mode 16.
-class PicturesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = testing::TestDir();
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-    std::string error;
-    ASSERT_TRUE(host::Start(host::Options{.headless = true}, error)) << error;
-    GfxInit();
-    InitInteraction();
-    ASSERT_TRUE(SelectVideoMode(16));
-  }
-  void TearDown() override {
-    host::Stop();
-    fs::current_path(old_dir_);
-  }
-  fs::path dir_;
-  fs::path old_dir_;
-};
+using PicturesTest = testing::HeadlessKitTest;
 
 TEST_F(PicturesTest, RunProgramHandlesProgramsAndPicturesByTheirLastFourCharacters) {
   struct Case {
