@@ -131,7 +131,10 @@ void OpenScreenFile() {
 
 void ReadScriptLine() {
   ScriptLine.clear();
-  if (BytesRemaining <= 0 || ScreenFile == nullptr) return;
+  // A file that could not be opened again after an include (a program may have taken it away) has
+  // nothing left to give.
+  if (ScreenFile == nullptr) BytesRemaining = 0;
+  if (BytesRemaining <= 0) return;
   if (!ChunkBufferHeld) ReacquireChunkBuffer();
   for (;;) {
     if (ReplayMode && ChunkPos >= kChunkSize) EndRunawayReplay();

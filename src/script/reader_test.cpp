@@ -245,6 +245,20 @@ TEST_F(ReaderTest, IncludesNestOneLevel) {
   }
 }
 
+// A program that the included file runs may take the including file away; the screen then ends
+// with the included file.
+TEST_F(ReaderTest, IncludingFileGoneWhenTheIncludeEndsEndsTheScreen) {
+  Write("GONE.EXE", "#!/bin/sh\nrm -f main.scr\n");
+  fs::permissions(dir_ / "GONE.EXE", fs::perms::owner_all);
+  Write("part.scr", "s GONE.EXE\r\nj0 0 1 1 P1\r\n");
+  Write("main.scr", "I part.scr\r\nj0 0 1 1 M1\r\n");
+  CurrentScreenName = "main.scr";
+  RunScreen("");
+  EXPECT_FALSE(fs::exists(dir_ / "main.scr"));
+  EXPECT_EQ(Targets(), (Lines{"P1"}));
+  EXPECT_EQ(BytesRemaining, 0);
+}
+
 TEST_F(ReaderTest, ChainRunsTheRestOfTheFile) {
   Write("main.scr", "J next.scr\r\nj0 0 1 1 AFTER\r\n");
   CurrentScreenName = "main.scr";
