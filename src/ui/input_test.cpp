@@ -10,13 +10,8 @@ namespace {
 
 using testing::HostSetup;
 
-class InputTest : public ::testing::Test {
+class InputTest : public testing::InteractionTest {
  protected:
-  void Start(HostSetup setup, int16_t mode) {
-    testing::StartHost(setup);
-    ASSERT_TRUE(SelectVideoMode(mode));
-  }
-  void TearDown() override { testing::StopHost(); }
   void Extended(uint8_t scan) {
     host::PushKey(0);
     host::PushKey(scan);

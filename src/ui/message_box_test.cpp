@@ -24,14 +24,12 @@ int CountColour(int x1, int y1, int x2, int y2, int colour) {
   return n;
 }
 
-class MessageBoxTest : public ::testing::Test {
+class MessageBoxTest : public testing::InteractionTest {
  protected:
-  void Start(testing::HostSetup setup = testing::WithMouse(), int16_t mode = 16) {
-    testing::StartHost(setup);
-    ASSERT_TRUE(SelectVideoMode(mode));
+  void Start(const testing::HostSetup& setup = testing::WithMouse(), int mode = 16) {
+    InteractionTest::Start(setup, mode);
     testing::FillPattern();
   }
-  void TearDown() override { testing::StopHost(); }
 };
 
 TEST_F(MessageBoxTest, ACentredOneLineBoxInModeSixteen) {
@@ -77,7 +75,6 @@ TEST_F(MessageBoxTest, EveryModePutsBackAllThatABoxAndItsShadowCovered) {
   for (const Case& c : cases) {
     for (int length = 0; length <= 8; ++length) {
       SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", " << length << " characters");
-      testing::StopHost();
       Start(testing::NoMouse().On(c.display), c.mode);
       const auto before = Capture();
       ClearMessage();
@@ -207,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, AskTest,
                                            Answer{"click 10 10 middle\nclick 10 10 right\n", true, false}));
 
 TEST_F(MessageBoxTest, AskShowsTheHintAndLeavesTheCallerAsItWas) {
-  const auto dir = testing::TestDir();
+  const auto dir = dir_;
   Start(testing::NoMouse(Paced("snap " + (dir / "ask.png").string() + "\nkey y\n")));
   const auto before = Capture();
   SetTextJustify(-1, 0);

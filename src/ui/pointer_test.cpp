@@ -21,16 +21,15 @@ constexpr std::array<std::string_view, 16> kExpectedArrow = {
     "BWWWWWWWB...", "BWWBBWWWB...", "BWB..BWWB...", "BB....BWB...",
 };
 
-class PointerTest : public ::testing::Test {
+class PointerTest : public testing::InteractionTest {
  protected:
   void SetUp() override {
-    testing::StartHost(testing::NoMouse());
-    ASSERT_TRUE(SelectVideoMode(16));
+    InteractionTest::SetUp();
+    Start(testing::NoMouse(), 16);
     ASSERT_EQ(MouseButtons, 0);
     ScriptColour = 9;
     testing::FillPattern();
   }
-  void TearDown() override { testing::StopHost(); }
   void ExpectArrowAt(int x0, int y0) {
     for (int row = 0; row < 16; ++row)
       for (int column = 0; column < 12; ++column) {

@@ -1,5 +1,6 @@
-// For the interaction tests: a headless host with the kit on a chosen display, optionally driven by
-// an event script, and whole-screen captures to compare what interface drawing leaves behind.
+// For the interaction tests: the shared headless kit on a chosen display, with or without a mouse,
+// optionally driven by an event script, and whole-screen captures to compare what interface drawing
+// leaves behind.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 
 #include "control/shared.h"
 #include "gfx/gfx.h"
-#include "host/host.h"
+#include "support/headless_kit.h"
 #include "support/run.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
@@ -63,28 +64,26 @@ inline HostSetup NoMouse(std::string events = {}) {
   return HostSetup{Display::Svga, true, std::move(events)};
 }
 
-// Starts the headless host as the player does, with the interaction support at its start-up defaults.
-inline void StartHost(const HostSetup& setup) {
-  host::Options options;
-  options.headless = true;
-  options.no_mouse = setup.no_mouse;
-  if (!setup.events.empty()) {
-    options.events_file = (TestDir() / "events.txt").string();
-    WriteFile(options.events_file, setup.events);
+// The shared headless kit, started again as a test needs it, with no box open and no status band held
+// from an earlier test; whatever a test leaves open is closed after it.
+class InteractionTest : public HeadlessKitTest {
+ protected:
+  void Start(const HostSetup& setup, int mode) {
+    std::string events_file;
+    if (!setup.events.empty()) {
+      events_file = "events.txt";
+      WriteFile(dir_ / events_file, setup.events);
+    }
+    StartKit(
+        {.mode = mode, .display = setup.display, .no_mouse = setup.no_mouse, .events_file = events_file});
+    ClearMessage();
+    BoxDepth = 0;
   }
-  std::string error;
-  ASSERT_TRUE(host::Start(options, error)) << error;
-  GfxSetDisplay(setup.display);
-  GfxInit();
-  InitInteraction();
-  ClearMessage();
-  BoxDepth = 0;
-}
-
-inline void StopHost() {
-  while (BoxDepth > 0) CloseMessageBox();
-  DiscardStatusBar();
-  host::Stop();
-}
+  void TearDown() override {
+    while (BoxDepth > 0) CloseMessageBox();
+    DiscardStatusBar();
+    HeadlessKitTest::TearDown();
+  }
+};
 
 }  // namespace kelpy::testing

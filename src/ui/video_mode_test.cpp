@@ -9,24 +9,15 @@
 namespace kelpy {
 namespace {
 
-class VideoModeTest : public ::testing::Test {
+// Each test starts with VideoMode at 3 on its display, as start-up does, before asking for a mode.
+class VideoModeTest : public testing::InteractionTest {
  protected:
-  void Start(Display display) {
-    if (started_) testing::StopHost();
-    testing::StartHost(testing::NoMouse().On(display));
-    started_ = true;
-  }
-  void TearDown() override {
-    if (started_) testing::StopHost();
-  }
+  void StartOn(Display display) { Start(testing::NoMouse().On(display), 3); }
   // The first mode start-up manages to set, asking for 16, then 6, then 11.
   int StartUpMode() {
     if (SelectVideoMode(16) || SelectVideoMode(6) || SelectVideoMode(11)) return VideoMode;
     return -1;
   }
-
- private:
-  bool started_ = false;
 };
 
 struct Request {
@@ -41,7 +32,7 @@ class SelectTest : public VideoModeTest, public ::testing::WithParamInterface<Re
 
 TEST_P(SelectTest, FallsBackAsTheDisplayAllows) {
   const Request& r = GetParam();
-  Start(r.display);
+  StartOn(r.display);
   SearchStopped = false;
   EXPECT_EQ(SelectVideoMode(r.mode), r.result);
   EXPECT_EQ(VideoMode, r.video_mode);
@@ -68,13 +59,13 @@ TEST_F(VideoModeTest, StartUpFindsTheBestModeOfEachDisplay) {
                                            {Display::Hercules, 11}};
   for (const auto& [display, mode] : cases) {
     SCOPED_TRACE(mode);
-    Start(display);
+    StartOn(display);
     EXPECT_EQ(StartUpMode(), mode);
   }
 }
 
 TEST_F(VideoModeTest, AfterAFallbackTheFallbackModeIsAlreadyInUse) {
-  Start(Display::Cga);
+  StartOn(Display::Cga);
   EXPECT_FALSE(SelectVideoMode(16));
   GfxSetColor(7);
   GfxPoint(5, 5);
@@ -84,7 +75,7 @@ TEST_F(VideoModeTest, AfterAFallbackTheFallbackModeIsAlreadyInUse) {
 }
 
 TEST_F(VideoModeTest, ModeElevenOnlyGoesBackToText) {
-  Start(Display::Hercules);
+  StartOn(Display::Hercules);
   ASSERT_TRUE(SelectVideoMode(11));
   EXPECT_EQ(UiLineHeight, 10);
   EXPECT_TRUE(FewColours);
@@ -101,7 +92,7 @@ TEST_F(VideoModeTest, ModeElevenOnlyGoesBackToText) {
 }
 
 TEST_F(VideoModeTest, AskingForTheModeInUseOnlyResetsTheColours) {
-  Start(Display::Svga);
+  StartOn(Display::Svga);
   ASSERT_TRUE(SelectVideoMode(16));
   GfxSetColor(5);
   GfxPoint(10, 10);
@@ -127,7 +118,7 @@ class ModeFactsTest : public VideoModeTest, public ::testing::WithParamInterface
 
 TEST_P(ModeFactsTest, TheInterfaceFollowsTheMode) {
   const ModeFacts& m = GetParam();
-  Start(Display::Svga);
+  StartOn(Display::Svga);
   ScriptColour = 3;
   ASSERT_TRUE(SelectVideoMode(m.mode));
   EXPECT_EQ(VideoMode, m.mode);
@@ -198,7 +189,7 @@ TEST(ImageRowBytes, WidthsInTheKitsUnits) {
 }
 
 TEST_F(VideoModeTest, RestorePaletteBringsBackTheDacsOfTheModeChange) {
-  Start(Display::Svga);
+  StartOn(Display::Svga);
   ASSERT_TRUE(SelectVideoMode(20));
   std::array<uint8_t, 3> before = {}, after = {};
   GfxGetDacs(5, 1, before.data());
