@@ -13,20 +13,12 @@ namespace kelpy {
 
 namespace {
 
-constexpr uint8_t kNoKey = 255;
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEscape = 27;
 
 uint8_t UpperKey(uint8_t code) {
   return code >= 'a' && code <= 'z' ? static_cast<uint8_t>(code - 'a' + 'A') : code;
-}
-
-void WaitForKeyCode() {
-  FlushInput();
-  do {
-    PollInput();
-  } while (KeyCode == kNoKey);
 }
 
 void RedrawInputLine() {
@@ -85,7 +77,7 @@ void InputLine(int16_t x, int16_t y) {
   InputText.clear();
   BoxTextX = static_cast<int16_t>(BoxLeft + 8 + MessageWidth / 2);
   do {
-    WaitForKeyCode();
+    WaitForInput();
     EditInputText(char_width);
     RedrawInputLine();
   } while (KeyCode != kEnter && KeyCode != kEscape);
