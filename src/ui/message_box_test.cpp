@@ -229,6 +229,35 @@ TEST_F(MessageBoxTest, AskShowsTheHintAndLeavesTheCallerAsItWas) {
   EXPECT_EQ(shown.At(ScreenCentreX, ScreenCentreY - 10), FaceColour) << "the box";
 }
 
+TEST_F(MessageBoxTest, EveryDialogueGivesBackTheScreenJustificationColourAndPointer) {
+  struct Dialogue {
+    const char* name;
+    void (*run)(int16_t, int16_t);
+  };
+  const Dialogue dialogues[] = {
+      {"ShowMessageWait", ShowMessageWait}, {"AskMessage", AskMessage}, {"InputLine", InputLine}};
+  for (const Dialogue& d : dialogues) {
+    SCOPED_TRACE(d.name);
+    Start(testing::NoMouse(Paced("key a\nkey Enter\n")));
+    const auto before = Capture();
+    SetTextJustify(1, -1);
+    GfxSetColor(12);
+    PointerX = 77;
+    PointerY = 88;
+    ClearMessage();
+    AddMessageLine("Go on?");
+    d.run(-1, -1);
+    EXPECT_EQ(TextJustifyH, 1);
+    EXPECT_EQ(TextJustifyV, -1);
+    EXPECT_EQ(GfxGetColor(), 12);
+    EXPECT_EQ(PointerX, 77);
+    EXPECT_EQ(PointerY, 88);
+    EXPECT_EQ(BoxDepth, 0);
+    EXPECT_FALSE(StatusBandSaved);
+    EXPECT_TRUE(Capture() == before);
+  }
+}
+
 TEST_F(MessageBoxTest, InputLineStopsAtTheWidthOfThePrompt) {
   Start(testing::NoMouse(Paced("type " + std::string(27, 'a') + "\nkey Enter\n")));
   ClearMessage();
