@@ -311,5 +311,21 @@ TEST_F(ReplayTest, ReplaysFromTheSecondByteUntilAKey) {
   EXPECT_FALSE(ReplayMode);
 }
 
+// A replayed first line read without its first character can be a block command, which gives the
+// chunk buffer back and takes it again: the replay goes on in the same chunk, from the same place.
+TEST_F(ReplayTest, ReplayGoesOnOverABlockCommand) {
+  Start("wait 40\nkey a\n");
+  GfxSetColor(4);
+  GfxRect(10, 110, 10, 60);
+  Write("main.scr", "#KC10 10 110 60 200 150\r\nj0 0 1 1 AGAIN\r\nD5\r\nl\r\nj0 0 1 1 LAST\r\n");
+  CurrentScreenName = "main.scr";
+  RunScreen("");
+  EXPECT_EQ(GfxGetPixel(200, 150), 4) << "the replayed line copied the block";
+  const Lines targets = Targets();
+  ASSERT_GE(targets.size(), 4u) << "more than one replay";
+  EXPECT_EQ(targets.back(), "LAST");
+  for (std::size_t i = 0; i + 1 < targets.size(); ++i) EXPECT_EQ(targets[i], "AGAIN") << i;
+}
+
 }  // namespace
 }  // namespace kelpy
