@@ -46,18 +46,18 @@ INSTANTIATE_TEST_SUITE_P(BitsPlanesAndWidths, PcxLayouts,
                                            LayoutCase{4, 1, 5, 0}, LayoutCase{8, 1, 13, 0},
                                            LayoutCase{8, 1, 13, 13}, LayoutCase{8, 1, 64, 80}));
 
-// A 128-byte header for a picture of 8 bits in one plane; the data and palette follow.
-std::vector<uint8_t> Header(int width, int height, int bytes_per_line) {
+// A 128-byte header, 8 bits in one plane unless told otherwise; the data and palette follow.
+std::vector<uint8_t> Header(int width, int height, int bytes_per_line, int bits = 8, int planes = 1) {
   std::vector<uint8_t> out(128, 0);
   out[0] = 0x0A;
   out[1] = 5;
   out[2] = 1;
-  out[3] = 8;
+  out[3] = static_cast<uint8_t>(bits);
   out[8] = static_cast<uint8_t>(width - 1);
   out[9] = static_cast<uint8_t>((width - 1) >> 8);
   out[10] = static_cast<uint8_t>(height - 1);
   out[11] = static_cast<uint8_t>((height - 1) >> 8);
-  out[65] = 1;
+  out[65] = static_cast<uint8_t>(planes);
   out[66] = static_cast<uint8_t>(bytes_per_line);
   out[67] = static_cast<uint8_t>(bytes_per_line >> 8);
   return out;
@@ -66,6 +66,35 @@ std::vector<uint8_t> Header(int width, int height, int bytes_per_line) {
 void AppendVgaPalette(std::vector<uint8_t>& out) {
   out.push_back(0x0C);
   for (int i = 0; i < 256; ++i) out.insert(out.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
+}
+
+// Written byte by byte rather than by the encoder the other cases share with the decoder: the leftmost
+// pixel in bit 7, and plane n giving bit n of the pixel's value.
+TEST(Pcx, BitOrderAndPlanesOfHandWrittenLines) {
+  struct Case {
+    const char* what;
+    int bits, planes;
+    std::vector<uint8_t> line;  // the unencoded bytes of the one line, plane after plane
+    std::vector<uint8_t> pixels;
+  };
+  const Case cases[] = {
+      {"four planes", 1, 4, {0x81, 0x00, 0x40, 0x00, 0x20, 0x00, 0x1F, 0x00}, {1, 2, 4, 8, 8, 8, 8, 9}},
+      {"two planes", 1, 2, {0xA0, 0x00, 0x60, 0x00}, {1, 2, 3, 0, 0, 0, 0, 0}},
+      {"two bits", 2, 1, {0x1B, 0xE4}, {0, 1, 2, 3, 3, 2, 1, 0}},
+      {"four bits", 4, 1, {0x12, 0x3F, 0xA0, 0x0B}, {1, 2, 3, 15, 10, 0, 0, 11}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int bytes_per_line = static_cast<int>(c.line.size()) / c.planes;
+    auto file = Header(static_cast<int>(c.pixels.size()), 1, bytes_per_line, c.bits, c.planes);
+    for (uint8_t byte : c.line) {
+      if (byte >= 0xC0) file.push_back(0xC1);  // a run of one: the byte would read as a count
+      file.push_back(byte);
+    }
+    const Decoded decoded = testing::Decode(DecodePcx, file);
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.pixels, c.pixels);
+  }
 }
 
 TEST(Pcx, RunsMayCrossLineEnds) {

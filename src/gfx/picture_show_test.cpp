@@ -100,6 +100,16 @@ TEST_F(ShowPicture, OwnPaletteGoesToRegistersOrDacsUnlessKept) {
   EXPECT_TRUE(ShownAt(image, 0, 0));
 }
 
+// Each component goes to the nearest of the four levels 0, 0x55, 0xAA, 0xFF; the register holds the
+// upper bit of the level in bits 0-2 (blue, green, red) and the lower one in bits 3-5.
+TEST(EgaValue, NearestLevelOfEachComponent) {
+  const std::pair<uint32_t, uint8_t> cases[] = {
+      {0x000000, 0x00}, {0xFFFFFF, 0x3F}, {0xAA5500, 0x14}, {0x5555FF, 0x39},
+      {0x7F80FF, 0x2B}, {0x2A2A2A, 0x00}, {0x2B2B2B, 0x38}, {0xD4D5D4, 0x17},
+  };
+  for (const auto& [rgb, value] : cases) EXPECT_EQ(EgaValue(rgb), value) << std::hex << rgb;
+}
+
 TEST_F(ShowPicture, TwoHundredFiftySixColoursSetEveryDac) {
   const Image image = PatternImage(40, 30, 256);
   const std::string file = Store("photo.pcx", EncodePcx(image, {}));
