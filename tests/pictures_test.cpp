@@ -160,13 +160,15 @@ TEST(Pictures, ProgramLinesBuildTheirArguments) {
   const Snapshot snap = Play(dir,
                              "h GO.BAT A B\r\n"
                              "s go.bat\r\n"
+                             "hGO.BAT\r\n"
                              "s AB C.EXE\r\n"
                              "s PROG.EXE  one two;three $HOME `id` \"q\" *\r\n"
                              "v hello there\r\n"
                              "i hi\r\n"
                              "s NOTES.TXT\r\n"
                              "f text in font\r\n");
-  EXPECT_EQ(Lines(dir / "batch.txt"), "/c\nGO.BAT\nA\nB\n/c\ngo.bat\n");
+  EXPECT_EQ(Lines(dir / "batch.txt"), "/c\nGO.BAT\nA\nB\n/c\ngo.bat\n/c\nO.BAT\n")
+      << "the second character of a program line is only a separator";
   EXPECT_EQ(Lines(dir / "c.txt"), "(not run)");
   EXPECT_EQ(Lines(dir / "prog.txt"), "one\ntwo;three\n$HOME\n`id`\n\"q\"\n*\n");
   EXPECT_EQ(Lines(dir / "say.txt"), "/q\nhello\nthere\n");

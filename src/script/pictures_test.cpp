@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -46,6 +47,15 @@ TEST_F(PicturesTest, RunProgramHandlesProgramsAndPicturesByTheirLastFourCharacte
     EXPECT_EQ(RunProgram(c.command, false), c.handled);
     EXPECT_EQ(InputText, c.parameters);
   }
+}
+
+// Script lines are too short for it, but a screen name run by RunScreen may be long enough.
+TEST_F(PicturesTest, CommandTailIsCutTo126Characters) {
+  testing::WriteFile(dir_ / "command.com", "#!/bin/sh\nprintf '%s\\n' \"$@\" > tail.txt\n");
+  std::filesystem::permissions(dir_ / "command.com", std::filesystem::perms::owner_all);
+  const std::string batch = std::string(130, 'B') + ".BAT";
+  EXPECT_TRUE(RunProgram(batch + " A", false));
+  EXPECT_EQ(testing::ReadFile(dir_ / "tail.txt"), "/c\n" + batch.substr(0, 123) + "\n");
 }
 
 TEST_F(PicturesTest, PictureLineTakesItsFieldsAfterTheName) {
