@@ -89,7 +89,7 @@ void ReplayCommand() {
   if (KeyCode != 255)
     ReplayMode = false;
   else
-    ChunkPos = 1;
+    RestartReplay();
 }
 
 void PointCommand() {

@@ -29,7 +29,8 @@ constexpr std::size_t kFieldChars = 5;
 std::FILE* ScreenFile = nullptr;
 std::unique_ptr<uint8_t[]> ChunkBuffer;
 int32_t ScreenFileSize = 0;
-long ChunkOffset = 0;  // where in the file the chunk in memory was read from
+long ChunkOffset = 0;       // where in the file the chunk in memory was read from
+bool ReplayLapped = false;  // the replay went round its chunk since the 'l' line last restarted it
 
 void TakeChunkBuffer() {
   ChunkBuffer = std::make_unique<uint8_t[]>(kChunkSize);
@@ -59,13 +60,22 @@ uint8_t TakeByte() {
   return ChunkBuffer[ChunkPos - 1];
 }
 
-// A replay that runs off the end of its chunk has passed its 'l' line without carrying it out, and
-// would go round the chunk without ever polling again; it ends there, and the script goes on after
-// the 'l' line as if a key had ended it.
+// A replay that goes round its chunk twice without coming back to its 'l' line would never poll
+// again; it ends there, and the script goes on after the 'l' line as if a key had ended it.
 void EndRunawayReplay() {
   ReplayMode = false;
   ReseekScreenFile();
   ScriptLine.clear();
+}
+
+// Called before each byte is taken in a replay: once round the chunk is how the replay is made, a
+// second time round without the 'l' line in between is a runaway.
+void CheckReplayLap() {
+  if (ChunkPos < kChunkSize) return;
+  if (ReplayLapped)
+    EndRunawayReplay();
+  else
+    ReplayLapped = true;
 }
 
 // Only a regular file is a screen file: a directory of that name opens but yields no bytes.
@@ -137,7 +147,7 @@ void ReadScriptLine() {
   if (BytesRemaining <= 0) return;
   if (!ChunkBufferHeld) ReacquireChunkBuffer();
   for (;;) {
-    if (ReplayMode && ChunkPos >= kChunkSize) EndRunawayReplay();
+    if (ReplayMode) CheckReplayLap();
     const uint8_t byte = TakeByte();
     if (byte != kCR && byte != kLF && ScriptLine.size() < kScriptLineMax)
       ScriptLine.push_back(static_cast<char>(byte));
@@ -164,6 +174,11 @@ void CloseScreenFile() {
   if (ScreenFile != nullptr) std::fclose(ScreenFile);
   ScreenFile = nullptr;
   ReleaseChunkBuffer();
+}
+
+void RestartReplay() {
+  ChunkPos = 1;
+  ReplayLapped = false;
 }
 
 void ReleaseChunkBuffer() {

@@ -29,6 +29,8 @@ void CloseScreenFile();
 void ReleaseChunkBuffer();
 void ReacquireChunkBuffer();
 void ReseekScreenFile();
+// The 'l' line found no key: the chunk in memory is taken again from its second byte.
+void RestartReplay();
 void ResetScreenState();
 
 // The substitution of scrambled screen and Live Text files, one stored byte at a time. CR and LF stand

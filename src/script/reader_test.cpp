@@ -327,5 +327,36 @@ TEST_F(ReplayTest, ReplayGoesOnOverABlockCommand) {
   for (std::size_t i = 0; i + 1 < targets.size(); ++i) EXPECT_EQ(targets[i], "AGAIN") << i;
 }
 
+// A replayed first line read without its first character can pass the 'l' line by. Going round the
+// chunk brings the replay back to it; a replay that goes round twice without it, or that includes
+// another file, ends, and the script goes on after the 'l' line as after a key.
+TEST_F(ReplayTest, ReplayThatPassesItsLine) {
+  struct Case {
+    const char* what;
+    std::string main;
+    Lines targets;
+  };
+  Lines alternating;
+  for (std::size_t i = 0; i < kHotSpotMax; ++i) alternating.push_back(i % 2 == 0 ? "AGAIN" : "LAST");
+  const Case cases[] = {
+      {"found again after the chunk's end", "#Q\r\nj0 0 1 1 AGAIN\r\nl\r\nj0 0 1 1 LAST\r\n", alternating},
+      {"never found again: after a block command the chunk starts at the 'l' line, and the line of NULs "
+       "beyond the file swallows it",
+       "#\rKC10 10 20 20 300 300\rl\rj0 0 1 1 LAST\r",
+       {"LAST", "LAST", "LAST"}},
+      {"an include", "#I part.scr\r\nj0 0 1 1 AGAIN\r\nl\r\nj0 0 1 1 LAST\r\n", {"AGAIN", "P1", "LAST"}},
+  };
+  Start("wait 1000\nkey a\n");
+  Write("part.scr", "j0 0 1 1 P1\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("main.scr", c.main);
+    CurrentScreenName = "main.scr";
+    RunScreen("");
+    EXPECT_EQ(Targets(), c.targets);
+    EXPECT_FALSE(ReplayMode);
+  }
+}
+
 }  // namespace
 }  // namespace kelpy
