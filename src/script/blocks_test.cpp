@@ -9,6 +9,7 @@
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "script/reader.h"
+#include "support/headless_kit.h"
 #include "support/run.h"
 #include "ui/input.h"
 #include "ui/video_mode.h"
@@ -16,20 +17,16 @@
 namespace kelpy {
 namespace {
 
-class BlocksTest : public ::testing::Test {
+// Block, wipe and page lines on a headless host in mode 16, drawing in colour 7.
+class BlocksTest : public testing::HeadlessKitTest {
  protected:
   void SetUp() override {
-    host::Options options;
-    options.headless = true;
-    std::string error;
-    ASSERT_TRUE(host::Start(options, error)) << error;
-    GfxInit();
-    InitInteraction();
+    HeadlessKitTest::SetUp();
     UseMode(16);
   }
   void TearDown() override {
     CloseScreenFile();
-    host::Stop();
+    HeadlessKitTest::TearDown();
   }
   static void UseMode(int16_t mode) {
     ASSERT_TRUE(SelectVideoMode(mode));
@@ -45,12 +42,11 @@ class BlocksTest : public ::testing::Test {
     if (line[0] == 'x') PageCommand();
   }
   // Opens a screen file of `lines` (CR LF ends) so that commands can read on from it.
-  static void OpenScreen(const std::vector<std::string>& lines) {
+  void OpenScreen(const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines) text += line + "\r\n";
-    const auto path = testing::TestDir() / "screen.scr";
-    testing::WriteFile(path, text);
-    CurrentScreenName = path.string();
+    testing::WriteFile(dir_ / "screen.scr", text);
+    CurrentScreenName = "screen.scr";
     OpenScreenFile();
   }
   static void Fill(int colour, int x1, int x2, int y1, int y2) {

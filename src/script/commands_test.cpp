@@ -11,32 +11,20 @@
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "script/reader.h"
+#include "support/headless_kit.h"
 #include "support/run.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
 namespace {
 
-namespace fs = std::filesystem;
-
 // The dispatcher on a screen file of the test's own directory, in mode 16 of a headless host.
-class CommandsTest : public ::testing::Test {
+class CommandsTest : public testing::HeadlessKitTest {
  protected:
-  void SetUp() override {
-    dir_ = testing::TestDir();
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-    std::string error;
-    ASSERT_TRUE(host::Start(host::Options{.headless = true}, error)) << error;
-    GfxInit();
-    InitInteraction();
-    ASSERT_TRUE(SelectVideoMode(16));
-  }
   void TearDown() override {
     CloseScreenFile();
-    host::Stop();
-    fs::current_path(old_dir_);
     AutoModeActive = false;
+    HeadlessKitTest::TearDown();
   }
   void Open(const std::vector<std::string>& lines) {
     std::string text;
@@ -49,8 +37,6 @@ class CommandsTest : public ::testing::Test {
   static void ExecuteAll() {
     while (BytesRemaining > 0) ExecuteNextLine("");
   }
-  fs::path dir_;
-  fs::path old_dir_;
 };
 
 TEST_F(CommandsTest, HotSpotTableKeepsThirtyWithShortTargets) {

@@ -8,9 +8,8 @@
 
 #include "control/shared.h"
 #include "gfx/gfx.h"
-#include "host/host.h"
+#include "support/headless_kit.h"
 #include "support/run.h"
-#include "ui/video_mode.h"
 
 namespace kelpy {
 namespace {
@@ -19,28 +18,16 @@ namespace fs = std::filesystem;
 
 // The reader on files of a test's own directory, which is the current directory meanwhile, so that
 // screen names are short DOS-style names as in a presentation.
-class ReaderTest : public ::testing::Test {
+class ReaderTest : public testing::HeadlessKitTest {
  protected:
-  void SetUp() override { Start({}); }
   void TearDown() override {
     CloseScreenFile();
-    host::Stop();
-    fs::current_path(old_dir_);
+    HeadlessKitTest::TearDown();
   }
+  // Starts again with an event script.
   void Start(const std::string& events) {
-    dir_ = testing::TestDir();
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-    host::Options options{.headless = true};
-    if (!events.empty()) {
-      testing::WriteFile(dir_ / "events.txt", events);
-      options.events_file = (dir_ / "events.txt").string();
-    }
-    std::string error;
-    ASSERT_TRUE(host::Start(options, error)) << error;
-    GfxInit();
-    InitInteraction();
-    ASSERT_TRUE(SelectVideoMode(16));
+    testing::WriteFile(dir_ / "events.txt", events);
+    StartKit({.events_file = "events.txt"});
   }
   void Write(const std::string& name, std::string_view bytes) { testing::WriteFile(dir_ / name, bytes); }
   void Open(std::string_view bytes) {
@@ -61,8 +48,6 @@ class ReaderTest : public ::testing::Test {
     for (std::size_t i = 0; i < HotSpotTable.count; ++i) targets.push_back(HotSpotTable.entries[i].Target);
     return targets;
   }
-  fs::path dir_;
-  fs::path old_dir_;
 };
 
 using Lines = std::vector<std::string>;
@@ -291,10 +276,7 @@ TEST_F(ReaderTest, ScreenStartResetsTheScreenState) {
   EXPECT_EQ(GfxGetColor(), 15);
 }
 
-class ReplayTest : public ReaderTest {
- protected:
-  void SetUp() override {}
-};
+using ReplayTest = ReaderTest;
 
 // Every pass after the first reads the first line without its letter, so only its later lines run
 // again; a key ends the replay at the 'l' line.
