@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "host/backend.h"
 #include "host/events.h"
@@ -12,6 +14,7 @@
 #include "host/sdl_parts.h"
 #include "host/state.h"
 #include "host/view.h"
+#include "host/wait_timeline.h"
 
 namespace kelpy::host::detail {
 
@@ -30,7 +33,8 @@ struct Window {
   int sharp_width = 0, sharp_height = 0;
   Layout layout;
   int shown_width = kDefaultWidth, shown_height = kDefaultHeight;  // the frame the layout is for
-  Uint64 start_ticks = 0;
+  std::chrono::steady_clock::time_point start_time = {};
+  WaitTimeline waits;
   uint32_t refresh_ms = 16;
   uint32_t last_check = 0;
   bool checked = false;
@@ -296,7 +300,7 @@ bool Start(const Options& options, std::string& error) {
   SDL_StartTextInput();
   SDL_ShowCursor(SDL_DISABLE);
   OpenSpeakerDevice();
-  view.start_ticks = SDL_GetTicks64();
+  view.start_time = std::chrono::steady_clock::now();
   return true;
 }
 
@@ -310,21 +314,32 @@ void Stop() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-uint32_t Now() {
-  return static_cast<uint32_t>(SDL_GetTicks64() - view.start_ticks);
+int64_t MicrosNow() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               view.start_time)
+      .count();
 }
 
-// Against a deadline, so the wait lasts its milliseconds however often window events wake it.
+uint32_t Now() {
+  return static_cast<uint32_t>(MicrosNow() / 1000);
+}
+
+// Against a deadline, so the wait lasts its milliseconds however often window events wake it; the
+// last fraction of a millisecond is slept, not waited for an event, which counts only whole ones.
 void Wait(uint32_t ms) {
-  const uint32_t deadline = Now() + ms;
+  const int64_t deadline = WaitDeadline(view.waits, MicrosNow(), ms);
   for (;;) {
     PumpEvents();
     Present(CurrentFrame());
+    const int64_t left_us = deadline - MicrosNow();
+    if (left_us <= 0) break;
     const uint32_t now = Now();
-    if (static_cast<int32_t>(deadline - now) <= 0) break;
-    uint32_t timeout = std::min(deadline - now, UntilNextPresent(now));
+    uint32_t timeout = std::min(static_cast<uint32_t>(left_us / 1000), UntilNextPresent(now));
     if (const auto next = NextEventTime(); next && *next > now) timeout = std::min(timeout, *next - now);
-    AwaitEvent(timeout);
+    if (timeout == 0)
+      std::this_thread::sleep_for(std::chrono::microseconds(left_us));
+    else
+      AwaitEvent(timeout);
   }
   RecordUntil(Now());
 }

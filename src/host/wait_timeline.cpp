@@ -1,0 +1,19 @@
+#include "host/wait_timeline.h"
+
+namespace kelpy::host::detail {
+
+namespace {
+
+// Longer than a late wake-up, shorter than drawing between two waits that a person would notice.
+constexpr int64_t kBackToBackUs = 2000;
+
+}  // namespace
+
+int64_t WaitDeadline(WaitTimeline& timeline, int64_t now_us, uint32_t ms) {
+  const bool back_to_back = now_us - timeline.last_deadline_us <= kBackToBackUs;
+  const int64_t start = back_to_back ? timeline.last_deadline_us : now_us;
+  timeline.last_deadline_us = start + int64_t{ms} * 1000;
+  return timeline.last_deadline_us;
+}
+
+}  // namespace kelpy::host::detail
