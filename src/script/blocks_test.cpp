@@ -213,6 +213,31 @@ TEST_F(BlocksTest, AnimationWithoutDoubleBufferingDrawsOnPageZero) {
   EXPECT_EQ(GfxGetPixel(210, 110), 4);
 }
 
+// In modes 11, 14, 16 and 19 the animation is drawn on page 1 and copied to page 0 after every step;
+// other modes draw on page 0 and leave a page 1 they have alone.
+TEST_F(BlocksTest, AnimationDrawsOnPageOneInTheDoubleBufferedModes) {
+  struct Case {
+    int mode;
+    Display display;
+    bool double_buffered;
+  };
+  for (const Case& c : {Case{11, Display::Hercules, true}, Case{14, Display::Svga, true},
+                        Case{16, Display::Svga, true}, Case{25, Display::Svga, false}}) {
+    SCOPED_TRACE(c.mode);
+    StartKit({.mode = c.mode, .display = c.display});
+    ASSERT_EQ(GfxTestMode(c.mode, 1), 1) << "a mode with a page 1";
+    Fill(1, 10, 30, 10, 30);
+    OpenScreen({"KA10 10 30 30 0", "100 50", ""});
+    ReadScriptLine();
+    Execute(ScriptLine);
+    EXPECT_EQ(GfxGetPage(), 0);
+    EXPECT_EQ(GfxGetPixel(110, 60), 1);
+    GfxSetPage(1);
+    EXPECT_EQ(GfxGetPixel(110, 60), c.double_buffered ? 1 : 0);
+    GfxSetPage(0);
+  }
+}
+
 TEST_F(BlocksTest, ScalingShrinksByNearestNeighbour) {
   for (int c = 0; c <= 100; ++c) Fill(c % 15 + 1, 10 + c, 10 + c, 10, 110);
   Execute("KZ10 10 110 110 300 10 325 35");
