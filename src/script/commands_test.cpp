@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/shared.h"
@@ -83,15 +84,18 @@ TEST_F(CommandsTest, ColourThicknessAndInterfaceColours) {
 }
 
 TEST_F(CommandsTest, TwoColourModesRoundTheColour) {
-  ASSERT_TRUE(SelectVideoMode(6));
   struct Case {
     const char* line;
     int16_t colour;
   };
-  for (const Case& c : {Case{"O9", 15}, Case{"O7", 0}, Case{"O8", 15}, Case{"O-3", 0}}) {
-    Open({c.line});
-    ExecuteAll();
-    EXPECT_EQ(ScriptColour, c.colour) << c.line;
+  for (const auto& [mode, display] : {std::pair{6, Display::Cga}, std::pair{11, Display::Hercules}}) {
+    SCOPED_TRACE(mode);
+    StartKit({.mode = mode, .display = display});
+    for (const Case& c : {Case{"O9", 15}, Case{"O7", 0}, Case{"O8", 15}, Case{"O-3", 0}}) {
+      Open({c.line});
+      ExecuteAll();
+      EXPECT_EQ(ScriptColour, c.colour) << c.line;
+    }
   }
 }
 
