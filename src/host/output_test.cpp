@@ -126,7 +126,9 @@ TEST_F(Output, AToneIsRecordedInVirtualTime) {
   EXPECT_EQ(wav.channels, 1);
   EXPECT_EQ(wav.bits, 16);
   EXPECT_EQ(wav.riff_size, 36 + wav.samples.size() * 2);
-  ASSERT_EQ(wav.samples.size(), 44100u);  // one second of virtual time
+  // One second of virtual time, then the ramp down of the tone still sounding at the stop.
+  ASSERT_GE(wav.samples.size(), 44100u);
+  EXPECT_LE(wav.samples.size(), 44100u + 89u);
   const auto& s = wav.samples;
   EXPECT_EQ(Crossings(s, 0, 4410), 0);
   EXPECT_NEAR(Crossings(s, 4410, 4410 + 22050), 1000, 2);  // 500 ms at 1000 Hz
@@ -153,6 +155,20 @@ TEST_F(Output, StartsAndStopsRampOverTwoMilliseconds) {
   EXPECT_EQ(-*std::min_element(s.begin(), s.end()), peak);  // symmetric about zero
   EXPECT_LT(std::abs(s[882 + 44]), peak * 2 / 3);
   EXPECT_EQ(s[882 + 100], 0);
+}
+
+TEST_F(Output, AToneSoundingAtTheStopRampsDownBeforeTheFileEnds) {
+  const auto path = testing::TestDir() / "end.wav";
+  Begin(path.string());
+  SpeakerTone(100);
+  Wait(20);
+  Stop();
+  const auto s = ReadWav(path).samples;
+  ASSERT_GT(s.size(), 882u);
+  EXPECT_EQ(s.back(), 0);
+  const int peak = *std::max_element(s.begin(), s.end());
+  for (std::size_t i = s.size() - 20; i < s.size(); ++i)
+    EXPECT_LT(std::abs(s[i]), peak / 4) << "sample " << i << " of " << s.size();
 }
 
 }  // namespace

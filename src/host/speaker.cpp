@@ -57,8 +57,15 @@ void RecordUntil(uint32_t now) {
   }
 }
 
+// A tone still sounding at the end is let ramp down, so that the file does not end in a click.
 void FinishRecording() {
   RecordUntil(Now());
+  recording.wave.SetTone(0);
+  int16_t sample = 0;
+  while (recording.wav.IsOpen() && recording.wave.Sounding()) {
+    recording.wave.Render(&sample, 1);
+    recording.wav.Append(&sample, 1);
+  }
   recording.wav.Finish();
 }
 

@@ -13,6 +13,8 @@ class SquareWave {
  public:
   // 0: silence.
   void SetTone(int hz) { target_hz_ = hz; }
+  // Still audible: a tone, or the ramp of a stop.
+  bool Sounding() const { return hz_ > 0 || target_hz_ > 0; }
   void Render(int16_t* out, std::size_t count);
 
  private:
