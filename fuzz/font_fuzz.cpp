@@ -1,30 +1,16 @@
 // Loads a .QFN font from the fuzz bytes and draws and measures a text in it at every justification,
 // with the text's position on and beyond the screen's edges.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "fuzz_kit.h"
 #include "gfx/font_addon.h"
 #include "gfx/gfx.h"
 #include "gfx/qfn.h"
-#include "host/host.h"
 
 namespace {
-
-void StartKit() {
-  kelpy::host::Options options;
-  options.headless = true;
-  std::string error;
-  if (!kelpy::host::Start(options, error)) {
-    std::fprintf(stderr, "font_fuzz: %s\n", error.c_str());
-    std::abort();
-  }
-  kelpy::GfxInit();
-  kelpy::GfxSetMode(16);
-}
 
 // Every glyph, a colour escape, control and high codes, and an escape cut off at the end.
 const std::string kText = [] {
@@ -38,8 +24,8 @@ const std::string kText = [] {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool started = (StartKit(), true);
-  (void)started;
+  kelpy::fuzzing::StartKit("font_fuzz");
+  kelpy::GfxSetMode(16);
   kelpy::FontFree(-1);
   if (kelpy::gfx::FontLoadBytes(std::span<const uint8_t>(data, size)) == 0) return 0;
   const int count = static_cast<int>(kText.size());

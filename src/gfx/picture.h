@@ -45,5 +45,7 @@ void SetPicturePalette(const Picture& picture);
 // the file's origin or (flag 2) the current position. 0 shown, 1 not opened, 2 not shown whole.
 using PictureDecoder = bool (*)(std::span<const uint8_t>, const PictureSink&);
 int ShowPictureFile(std::string_view name, int flags, PictureDecoder decode);
+// The same for a picture already in memory: 0 shown, 2 not shown whole.
+int ShowPictureBytes(std::span<const uint8_t> bytes, int flags, PictureDecoder decode);
 
 }  // namespace kelpy::gfx

@@ -50,6 +50,10 @@ uint8_t ScreenColour(ColourMapping& mapping, const Picture& picture, uint8_t ind
 int ShowPictureFile(std::string_view name, int flags, PictureDecoder decode) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(name, bytes)) return 1;
+  return ShowPictureBytes(bytes, flags, decode);
+}
+
+int ShowPictureBytes(std::span<const uint8_t> bytes, int flags, PictureDecoder decode) {
   const Kit& kit = State();
   const int start_x = kit.x, start_y = kit.y;
   const ModeInfo* info = kit.info;
