@@ -351,12 +351,13 @@ void Poll() {
   RecordUntil(Now());
 }
 
+// Moves made by keys bring the pointer into the window while the user works in it, so the cursor
+// shows where the keys put it even when the mouse was resting elsewhere.
 void WarpMouse(int x, int y) {
-  if (SDL_GetMouseFocus() != view.window) return;
-  double ox = 0, oy = 0;
-  FrameToOutput(view.layout, view.shown_width, view.shown_height, x, y, ox, oy);
-  const double scale = OutputPerWindow();
-  SDL_WarpMouseInWindow(view.window, static_cast<int>(ox / scale), static_cast<int>(oy / scale));
+  if (SDL_GetMouseFocus() != view.window && SDL_GetKeyboardFocus() != view.window) return;
+  int wx = 0, wy = 0;
+  FrameToWindow(view.layout, view.shown_width, view.shown_height, x, y, OutputPerWindow(), wx, wy);
+  SDL_WarpMouseInWindow(view.window, wx, wy);
 }
 
 void ShowCursor(bool) {

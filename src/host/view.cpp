@@ -51,9 +51,12 @@ void OutputToFrame(const Layout& layout, int width, int height, double ox, doubl
   y = static_cast<int>(std::floor((oy - layout.y) * height / layout.height));
 }
 
-void FrameToOutput(const Layout& layout, int width, int height, int x, int y, double& ox, double& oy) {
-  ox = layout.x + (x + 0.5) * layout.width / std::max(width, 1);
-  oy = layout.y + (y + 0.5) * layout.height / std::max(height, 1);
+void FrameToWindow(const Layout& layout, int width, int height, int x, int y, double output_per_window,
+                   int& wx, int& wy) {
+  const double ox = layout.x + (x + 0.5) * layout.width / std::max(width, 1);
+  const double oy = layout.y + (y + 0.5) * layout.height / std::max(height, 1);
+  wx = static_cast<int>(std::ceil(ox / output_per_window - 0.5));
+  wy = static_cast<int>(std::ceil(oy / output_per_window - 0.5));
 }
 
 }  // namespace kelpy::host::detail

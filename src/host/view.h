@@ -15,7 +15,11 @@ Layout FitPicture(int width, int height, double aspect, int out_width, int out_h
 
 // A point of the output to the frame's pixel under it (outside the picture: beyond its edges).
 void OutputToFrame(const Layout& layout, int width, int height, double ox, double oy, int& x, int& y);
-// The centre of the frame's pixel x, y in the output.
-void FrameToOutput(const Layout& layout, int width, int height, int x, int y, double& ox, double& oy);
+// The window point nearest the centre of the frame's pixel x, y, with `output_per_window` output
+// pixels to a window coordinate (more than 1 on a high-density screen). A half rounds down, so that the
+// point lies on that pixel, and maps back to it, whenever a pixel is at least one window coordinate
+// across.
+void FrameToWindow(const Layout& layout, int width, int height, int x, int y, double output_per_window,
+                   int& wx, int& wy);
 
 }  // namespace kelpy::host::detail

@@ -46,12 +46,33 @@ TEST(View, WindowPointsMapBackToModePixels) {
   EXPECT_EQ(y, 199);
   OutputToFrame(layout, 640, 200, 100, 540, x, y);
   EXPECT_LT(x, 0);  // on the bar: GetMouse clamps it
-  for (const auto& [px, py] : {std::pair{0, 0}, std::pair{317, 101}, std::pair{639, 199}}) {
-    double ox = 0, oy = 0;
-    FrameToOutput(layout, 640, 200, px, py, ox, oy);
-    OutputToFrame(layout, 640, 200, ox, oy, x, y);
-    EXPECT_EQ(x, px);
-    EXPECT_EQ(y, py);
+}
+
+// A pointer moved by keys is put into the window and read back from the window's motion event: every
+// pixel must survive that trip, or the keys could not move the pointer one pixel at a time.
+TEST(View, EveryPixelSurvivesTheTripThroughWholeWindowPoints) {
+  const struct {
+    int width, height;
+    double aspect;
+    int out_width, out_height;
+    double per_window;
+  } cases[] = {
+      {640, 350, 480.0 / 350, 640, 480, 1.0},  // rows 1.37 output pixels high
+      {640, 200, 2.4, 1920, 1080, 1.0},
+      {720, 348, 540.0 / 348, 1000, 700, 1.0},
+      {320, 200, 1.2, 1920, 1440, 2.0},  // a high-density screen
+  };
+  for (const auto& c : cases) {
+    const Layout layout = FitPicture(c.width, c.height, c.aspect, c.out_width, c.out_height, false);
+    for (int py = 0; py < c.height; ++py) {
+      for (int px = 0; px < c.width; ++px) {
+        int wx = 0, wy = 0, x = 0, y = 0;
+        FrameToWindow(layout, c.width, c.height, px, py, c.per_window, wx, wy);
+        OutputToFrame(layout, c.width, c.height, wx * c.per_window, wy * c.per_window, x, y);
+        ASSERT_EQ(x, px) << c.width << "x" << c.height << " pixel " << px << "," << py;
+        ASSERT_EQ(y, py) << c.width << "x" << c.height << " pixel " << px << "," << py;
+      }
+    }
   }
 }
 
