@@ -93,9 +93,9 @@ void GfxGetImage(std::span<uint8_t> buffer, int units, int height) {
     uint8_t* target = pixels + r * size.width;
     std::fill(target, target + size.width, 0);
     const int64_t y = top + r;
-    if (y < 0 || y >= kit.info->height || !gfx::Drawable()) continue;
+    if (y < 0 || y >= kit.info->height || !gfx::Drawable() || columns.first >= columns.last) continue;
     const uint8_t* row = gfx::ActivePage().data() + y * kit.info->width;
-    std::copy(row + kit.x + columns.first, row + kit.x + columns.last, target + columns.first);
+    std::copy(row + (kit.x + columns.first), row + (kit.x + columns.last), target + columns.first);
   }
 }
 
