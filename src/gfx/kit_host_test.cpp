@@ -2,35 +2,22 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "gfx/gfx.h"
 #include "gfx/kit.h"
 #include "host/host.h"
+#include "support/headless_kit.h"
 #include "support/run.h"
 
 namespace kelpy {
 namespace {
 
-bool StartHeadless(bool mouse, std::string& error) {
-  host::Options options;
-  options.headless = true;
-  options.no_mouse = !mouse;
-  return host::Start(options, error);
-}
-
-class KitOnHost : public ::testing::Test {
+class KitOnHost : public testing::HeadlessKitTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(StartHeadless(true, error)) << error;
-    GfxSetDisplay(Display::Svga);
-    GfxInit();
-  }
-  void TearDown() override { host::Stop(); }
   testing::Snapshot Snap() {
-    const std::string path = (testing::TestDir() / "frame.png").string();
-    EXPECT_TRUE(host::WriteSnapshot(path));
-    return testing::ReadSnapshot(path);
+    EXPECT_TRUE(host::WriteSnapshot("frame.png"));
+    return testing::ReadSnapshot(dir_ / "frame.png");
   }
 };
 
@@ -86,11 +73,28 @@ TEST_F(KitOnHost, MouseGoesThroughTheHost) {
   EXPECT_EQ(buttons, 0);
 }
 
-TEST(KitOnHostWithoutMouse, MouseInitGivesNoButtons) {
-  std::string error;
-  ASSERT_TRUE(StartHeadless(false, error)) << error;
+TEST_F(KitOnHost, WithoutAMouseMouseInitGivesNoButtons) {
+  StartKit({.no_mouse = true});
   EXPECT_EQ(MouseInit(), 0);
-  host::Stop();
+}
+
+// Halfway through, half the page has the colour, spread over all of it rather than swept from one side.
+TEST_F(KitOnHost, ADissolveIsScatteredOverThePageAtEveryStep) {
+  testing::WriteFile(dir_ / "events.txt", "wait 96\nsnap half.png\n");
+  StartKit({.events_file = "events.txt"});
+  GfxSetMode(16);
+  GfxSetColor(13);
+  GfxDissolve(3);
+  const testing::Snapshot half = testing::ReadSnapshot(dir_ / "half.png");
+  for (int band = 0; band < 4; ++band) {
+    const int top = band * 350 / 4, bottom = (band + 1) * 350 / 4 - 1;
+    for (const auto& [left, right] : {std::pair{0, 319}, std::pair{320, 639}}) {
+      const int area = (right - left + 1) * (bottom - top + 1);
+      const int dissolved = half.Count(left, top, right, bottom, 13);
+      EXPECT_GT(dissolved, area * 2 / 5) << "band " << band << " from column " << left;
+      EXPECT_LT(dissolved, area * 3 / 5) << "band " << band << " from column " << left;
+    }
+  }
 }
 
 }  // namespace
