@@ -10,12 +10,6 @@
 namespace kelpy::testing {
 namespace {
 
-std::string Screen(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
-
 Snapshot Play(const std::string& screen, const std::vector<std::string>& options = {}) {
   const auto dir = TestDir();
   WriteFile(dir / "screen.scr", screen);
@@ -47,7 +41,7 @@ TEST(ScriptDrawing, ThickLinesLieSideBySideAcrossTheLongAxis) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.thickness) + " " + c.line);
-    const auto snap = Play(Screen({c.thickness, c.line}));
+    const auto snap = Play(ScreenFile({c.thickness, c.line}));
     ASSERT_FALSE(snap.pixels.empty());
     const std::string marks = c.flat ? Across(snap, 10, 97, 103, true) : Across(snap, 10, 97, 103, false);
     EXPECT_EQ(marks, c.marks);
@@ -55,7 +49,7 @@ TEST(ScriptDrawing, ThickLinesLieSideBySideAcrossTheLongAxis) {
 }
 
 TEST(ScriptDrawing, DashedLineFollowsItsPattern) {
-  const auto snap = Play(Screen({"O4", "d10 20 100 20 $F0F0", "T2", "d10 40 100 40 -3856"}));
+  const auto snap = Play(ScreenFile({"O4", "d10 20 100 20 $F0F0", "T2", "d10 40 100 40 -3856"}));
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(Across(snap, 20, 10, 25, false), "####....####....");
   for (int y : {39, 40, 41}) EXPECT_EQ(Across(snap, y, 10, 25, false), "####....####....") << y;
@@ -63,7 +57,7 @@ TEST(ScriptDrawing, DashedLineFollowsItsPattern) {
 }
 
 TEST(ScriptDrawing, ThickCirclesAndEllipsesGrowOutwards) {
-  const auto snap = Play(Screen({"T3", "C200 100 20", "T2", "E400 100 30 10"}));
+  const auto snap = Play(ScreenFile({"T3", "C200 100 20", "T2", "E400 100 30 10"}));
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(Across(snap, 100, 218, 224, false), "..###..") << "radius 20, 21 and 22";
   EXPECT_EQ(Across(snap, 100, 176, 182, false), "..###..");
@@ -72,14 +66,14 @@ TEST(ScriptDrawing, ThickCirclesAndEllipsesGrowOutwards) {
 }
 
 TEST(ScriptDrawing, NoThicknessDrawsNoCircle) {
-  const auto snap = Play(Screen({"T0", "C100 50 20", "E300 100 30 20"}));
+  const auto snap = Play(ScreenFile({"T0", "C100 50 20", "E300 100 30 20"}));
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.Count(0, 0, snap.width - 1, snap.height - 1, 0), snap.width * snap.height);
 }
 
 TEST(ScriptDrawing, BoxesTakeTheirDepthFromTheThickness) {
-  const auto snap =
-      Play(Screen({"O4", "T3", "RB10 10 100 60", "O2", "RF200 10 300 60", "T1", "O5", "R 10 100 100 150"}));
+  const auto snap = Play(
+      ScreenFile({"O4", "T3", "RB10 10 100 60", "O2", "RF200 10 300 60", "T1", "O5", "R 10 100 100 150"}));
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(Across(snap, 30, 9, 14, false), ".###..") << "left edge, 3 columns";
   EXPECT_EQ(Across(snap, 50, 9, 14, true), ".###..") << "top edge, 3 rows";
@@ -89,7 +83,8 @@ TEST(ScriptDrawing, BoxesTakeTheirDepthFromTheThickness) {
 }
 
 TEST(ScriptDrawing, PointsFillsAndColours) {
-  const auto snap = Play(Screen({"O3", "RB10 10 60 60", "O6", "F30 30", "O9", "P100 100", "O7", "P101 100"}));
+  const auto snap =
+      Play(ScreenFile({"O3", "RB10 10 60 60", "O6", "F30 30", "O9", "P100 100", "O7", "P101 100"}));
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.Count(11, 11, 59, 59, 6), 49 * 49);
   EXPECT_EQ(snap.At(10, 10), 3);
@@ -98,7 +93,7 @@ TEST(ScriptDrawing, PointsFillsAndColours) {
 }
 
 TEST(ScriptDrawing, TwoColourModesHaveOnlyBlackAndWhite) {
-  const auto snap = Play(Screen({"O9", "RF0 0 20 20", "O7", "RF10 10 20 20"}), {"--display", "cga"});
+  const auto snap = Play(ScreenFile({"O9", "RF0 0 20 20", "O7", "RF10 10 20 20"}), {"--display", "cga"});
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.height, 200) << "mode 6";
   EXPECT_NE(snap.At(5, 5), 0) << "O9: white";
@@ -107,8 +102,8 @@ TEST(ScriptDrawing, TwoColourModesHaveOnlyBlackAndWhite) {
 }
 
 TEST(ScriptDrawing, TextInTheRomFont) {
-  const auto snap = Play(Screen({"ti320 100 DEFAULT", "MIDDLE", "tl320 200 DEFAULT", "START",
-                                 "te320 250 DEFAULT", "ONE", "", "THREE", "~", "O4", "P0 0"}));
+  const auto snap = Play(ScreenFile({"ti320 100 DEFAULT", "MIDDLE", "tl320 200 DEFAULT", "START",
+                                     "te320 250 DEFAULT", "ONE", "", "THREE", "~", "O4", "P0 0"}));
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_GT(snap.Count(290, 90, 319, 110, 15), 0) << "'ti' centres: text left of x";
   EXPECT_GT(snap.Count(320, 90, 350, 110, 15), 0) << "and right of it";

@@ -15,12 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Screen(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
-
 struct Played {
   fs::path dir;
   RunResult run;
@@ -37,7 +31,7 @@ Played Play(const std::string& screen, std::string_view events, std::vector<std:
 
 // A square at 0, 0 in one colour, then the step under test, then the square in another colour.
 std::string AroundStep(const std::string& step) {
-  return Screen({"O4", "RF0 0 20 20", step, "O2", "RF0 0 20 20"});
+  return ScreenFile({"O4", "RF0 0 20 20", step, "O2", "RF0 0 20 20"});
 }
 
 TEST(ScriptFlow, WaitHoldsTheScriptForItsDuration) {
@@ -62,7 +56,7 @@ TEST(ScriptFlow, WaitForInputWaitsForAKey) {
 // the colour, so the square of the second line is drawn in the colour the pass before left.
 TEST(ScriptFlow, ReplayRunsTheLinesAgainUntilAKey) {
   const std::string screen =
-      Screen({"O2", "RF0 0 20 20", "O4", "RF30 0 50 20", "D10", "l", "O1", "RF60 0 80 20"});
+      ScreenFile({"O2", "RF0 0 20 20", "O4", "RF30 0 50 20", "D10", "l", "O1", "RF60 0 80 20"});
   const auto played = Play(screen, "wait 500\nsnap during.png\nkey x\nwait 100\nsnap after.png\n");
   const auto during = ReadSnapshot(played.dir / "during.png");
   EXPECT_EQ(during.At(5, 5), 4) << "replayed without its first character";
@@ -72,7 +66,7 @@ TEST(ScriptFlow, ReplayRunsTheLinesAgainUntilAKey) {
 }
 
 TEST(ScriptFlow, ReplayStartsEvenWithAKeyFromBefore) {
-  const std::string screen = Screen({"O4", "D100", "l", "RF0 0 20 20"});
+  const std::string screen = ScreenFile({"O4", "D100", "l", "RF0 0 20 20"});
   const auto played =
       Play(screen, "wait 50\nkey a\nwait 250\nsnap during.png\nkey b\nwait 300\nsnap after.png\n");
   EXPECT_EQ(ReadSnapshot(played.dir / "during.png").At(5, 5), 0);
@@ -81,15 +75,15 @@ TEST(ScriptFlow, ReplayStartsEvenWithAKeyFromBefore) {
 
 TEST(ScriptFlow, SkipLeavesOutTheNextTwoLines) {
   const auto played =
-      Play(Screen({"Q", "O4", "RF0 0 20 20", "O2", "RF30 0 50 20"}), "", {"--screenshot", "end.png"});
+      Play(ScreenFile({"Q", "O4", "RF0 0 20 20", "O2", "RF30 0 50 20"}), "", {"--screenshot", "end.png"});
   const auto snap = ReadSnapshot(played.dir / "end.png");
   EXPECT_EQ(snap.At(5, 5), 0);
   EXPECT_EQ(snap.At(35, 5), 2);
 }
 
 TEST(ScriptFlow, BannerOffCommand) {
-  EXPECT_FALSE(Play(Screen({"O4"}), "").run.out.empty());
-  EXPECT_TRUE(Play(Screen({"A"}), "").run.out.empty());
+  EXPECT_FALSE(Play(ScreenFile({"O4"}), "").run.out.empty());
+  EXPECT_TRUE(Play(ScreenFile({"A"}), "").run.out.empty());
 }
 
 struct Wave {
@@ -127,7 +121,7 @@ double Frequency(const Wave& wave, int from_ms, int to_ms) {
 }
 
 TEST(ScriptFlow, ToneRunsSoundInTurnAndEndInSilence) {
-  const std::string screen = Screen({"S440 200", "S880 200", "S10 200", "S0 200", "S660 200", "D500"});
+  const std::string screen = ScreenFile({"S440 200", "S880 200", "S10 200", "S0 200", "S660 200", "D500"});
   const auto played = Play(screen, "wait 2000\n", {"--audio-out", "tones.wav"});
   const Wave wave = ReadWave(played.dir / "tones.wav");
   ASSERT_GT(wave.rate, 0);

@@ -41,6 +41,12 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
+std::string ScreenFile(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
 namespace {
 
 std::string Slurp(const fs::path& path) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ struct RunResult {
 std::filesystem::path TestDir();
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
+
+// Screen file text: the lines, each ended by CR LF as the screen files of the old machines were.
+std::string ScreenFile(std::initializer_list<std::string> lines);
 
 // Runs `program` with `args` in `dir`, capturing its output.
 RunResult Run(const std::string& program, const std::vector<std::string>& args,
