@@ -126,7 +126,7 @@ void SelectMenuItem() {
     MenuChoice = (PointerY - MenuBar.Y) / kItemHeight + 1;
   PutBackSavedArea();
   GfxSetColor(ScriptColour);
-  if (KeyCode >= 'a' && KeyCode <= 'z') KeyCode = static_cast<uint8_t>(KeyCode - 'a' + 'A');
+  KeyCode = UpperCaseKey(KeyCode);
   MenuBar.PointerDX = static_cast<int16_t>(PointerX - MenuBar.X);
   MenuBar.PointerDY = static_cast<int16_t>(PointerY - MenuBar.Y);
 }

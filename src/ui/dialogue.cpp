@@ -17,10 +17,6 @@ constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEscape = 27;
 
-uint8_t UpperKey(uint8_t code) {
-  return code >= 'a' && code <= 'z' ? static_cast<uint8_t>(code - 'a' + 'A') : code;
-}
-
 void RedrawInputLine() {
   GfxSetColor(FaceColour);
   GfxRect(BoxLeft + 4, BoxRight - 4, BoxTextY, BoxTextY + UiLineHeight);
@@ -59,7 +55,7 @@ void AskAcceptAbandon() {
   ShowStatusBar(MouseButtons > 0 ? "L=Accept R=Abandon" : "[Enter]=Accept [Esc]=Abandon");
   do {
     PollInput();
-    KeyCode = UpperKey(KeyCode);
+    KeyCode = UpperCaseKey(KeyCode);
     if (AcceptFlag) KeyCode = 'Y';
     if (CancelFlag) KeyCode = 'N';
   } while (KeyCode != 'Y' && KeyCode != 'N');

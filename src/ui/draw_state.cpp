@@ -34,11 +34,13 @@ void SetTextJustify(int16_t h, int16_t v) {
   TextJustifyV = v;
 }
 
+uint8_t UpperCaseKey(uint8_t code) {
+  return code >= 'a' && code <= 'z' ? static_cast<uint8_t>(code - 'a' + 'A') : code;
+}
+
 std::string UpperCase(std::string_view text) {
   std::string upper(text.substr(0, kUpperCaseMax));
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper) c = static_cast<char>(UpperCaseKey(static_cast<uint8_t>(c)));
   return upper;
 }
 

@@ -24,5 +24,7 @@ void RestoreDrawState(const DrawState& state);
 void SetTextJustify(int16_t h, int16_t v);
 // "a" to "z" upper-cased, every other character unchanged; at most 255 characters.
 std::string UpperCase(std::string_view text);
+// One character or key code by the same rule.
+uint8_t UpperCaseKey(uint8_t code);
 
 }  // namespace kelpy
