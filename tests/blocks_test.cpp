@@ -14,11 +14,7 @@ namespace fs = std::filesystem;
 
 // Plays `screen` as a single screen; the final screenshot, or the snapshot `snap` the events take.
 Snapshot Play(const std::string& screen, std::string_view events = "", const char* snap = "end.png") {
-  const auto dir = TestDir();
-  WriteFile(dir / "screen.scr", screen);
-  const auto run = RunHeadless(dir, events, {"--screenshot", "end.png", "screen.scr"});
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  return ReadSnapshot(dir / snap);
+  return PlayScreen(screen, events).Snap(snap);
 }
 
 // A block of colour 4 with top-left 10, 10 and bottom-right 110, 60, colour 6 just inside its top-left

@@ -54,11 +54,7 @@ void StoreProgram(const fs::path& path, const fs::path& out) {
 
 Snapshot Play(const fs::path& dir, const std::string& screen, const std::string& events = "",
               std::vector<std::string> options = {}) {
-  WriteFile(dir / "s.scr", screen);
-  options.insert(options.end(), {"--screenshot", "end.png", "s.scr"});
-  const auto run = RunHeadless(dir, events, options);
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  return ReadSnapshot(dir / "end.png");
+  return PlayScreen(screen, events, std::move(options), dir).Snap();
 }
 
 ::testing::AssertionResult Shows(const Snapshot& snap, const Image& image, int x, int y) {

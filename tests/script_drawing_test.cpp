@@ -11,13 +11,7 @@ namespace kelpy::testing {
 namespace {
 
 Snapshot Play(const std::string& screen, const std::vector<std::string>& options = {}) {
-  const auto dir = TestDir();
-  WriteFile(dir / "screen.scr", screen);
-  std::vector<std::string> args = options;
-  for (const char* arg : {"--screenshot", "end.png", "screen.scr"}) args.push_back(arg);
-  const auto run = RunHeadless(dir, "", args);
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  return ReadSnapshot(dir / "end.png");
+  return PlayScreen(screen, "", options).Snap();
 }
 
 // Which of the rows (or columns) from `from` to `to` through a fixed column (or row) are drawn.

@@ -15,39 +15,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Played {
-  fs::path dir;
-  RunResult run;
-};
-
-Played Play(const std::string& screen, std::string_view events, std::vector<std::string> options = {}) {
-  Played played{TestDir(), {}};
-  WriteFile(played.dir / "screen.scr", screen);
-  options.push_back("screen.scr");
-  played.run = RunHeadless(played.dir, events, options);
-  EXPECT_EQ(played.run.exit_code, 0) << played.run.err;
-  return played;
-}
-
 // A square at 0, 0 in one colour, then the step under test, then the square in another colour.
 std::string AroundStep(const std::string& step) {
   return ScreenFile({"O4", "RF0 0 20 20", step, "O2", "RF0 0 20 20"});
 }
 
 TEST(ScriptFlow, WaitHoldsTheScriptForItsDuration) {
-  const auto played = Play(AroundStep("D1000"), "wait 900\nsnap during.png\nwait 200\nsnap after.png\n");
+  const auto played =
+      PlayScreen(AroundStep("D1000"), "wait 900\nsnap during.png\nwait 200\nsnap after.png\n");
   EXPECT_EQ(ReadSnapshot(played.dir / "during.png").At(5, 5), 4);
   EXPECT_EQ(ReadSnapshot(played.dir / "after.png").At(5, 5), 2);
 }
 
 TEST(ScriptFlow, NegativeWaitIsALongOne) {
-  const auto played = Play(AroundStep("D-1"), "wait 60000\nsnap during.png\nwait 6000\nsnap after.png\n");
+  const auto played =
+      PlayScreen(AroundStep("D-1"), "wait 60000\nsnap during.png\nwait 6000\nsnap after.png\n");
   EXPECT_EQ(ReadSnapshot(played.dir / "during.png").At(5, 5), 4) << "65535 ms";
   EXPECT_EQ(ReadSnapshot(played.dir / "after.png").At(5, 5), 2);
 }
 
 TEST(ScriptFlow, WaitForInputWaitsForAKey) {
-  const auto played = Play(AroundStep("U"), "wait 3000\nsnap before.png\nkey x\nwait 100\nsnap after.png\n");
+  const auto played =
+      PlayScreen(AroundStep("U"), "wait 3000\nsnap before.png\nkey x\nwait 100\nsnap after.png\n");
   EXPECT_EQ(ReadSnapshot(played.dir / "before.png").At(5, 5), 4);
   EXPECT_EQ(ReadSnapshot(played.dir / "after.png").At(5, 5), 2);
 }
@@ -57,7 +46,7 @@ TEST(ScriptFlow, WaitForInputWaitsForAKey) {
 TEST(ScriptFlow, ReplayRunsTheLinesAgainUntilAKey) {
   const std::string screen =
       ScreenFile({"O2", "RF0 0 20 20", "O4", "RF30 0 50 20", "D10", "l", "O1", "RF60 0 80 20"});
-  const auto played = Play(screen, "wait 500\nsnap during.png\nkey x\nwait 100\nsnap after.png\n");
+  const auto played = PlayScreen(screen, "wait 500\nsnap during.png\nkey x\nwait 100\nsnap after.png\n");
   const auto during = ReadSnapshot(played.dir / "during.png");
   EXPECT_EQ(during.At(5, 5), 4) << "replayed without its first character";
   EXPECT_EQ(during.At(35, 5), 4);
@@ -68,22 +57,21 @@ TEST(ScriptFlow, ReplayRunsTheLinesAgainUntilAKey) {
 TEST(ScriptFlow, ReplayStartsEvenWithAKeyFromBefore) {
   const std::string screen = ScreenFile({"O4", "D100", "l", "RF0 0 20 20"});
   const auto played =
-      Play(screen, "wait 50\nkey a\nwait 250\nsnap during.png\nkey b\nwait 300\nsnap after.png\n");
+      PlayScreen(screen, "wait 50\nkey a\nwait 250\nsnap during.png\nkey b\nwait 300\nsnap after.png\n");
   EXPECT_EQ(ReadSnapshot(played.dir / "during.png").At(5, 5), 0);
   EXPECT_EQ(ReadSnapshot(played.dir / "after.png").At(5, 5), 4);
 }
 
 TEST(ScriptFlow, SkipLeavesOutTheNextTwoLines) {
-  const auto played =
-      Play(ScreenFile({"Q", "O4", "RF0 0 20 20", "O2", "RF30 0 50 20"}), "", {"--screenshot", "end.png"});
-  const auto snap = ReadSnapshot(played.dir / "end.png");
+  const auto played = PlayScreen(ScreenFile({"Q", "O4", "RF0 0 20 20", "O2", "RF30 0 50 20"}));
+  const auto snap = played.Snap();
   EXPECT_EQ(snap.At(5, 5), 0);
   EXPECT_EQ(snap.At(35, 5), 2);
 }
 
 TEST(ScriptFlow, BannerOffCommand) {
-  EXPECT_FALSE(Play(ScreenFile({"O4"}), "").run.out.empty());
-  EXPECT_TRUE(Play(ScreenFile({"A"}), "").run.out.empty());
+  EXPECT_FALSE(PlayScreen(ScreenFile({"O4"}), "").run.out.empty());
+  EXPECT_TRUE(PlayScreen(ScreenFile({"A"}), "").run.out.empty());
 }
 
 struct Wave {
@@ -122,7 +110,7 @@ double Frequency(const Wave& wave, int from_ms, int to_ms) {
 
 TEST(ScriptFlow, ToneRunsSoundInTurnAndEndInSilence) {
   const std::string screen = ScreenFile({"S440 200", "S880 200", "S10 200", "S0 200", "S660 200", "D500"});
-  const auto played = Play(screen, "wait 2000\n", {"--audio-out", "tones.wav"});
+  const auto played = PlayScreen(screen, "wait 2000\n", {"--audio-out", "tones.wav"});
   const Wave wave = ReadWave(played.dir / "tones.wav");
   ASSERT_GT(wave.rate, 0);
   EXPECT_NEAR(Frequency(wave, 50, 150), 440, 20);

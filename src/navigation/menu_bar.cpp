@@ -28,7 +28,7 @@ void DrawLine(int x1, int y1, int x2, int y2) {
 
 bool EndsSelection() {
   if (AcceptFlag || CancelFlag || HelpFlag) return true;
-  if (KeyKind == 1) return KeyCode != 255 && (KeyCode < '0' || KeyCode > '9');
+  if (KeyKind == 1) return KeyCode != kNoKey && (KeyCode < '0' || KeyCode > '9');
   return KeyKind == 2 && KeyCode == kHelpKey;
 }
 

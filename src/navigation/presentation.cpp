@@ -210,7 +210,7 @@ void CycleScreens() {
     while (remaining > 0) {
       PollInput();
       if (AcceptFlag || CancelFlag) return;
-      if (KeyCode != 255) {
+      if (KeyCode != kNoKey) {
         FlushInput();
         return;
       }
@@ -229,15 +229,15 @@ void GotoScreen() {
   FlushInput();
   ShowStatusBar(prompt);
   uint8_t key = 0;
-  while (key != 13) {
+  while (key != kEnter) {
     ShowStatusBar(prompt + number);
     key = NextTypedKey();
-    if (key == 27 || key == 'Q') {
+    if (key == kEscape || key == 'Q') {
       RestoreStatusBar();
       return;
     }
     if (key >= '0' && key <= '9' && number.size() < kGotoDigitsMax) number.push_back(static_cast<char>(key));
-    if (key == 8 && !number.empty()) number.pop_back();
+    if (key == kBackspace && !number.empty()) number.pop_back();
   }
   RestoreStatusBar();
   if (!number.empty()) CurrentScreen = std::stoi(number);

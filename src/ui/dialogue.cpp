@@ -13,10 +13,6 @@ namespace kelpy {
 
 namespace {
 
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEscape = 27;
-
 void RedrawInputLine() {
   GfxSetColor(FaceColour);
   GfxRect(BoxLeft + 4, BoxRight - 4, BoxTextY, BoxTextY + UiLineHeight);

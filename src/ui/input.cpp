@@ -12,10 +12,6 @@ namespace kelpy {
 
 namespace {
 
-constexpr uint8_t kNoKey = 255;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEscape = 27;
-
 // Rightward moves take two pixels in the wide SVGA modes so the arrow crosses them at a usable pace.
 int RightStep() {
   return VideoMode > 23 ? 2 : 1;

@@ -6,6 +6,12 @@
 
 namespace kelpy {
 
+// The key codes that loops and dialogues look for.
+inline constexpr uint8_t kNoKey = 255;
+inline constexpr uint8_t kBackspace = 8;
+inline constexpr uint8_t kEnter = 13;
+inline constexpr uint8_t kEscape = 27;
+
 // InputState, rewritten by every poll.
 inline uint8_t KeyCode = 255;  // the character, or an extended key's scan code; 255: no key
 inline uint8_t KeyKind = 0;    // 0 no key, 1 ordinary character, 2 extended key

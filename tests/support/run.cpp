@@ -110,6 +110,20 @@ std::string Paced(std::string_view events, int ms) {
   return out + pause;
 }
 
+Played PlayScreen(std::string_view screen, std::string_view events, std::vector<std::string> options,
+                  fs::path dir) {
+  Played played{dir.empty() ? TestDir() : std::move(dir), {}};
+  WriteFile(played.dir / "screen.scr", screen);
+  options.insert(options.end(), {"--screenshot", "end.png", "screen.scr"});
+  played.run = RunHeadless(played.dir, events, options);
+  EXPECT_EQ(played.run.exit_code, 0) << played.run.err;
+  return played;
+}
+
+Snapshot Played::Snap(const char* name) const {
+  return ReadSnapshot(dir / name);
+}
+
 int Snapshot::Count(int x1, int y1, int x2, int y2, uint8_t index) const {
   int n = 0;
   for (int y = y1; y <= y2; ++y)

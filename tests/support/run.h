@@ -39,6 +39,19 @@ RunResult RunHeadless(const std::filesystem::path& dir, std::string_view events,
 // person at the keys.
 std::string Paced(std::string_view events, int ms = 40);
 
+struct Snapshot;
+
+// A single screen played headless: the directory it ran in and how the run went.
+struct Played {
+  std::filesystem::path dir;
+  RunResult run;
+  Snapshot Snap(const char* name = "end.png") const;
+};
+// Plays `screen` as the single screen "screen.scr" with the events and options and a final screenshot
+// "end.png", in `dir` or, when that is empty, a fresh test directory. The run is expected to exit with 0.
+Played PlayScreen(std::string_view screen, std::string_view events = "",
+                  std::vector<std::string> options = {}, std::filesystem::path dir = {});
+
 struct Snapshot {
   int width = 0;
   int height = 0;
