@@ -86,7 +86,7 @@ void ReplayCommand() {
   if (!ReplayMode) FlushInput();
   ReplayMode = true;
   PollInput();
-  if (KeyCode != 255)
+  if (KeyCode != kNoKey)
     ReplayMode = false;
   else
     RestartReplay();
