@@ -7,6 +7,7 @@
 #include "control/startup.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
+#include "navigation/presentation.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
     }
   }
   if (i < argc) kelpy::FirstArgument = argv[i++];
-  if (i < argc) kelpy::SecondArgument = argv[i++];
+  if (i < argc) kelpy::GotoScreenFile = argv[i++];
 
   std::string error;
   if (!kelpy::host::Start(options, error)) {

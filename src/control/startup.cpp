@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/screen_list.h"
-#include "control/shared.h"
+#include "common/shared.h"
+#include "control/run_presentation.h"
 #include "fonts/fonts.h"
 #include "host/host.h"
 #include "navigation/menu_bar.h"
 #include "navigation/presentation.h"
+#include "navigation/screen_list.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"

@@ -7,7 +7,6 @@
 namespace kelpy {
 
 inline std::optional<std::string> FirstArgument;
-inline std::optional<std::string> SecondArgument;  // the goto screen, "goto" when absent
 
 void InitialiseRuntime();
 // Start-up after the command line was read: the module defaults, the mode choice, then the run.

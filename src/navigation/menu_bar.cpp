@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "gfx/gfx.h"
 #include "navigation/presentation.h"
 #include "ui/draw_state.h"

@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "control/screen_list.h"
-#include "control/shared.h"
-#include "control/startup.h"
+#include "navigation/screen_list.h"
+#include "common/shared.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "navigation/menu_bar.h"
@@ -222,7 +221,7 @@ void CycleScreens() {
 
 void GotoScreen() {
   GfxErase();
-  CurrentScreenName = SecondArgument.value_or("goto");
+  CurrentScreenName = GotoScreenFile;
   if (GotoScreenReadable(CurrentScreenName)) ShowScreen("");
   std::string number;
   const std::string prompt = NarrowMode ? "Type number: " : "Type a number, then press [Enter]: ";

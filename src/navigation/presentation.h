@@ -2,12 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kelpy {
 
 inline int MenuChoice = 3;
 inline int32_t AutoDelayTicks = 0;
+// The screen file Goto shows: the second argument of the command line.
+inline std::string GotoScreenFile = "goto";
 
 void PresentationLoop();
 void ShowScreen(std::string_view search_phrase);

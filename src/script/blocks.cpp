@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "gfx/gfx.h"
 #include "script/commands.h"
 #include "script/reader.h"

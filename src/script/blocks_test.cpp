@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "script/reader.h"

@@ -1,7 +1,7 @@
 // The dispatcher of the screen script, with the tone, flow, hot-spot and wait commands.
 #include "script/commands.h"
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "script/blocks.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "fonts/fonts.h"
 #include "gfx/gfx.h"
 #include "host/host.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "gfx/gfx.h"
 #include "script/commands.h"
 #include "script/reader.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "script/reader.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../../tools/picture_files.h"
-#include "control/shared.h"
+#include "common/shared.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "script/reader.h"

@@ -8,7 +8,7 @@
 #include <limits>
 #include <memory>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "fonts/fonts.h"
 #include "gfx/gfx.h"
 #include "host/host.h"

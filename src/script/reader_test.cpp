@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "gfx/gfx.h"
 #include "support/headless_kit.h"
 #include "support/run.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "fonts/fonts.h"
 #include "gfx/gfx.h"
 #include "script/commands.h"

@@ -1,7 +1,7 @@
 // The dialogues built on a message box: show and wait, accept or abandon, type a line.
 #include <string>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "gfx/gfx.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"

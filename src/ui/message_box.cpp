@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "gfx/gfx.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "test_screen.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "gfx/gfx.h"
 #include "ui/input.h"
 

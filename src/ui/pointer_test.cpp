@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "test_screen.h"
 #include "ui/input.h"
 #include "ui/video_mode.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "gfx/gfx.h"
 #include "ui/draw_state.h"
 #include "ui/video_mode.h"

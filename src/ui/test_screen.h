@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "gfx/gfx.h"
 #include "support/headless_kit.h"
 #include "support/run.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "gfx/gfx.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"

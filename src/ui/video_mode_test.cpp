@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "control/shared.h"
+#include "common/shared.h"
 #include "test_screen.h"
 #include "ui/input.h"
 

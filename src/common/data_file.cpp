@@ -1,4 +1,4 @@
-#include "control/data_file.h"
+#include "common/data_file.h"
 
 #include <unistd.h>
 

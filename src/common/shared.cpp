@@ -1,4 +1,4 @@
-#include "control/shared.h"
+#include "common/shared.h"
 
 #include <cstdint>
 

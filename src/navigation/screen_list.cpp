@@ -1,10 +1,9 @@
-#include "control/screen_list.h"
+#include "navigation/screen_list.h"
 
 #include <string>
 
-#include "control/data_file.h"
-#include "control/shared.h"
-#include "navigation/presentation.h"
+#include "common/data_file.h"
+#include "common/shared.h"
 
 namespace kelpy {
 
@@ -35,24 +34,6 @@ void LoadScreenList(std::string_view list_file) {
     ListFailed = true;
   else
     CurrentScreen = 1;
-}
-
-void RunPresentation(std::string_view list_file) {
-  const bool status_bar_was_enabled = StatusBarEnabled;
-  StatusBarEnabled = false;
-  AutoModeActive = false;
-  LoadScreenList(list_file);
-  if (ListFailed) {
-    StatusBarEnabled = status_bar_was_enabled;
-    return;
-  }
-  CurrentScreen = 1;
-  MenuChoice = 3;
-  PresentationRunning = true;
-  PresentationLoop();
-  PresentationRunning = false;
-  WriteResumeFile();
-  StatusBarEnabled = status_bar_was_enabled;
 }
 
 void WriteResumeFile() {

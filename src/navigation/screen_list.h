@@ -1,4 +1,4 @@
-// The list file of a presentation, the resume file, and running a presentation.
+// The list file of a presentation and the resume file.
 #pragma once
 
 #include <array>
@@ -14,10 +14,6 @@ inline std::array<std::string, kScreenListMax> ScreenList;  // entries 1..132 ar
 inline int ScreenCount = 0;
 inline int32_t CurrentScreen = 1;
 inline bool ListFailed = false;
-// A presentation is being played: closing the window then quits it as a confirmed Quit would.
-inline bool PresentationRunning = false;
-
-void RunPresentation(std::string_view list_file);
 void LoadScreenList(std::string_view list_file);
 void ReadResumeFile();
 // Writes CurrentScreen into "resume" (a new file renamed over the old one).

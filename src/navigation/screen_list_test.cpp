@@ -1,4 +1,4 @@
-#include "control/screen_list.h"
+#include "navigation/screen_list.h"
 
 #include <gtest/gtest.h>
 

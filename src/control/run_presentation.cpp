@@ -1,0 +1,27 @@
+#include "control/run_presentation.h"
+
+#include "common/shared.h"
+#include "navigation/presentation.h"
+#include "navigation/screen_list.h"
+
+namespace kelpy {
+
+void RunPresentation(std::string_view list_file) {
+  const bool status_bar_was_enabled = StatusBarEnabled;
+  StatusBarEnabled = false;
+  AutoModeActive = false;
+  LoadScreenList(list_file);
+  if (ListFailed) {
+    StatusBarEnabled = status_bar_was_enabled;
+    return;
+  }
+  CurrentScreen = 1;
+  MenuChoice = 3;
+  PresentationRunning = true;
+  PresentationLoop();
+  PresentationRunning = false;
+  WriteResumeFile();
+  StatusBarEnabled = status_bar_was_enabled;
+}
+
+}  // namespace kelpy
