@@ -118,6 +118,7 @@ namespace kelpy {
 using gfx::State;
 
 void GfxSetPalette(int n, int v) {
+  gfx::MarkChanged();
   gfx::Kit& kit = State();
   if (kit.info->colours == 4) {
     kit.cga_palette = n & 1;
@@ -128,11 +129,13 @@ void GfxSetPalette(int n, int v) {
 }
 
 void GfxSetPalettes(const int16_t values[16]) {
+  gfx::MarkChanged();
   for (int i = 0; i < 16; ++i) State().palette[i] = static_cast<uint8_t>(values[i] & 63);
 }
 
 void GfxSetRgb(int n, int r, int g, int b) {
   if (n < 0 || n > 255) return;
+  gfx::MarkChanged();
   State().dacs[n] = {static_cast<uint8_t>(r & 63), static_cast<uint8_t>(g & 63),
                      static_cast<uint8_t>(b & 63)};
 }
@@ -154,6 +157,7 @@ void GfxGetDacs(int first, int count, uint8_t* rgb) {
 
 void GfxSetDacs(int first, int count, const uint8_t* rgb) {
   const auto [start, n] = DacRange(first, count);
+  gfx::MarkChanged();
   for (int i = 0; i < n; ++i) {
     for (int c = 0; c < 3; ++c) State().dacs[start + i][c] = rgb[3 * i + c] & 63;
   }

@@ -119,6 +119,7 @@ void EnterMode(const ModeInfo& info) {
   kit.justify_h = kit.justify_v = -1;
   kit.box_rows = kit.box_columns = 1;
   ResetColours();
+  MarkChanged();
 }
 
 bool Drawable() {
@@ -127,7 +128,12 @@ bool Drawable() {
 
 std::vector<uint8_t>& ActivePage() {
   Kit& kit = State();
+  ++kit.serial;
   return kit.pages[kit.active_page];
+}
+
+void MarkChanged() {
+  ++State().serial;
 }
 
 void PutPixel(int x, int y, int colour) {
@@ -139,7 +145,8 @@ void PutPixel(int x, int y, int colour) {
 int GetPixel(int x, int y) {
   const ModeInfo& info = *State().info;
   if (info.text || !OnScreen(info, x, y)) return 0;
-  return ActivePage()[static_cast<size_t>(y) * info.width + x];
+  const Kit& kit = State();
+  return kit.pages[kit.active_page][static_cast<size_t>(y) * info.width + x];
 }
 
 uint8_t StoreColour(int colour) {

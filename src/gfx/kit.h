@@ -40,6 +40,9 @@ struct Kit {
   std::array<std::array<uint8_t, 3>, 256> dacs = {};  // 6-bit red, green, blue
   int cga_palette = 1, cga_background = 0;            // mode 4
   bool mouse_shown = false;
+  // Moves on whenever what the display shows may have changed (pixels, colours, the mode), so the
+  // host shows and records a frame only when it is new.
+  uint64_t serial = 0;
 };
 
 Kit& State();
@@ -52,8 +55,10 @@ void EnterMode(const ModeInfo& info);
 void ResetColours();
 // Whether the current mode has pixels at all (the text modes draw nothing).
 bool Drawable();
-// The active page, width * height colour indices row by row.
+// The active page, width * height colour indices row by row, taken for writing.
 std::vector<uint8_t>& ActivePage();
+// What the display shows may have changed.
+void MarkChanged();
 // Fills the rectangle (corners inclusive, in either order) clipped to the screen.
 void FillRect(int x1, int x2, int y1, int y2, uint8_t colour);
 

@@ -43,7 +43,8 @@ host::Frame CurrentFrame() {
                     .height = info.height,
                     .pixels = kit.pages[0].data(),
                     .pixel_aspect = info.pixel_aspect,
-                    .text_mode = info.text};
+                    .text_mode = info.text,
+                    .serial = kit.serial};
   for (int i = 0; i < info.colours; ++i) frame.rgb[i] = ShownRgb(i);
   return frame;
 }
@@ -107,7 +108,9 @@ int GfxGetPage() {
 }
 
 void GfxCopyPage(int from, int to) {
-  if (gfx::PageExists(from) && gfx::PageExists(to) && from != to) State().pages[to] = State().pages[from];
+  if (!gfx::PageExists(from) || !gfx::PageExists(to) || from == to) return;
+  State().pages[to] = State().pages[from];
+  gfx::MarkChanged();
 }
 
 }  // namespace kelpy

@@ -146,3 +146,43 @@ TEST(TextModes, DrawNothing) {
 
 }  // namespace
 }  // namespace kelpy
+
+namespace kelpy {
+namespace {
+
+uint64_t ShownSerial() {
+  return gfx::State().serial;
+}
+
+TEST(FrameSerial, MovesOnDrawingColoursAndModesButNotOnReads) {
+  GfxSetDisplay(Display::Svga);
+  GfxSetMode(16);
+  struct Step {
+    const char* what;
+    void (*run)();
+    bool changes;
+  };
+  const Step steps[] = {
+      {"point",
+       [] {
+         GfxSetColor(5);
+         GfxMove(3, 3);
+         GfxPoint(3, 3);
+       },
+       true},
+      {"read", [] { (void)GfxGetPixel(3, 3); }, false},
+      {"palette", [] { GfxSetPalette(1, 9); }, true},
+      {"dac", [] { GfxSetRgb(1, 1, 2, 3); }, true},
+      {"page copy", [] { GfxCopyPage(0, 1); }, true},
+      {"page copy onto itself", [] { GfxCopyPage(1, 1); }, false},
+      {"mode", [] { GfxSetMode(18); }, true},
+  };
+  for (const Step& step : steps) {
+    const uint64_t before = ShownSerial();
+    step.run();
+    EXPECT_EQ(ShownSerial() != before, step.changes) << step.what;
+  }
+}
+
+}  // namespace
+}  // namespace kelpy

@@ -21,6 +21,7 @@ struct Frame {
   std::array<uint32_t, 256> rgb = {};  // 0xRRGGBB for each index
   double pixel_aspect = 1.0;           // height of a pixel over its width (2.4 for 640x200 on a 4:3 screen)
   bool text_mode = false;              // a text mode: shown as a blank 640x400 screen
+  uint64_t serial = 0;                 // differs from an earlier frame's whenever the picture may differ
 };
 
 // The graphics kit hands the host a function that describes the current frame.
