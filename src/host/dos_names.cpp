@@ -86,7 +86,9 @@ std::optional<std::string> ResolveIn(const std::string& base, std::string_view n
 }  // namespace detail
 
 std::optional<std::string> ResolveDosName(std::string_view name) {
-  return detail::ResolveIn("", name);
+  auto found = detail::ResolveIn("", name);
+  if (!found) NoticeMissing(name);
+  return found;
 }
 
 }  // namespace kelpy::host

@@ -1,5 +1,6 @@
 #include "host/host.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -17,6 +18,10 @@ bool started = false;
 FrameSource frame_source = nullptr;
 void (*close_handler)() = nullptr;
 void (*events_done_handler)() = nullptr;
+bool finishing = false;
+int flush_depth = 0;
+bool passing = false;
+int exit_status = 0;
 
 constexpr int kTextWidth = 640;
 constexpr int kTextHeight = 400;
@@ -31,6 +36,9 @@ void SetFrameSource(FrameSource source) {
 bool Start(const Options& requested, std::string& error) {
   Stop();
   options = requested;
+  flush_depth = 0;
+  passing = false;
+  finishing = false;
   detail::ClearKeyboard();
   detail::ResetMouse(!options.no_mouse);
   detail::ResetSpeaker();
@@ -77,6 +85,31 @@ void Poll() {
   backend->poll();
 }
 
+void BeginFlush() {
+  ++flush_depth;
+}
+void EndFlush() {
+  if (flush_depth > 0) --flush_depth;
+}
+
+void Pump() {
+  passing = true;
+  backend->poll();
+  passing = false;
+}
+
+int ExitStatus() {
+  return exit_status;
+}
+
+void Notice(const std::string& line) {
+  if (options.verbose) std::fprintf(stderr, "kelpy: %s\n", line.c_str());
+}
+
+void NoticeMissing(std::string_view name) {
+  Notice("looked for " + std::string(name) + ": not found");
+}
+
 namespace detail {
 
 const Backend& ActiveBackend() {
@@ -85,6 +118,16 @@ const Backend& ActiveBackend() {
 
 const Options& CurrentOptions() {
   return options;
+}
+
+PollKind CurrentPollKind() {
+  if (passing) return PollKind::Pass;
+  return flush_depth > 0 ? PollKind::Flush : PollKind::Waiting;
+}
+
+void ReportFailure(const std::string& line) {
+  std::fprintf(stderr, "kelpy: %s\n", line.c_str());
+  exit_status = 1;
 }
 
 Frame BlankTextFrame() {
@@ -106,11 +149,15 @@ Frame CurrentFrame() {
 void CloseRun() {
   if (close_handler) close_handler();
   Stop();
-  std::exit(0);
+  std::exit(exit_status);
 }
 
+// Once: the shutdown that follows may poll or wait on its way out.
 void FinishScriptedRun() {
-  if (events_done_handler) events_done_handler();
+  if (finishing || !events_done_handler) return;
+  finishing = true;
+  events_done_handler();
+  finishing = false;
 }
 
 }  // namespace detail

@@ -17,11 +17,11 @@ struct NamedKey {
 // Extended keys read as 0 followed by their scan code, as the BIOS gives them.
 const std::vector<NamedKey>& NamedKeys() {
   static const std::vector<NamedKey> keys = {
-      {"enter", {13}},  {"esc", {27}},     {"backspace", {8}}, {"tab", {9}},       {"space", {32}},
-      {"f1", {0, 59}},  {"f2", {0, 60}},   {"f3", {0, 61}},    {"f4", {0, 62}},    {"f5", {0, 63}},
-      {"f6", {0, 64}},  {"f7", {0, 65}},   {"f8", {0, 66}},    {"f9", {0, 67}},    {"f10", {0, 68}},
-      {"up", {0, 72}},  {"down", {0, 80}}, {"left", {0, 75}},  {"right", {0, 77}}, {"home", {0, 71}},
-      {"end", {0, 79}}, {"pgup", {0, 73}}, {"pgdn", {0, 81}},  {"ins", {0, 82}},   {"del", {0, 83}},
+      {"Enter", {13}},  {"Esc", {27}},     {"Backspace", {8}}, {"Tab", {9}},       {"Space", {32}},
+      {"F1", {0, 59}},  {"F2", {0, 60}},   {"F3", {0, 61}},    {"F4", {0, 62}},    {"F5", {0, 63}},
+      {"F6", {0, 64}},  {"F7", {0, 65}},   {"F8", {0, 66}},    {"F9", {0, 67}},    {"F10", {0, 68}},
+      {"Up", {0, 72}},  {"Down", {0, 80}}, {"Left", {0, 75}},  {"Right", {0, 77}}, {"Home", {0, 71}},
+      {"End", {0, 79}}, {"PgUp", {0, 73}}, {"PgDn", {0, 81}},  {"Ins", {0, 82}},   {"Del", {0, 83}},
   };
   return keys;
 }
@@ -84,11 +84,17 @@ std::optional<std::vector<uint8_t>> KeyCodes(std::string_view name) {
   }
   const std::string lower = Lower(name);
   for (const auto& key : NamedKeys())
-    if (key.name == lower) return key.codes;
+    if (Lower(key.name) == lower) return key.codes;
   bool complete = false;
   auto codes = Cp437FromUtf8(name, complete);
   if (complete && codes.size() == 1) return codes;
   return std::nullopt;
+}
+
+std::string KeyNameList() {
+  std::string names;
+  for (const auto& key : NamedKeys()) names += (names.empty() ? "" : ", ") + std::string(key.name);
+  return "a single character, or " + names;
 }
 
 std::optional<uint8_t> Cp437FromUnicode(char32_t c) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include "common/shared.h"
 #include "fonts/fonts.h"
@@ -102,6 +103,14 @@ bool StartsWithMarker(std::FILE* file) {
   return marked;
 }
 
+// Only CR ends a line: an LF anywhere but just after it is part of the line, and a file of LF line
+// ends reads as one long line. Said once for each file, with --verbose.
+void NoteLoneLineFeed() {
+  static std::set<std::string> noted;
+  if (noted.insert(CurrentScreenName).second)
+    host::Notice(CurrentScreenName + ": lines end in LF alone; read as one line");
+}
+
 void ExecuteFile(std::string_view search_phrase) {
   while (BytesRemaining > 0) ExecuteNextLine(search_phrase);
   CloseScreenFile();
@@ -124,6 +133,8 @@ void RunInclude(std::string_view search_phrase) {
 void OpenScreenFile() {
   if (ChunkBufferHeld || ScreenFile != nullptr) CloseScreenFile();
   DiscardStatusBar();
+  // A screen that chains to itself or includes itself for ever still lets time and the window go on.
+  host::Pump();
   ScreenFile = OpenRegularFile(CurrentScreenName);
   TakeChunkBuffer();
   if (ScreenFile == nullptr) {
@@ -146,9 +157,10 @@ void ReadScriptLine() {
   if (ScreenFile == nullptr) BytesRemaining = 0;
   if (BytesRemaining <= 0) return;
   if (!ChunkBufferHeld) ReacquireChunkBuffer();
-  for (;;) {
+  for (bool first = true;; first = false) {
     if (ReplayMode) CheckReplayLap();
     const uint8_t byte = TakeByte();
+    if (byte == kLF && !first) NoteLoneLineFeed();
     if (byte != kCR && byte != kLF && ScriptLine.size() < kScriptLineMax)
       ScriptLine.push_back(static_cast<char>(byte));
     if (byte == kCR || BytesRemaining <= 0) break;
