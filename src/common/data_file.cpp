@@ -49,7 +49,7 @@ void RewriteDataFile() {
   DataFile.pending_error = 0;
   CloseQuietly();
   // An existing file of the same name in another case is the one DOS would overwrite.
-  const std::string target = host::ResolveDosName(DataFile.name).value_or(DataFile.name);
+  const std::string target = host::MatchDosName(DataFile.name).value_or(DataFile.name);
   DataFile.name = target;
   DataFile.temp_path = target + ".new";
   DataFile.file = std::fopen(DataFile.temp_path.c_str(), "wb");

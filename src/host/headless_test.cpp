@@ -159,12 +159,15 @@ TEST_F(Headless, ThePollThatSeesAClicksReleaseDoesNotEndTheRun) {
   EXPECT_EQ(Ending(), "done");
 }
 
-TEST_F(Headless, AScreenStartMovesTheClockEvenWithAKeyWaiting) {
+TEST_F(Headless, ScreenStartsInARowMoveTheClockEvenWithAKeyWaiting) {
   Begin("");
+  Wait(5);
   PushKey('x');
   Pump();
+  EXPECT_EQ(Now(), 5u) << "the first screen start after a wait passes no time";
   Pump();
-  EXPECT_EQ(Now(), 2u);
+  Pump();
+  EXPECT_EQ(Now(), 7u);
 }
 
 TEST_F(Headless, TheRunEndsWhenTheClockPassesItsLimit) {

@@ -21,6 +21,9 @@ void (*events_done_handler)() = nullptr;
 bool finishing = false;
 int flush_depth = 0;
 bool passing = false;
+// Whether the player polled or waited since the last screen start: only a screen start that follows
+// another with neither between them, a loop that never polls, needs to pass time itself.
+bool polled_since_pass = true;
 int exit_status = 0;
 
 constexpr int kTextWidth = 640;
@@ -38,6 +41,7 @@ bool Start(const Options& requested, std::string& error) {
   options = requested;
   flush_depth = 0;
   passing = false;
+  polled_since_pass = true;
   finishing = false;
   detail::ClearKeyboard();
   detail::ResetMouse(!options.no_mouse);
@@ -79,9 +83,11 @@ uint32_t Now() {
   return backend->now();
 }
 void Wait(uint32_t ms) {
+  polled_since_pass = true;
   backend->wait(ms);
 }
 void Poll() {
+  polled_since_pass = true;
   backend->poll();
 }
 
@@ -93,6 +99,10 @@ void EndFlush() {
 }
 
 void Pump() {
+  if (polled_since_pass) {
+    polled_since_pass = false;
+    return;
+  }
   passing = true;
   backend->poll();
   passing = false;
@@ -102,8 +112,13 @@ int ExitStatus() {
   return exit_status;
 }
 
+// A name from a file may hold control characters (a list file with LF line ends): one line stays one.
 void Notice(const std::string& line) {
-  if (options.verbose) std::fprintf(stderr, "kelpy: %s\n", line.c_str());
+  if (!options.verbose) return;
+  std::string shown = line;
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 32) c = '?';
+  std::fprintf(stderr, "kelpy: %s\n", shown.c_str());
 }
 
 void NoticeMissing(std::string_view name) {

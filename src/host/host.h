@@ -68,9 +68,10 @@ void Poll();
 // headless run.
 void BeginFlush();
 void EndFlush();
-// A point the player passes without waiting for anything (each screen file it opens): the window's
-// events are pumped and the headless clock moves on 1 ms, so that a loop of screens that never polls
-// stays alive and its scripted events fall due; scripted input waits for a poll proper.
+// A point the player passes without waiting for anything (each screen start): when it has neither
+// polled nor waited since the last one, the window's events are pumped and the headless clock moves
+// on 1 ms, so that a loop of screens that never polls stays alive and its scripted events fall due.
+// Scripted input waits for a poll proper.
 void Pump();
 
 // Keyboard buffer of BIOS-style codes: a character (CP437), or 0 followed by a scan code.
@@ -102,8 +103,10 @@ void Notice(const std::string& line);
 void NoticeMissing(std::string_view name);
 
 // Files by DOS names: the name as written, else a case-blind match of each part in its directory;
-// a backslash separates directories. nullopt when nothing matches.
+// a backslash separates directories. nullopt when nothing matches (said with --verbose).
 std::optional<std::string> ResolveDosName(std::string_view name);
+// The same, for a file that need not be there yet (one about to be written): nothing is said.
+std::optional<std::string> MatchDosName(std::string_view name);
 // A program by DOS name: the current directory first, then each directory of PATH, case-blind.
 std::optional<std::string> FindProgram(std::string_view name);
 // Starts `path` with `args` (argv[1..]) directly, never through a shell, and waits for its end while

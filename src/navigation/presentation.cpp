@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "navigation/screen_list.h"
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "navigation/menu_bar.h"
+#include "navigation/screen_list.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
@@ -165,6 +165,9 @@ void PresentationLoop() {
 
 void ShowScreen(std::string_view search_phrase) {
   do {
+    // Screens that chain to each other for ever still let time and the window go on, with the last
+    // screen on show.
+    host::Pump();
     FlushInput();
     HidePointer();
     if (!SkipErase) GfxErase();

@@ -118,6 +118,8 @@ void ExecuteFile(std::string_view search_phrase) {
 
 // Runs the file that an 'I' line named, then reopens the file that included it just after that line.
 void RunInclude(std::string_view search_phrase) {
+  // A screen that includes itself for ever still lets time and the window go on.
+  host::Pump();
   OpenScreenFile();
   ExecuteFile(search_phrase);
   if (ChainRequested) return;
@@ -133,8 +135,6 @@ void RunInclude(std::string_view search_phrase) {
 void OpenScreenFile() {
   if (ChunkBufferHeld || ScreenFile != nullptr) CloseScreenFile();
   DiscardStatusBar();
-  // A screen that chains to itself or includes itself for ever still lets time and the window go on.
-  host::Pump();
   ScreenFile = OpenRegularFile(CurrentScreenName);
   TakeChunkBuffer();
   if (ScreenFile == nullptr) {
