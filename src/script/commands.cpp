@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "script/blocks.h"
 #include "script/pictures.h"
+#include "script/programs.h"
 #include "script/reader.h"
 #include "ui/input.h"
 #include "ui/status_bar.h"

@@ -8,10 +8,11 @@
 #include <tuple>
 #include <vector>
 
-#include "../../tools/picture_files.h"
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
+#include "picture_files.h"
+#include "script/programs.h"
 #include "script/reader.h"
 #include "support/headless_kit.h"
 #include "support/run.h"

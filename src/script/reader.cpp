@@ -8,12 +8,13 @@
 #include <limits>
 #include <memory>
 
+#include "common/scramble.h"
 #include "common/shared.h"
 #include "fonts/fonts.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "script/commands.h"
-#include "script/pictures.h"
+#include "script/programs.h"
 #include "ui/input.h"
 #include "ui/status_bar.h"
 #include "ui/video_mode.h"

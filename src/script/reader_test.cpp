@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/scramble.h"
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "support/headless_kit.h"
@@ -161,18 +162,6 @@ TEST_F(ReaderTest, TwoByteMarkerFileIsPlain) {
   Open(kMarker);
   EXPECT_FALSE(ScreenScrambled);
   EXPECT_EQ(ReadAll(), (Lines{kMarker}));
-}
-
-TEST(Scramble, UnscrambleUndoesScrambleAndNoLineEndIsMade) {
-  for (int plain = 1; plain < 256; ++plain) {
-    const uint8_t stored = ScrambleByte(static_cast<uint8_t>(plain));
-    EXPECT_EQ(UnscrambleByte(stored), plain) << plain;
-    if (plain != 10 && plain != 13) {
-      EXPECT_NE(stored, 10) << plain;
-      EXPECT_NE(stored, 13) << plain;
-      EXPECT_NE(stored, 26) << plain;
-    }
-  }
 }
 
 // Lines of "x" that fill the file up to `at`, so that the next line starts there.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/shared.h"
-#include "test_screen.h"
+#include "support/test_screen.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
 #include "ui/status_bar.h"
