@@ -84,7 +84,8 @@ bool RunProgram(std::string_view command, bool text_mode) {
 
 void ProgramCommand(char letter) {
   ReleaseChunkBuffer();
-  InputText = Cut(ScriptLine.size() > 2 ? std::string_view(ScriptLine).substr(2) : "", kInputTextMax);
+  InputText =
+      Cut(Reader.ScriptLine.size() > 2 ? std::string_view(Reader.ScriptLine).substr(2) : "", kInputTextMax);
   if (letter == 'v') InputText = Cut("SAYIT.EXE /q " + InputText, kInputTextMax);
   if (letter == 'i') InputText = Cut("SPEAKUP.EXE " + InputText, kInputTextMax);
   const std::string line = InputText;
@@ -95,10 +96,10 @@ void ProgramCommand(char letter) {
 
 // The font program takes the whole line as one word, so its blanks travel as code 225.
 void FontProgramCommand() {
-  for (char& c : ScriptLine) {
+  for (char& c : Reader.ScriptLine) {
     if (c == ' ') c = static_cast<char>(kFontProgramBlank);
   }
-  StartProgram(host::ResolveDosName("glyphset.exe"), ScriptLine, false);
+  StartProgram(host::ResolveDosName("glyphset.exe"), Reader.ScriptLine, false);
 }
 
 }  // namespace kelpy
