@@ -64,6 +64,12 @@ void DrawRomCharacters(const std::string& text) {
 
 }  // namespace
 
+void InitFonts() {
+  CurrentFontName = kRomFont;
+  NamedFont = kRomFont;
+  FontReady = false;
+}
+
 void DrawTextInFont(std::string_view text, std::string_view font_name) {
   const std::string expanded = Cut(ExpandTabs(text), kTextMax);
   if (!InEffect(font_name)) MakeCurrent(font_name);

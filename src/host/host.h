@@ -1,5 +1,5 @@
 // What DOS and the PC gave the player, rebuilt over a modern host: the clock and waits, the keyboard
-// buffer, the mouse, the speaker, files by DOS names, starting programs — and the backend (an SDL window
+// buffer, the mouse, the speaker, files by DOS names — and the backend (an SDL window
 // or a headless run driven by an event script) that shows the framebuffer.
 #pragma once
 
@@ -107,11 +107,5 @@ void NoticeMissing(std::string_view name);
 std::optional<std::string> ResolveDosName(std::string_view name);
 // The same, for a file that need not be there yet (one about to be written): nothing is said.
 std::optional<std::string> MatchDosName(std::string_view name);
-// A program by DOS name: the current directory first, then each directory of PATH, case-blind.
-std::optional<std::string> FindProgram(std::string_view name);
-// Starts `path` with `args` (argv[1..]) directly, never through a shell, and waits for its end while
-// the window stays alive. With `text_screen` the window shows a blank text screen meanwhile.
-// False when the program could not be started.
-bool RunProgram(const std::string& path, const std::vector<std::string>& args, bool text_screen);
 
 }  // namespace kelpy::host
