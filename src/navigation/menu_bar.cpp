@@ -8,6 +8,7 @@
 #include "ui/draw_state.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -93,7 +94,7 @@ void DrawMenuItem(std::string_view text) {
   DrawLine(x + w - 1, y, x + w - 1, y + 19);
   DrawLine(x, y + 19, x + w - 1, y + 19);
   if (!text.empty()) {
-    if (VideoMode == 11) {
+    if (NinePixelCharacters()) {
       // The ROM font is 9 pixels wide here; the characters are set 8 apart like everywhere else.
       GfxSetColor(ShadowColour);
       for (std::size_t i = 0; i < text.size(); ++i) {

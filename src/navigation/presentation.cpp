@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "navigation/screen_list.h"
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "navigation/menu_bar.h"
+#include "navigation/screen_list.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"

@@ -6,6 +6,7 @@
 
 #include "gfx/gfx.h"
 #include "host/host.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -14,7 +15,7 @@ namespace {
 
 // Rightward moves take two pixels in the wide SVGA modes so the arrow crosses them at a usable pace.
 int RightStep() {
-  return VideoMode > 23 ? 2 : 1;
+  return WideSvgaMode() ? 2 : 1;
 }
 
 void MoveByExtendedKey(uint8_t scan) {
@@ -96,7 +97,7 @@ void ReadKeyboard() {
     KeyCode = host::ReadKey();
     MoveByExtendedKey(KeyCode);
   }
-  if (VideoMode != 3 && VideoMode != 7) MoveByDigit(KeyCode);
+  if (!TextMode()) MoveByDigit(KeyCode);
   if (KeyCode == kEnter) AcceptFlag = true;
   if (KeyCode == kEscape) CancelFlag = true;
 }
