@@ -22,30 +22,30 @@ void MoveByExtendedKey(uint8_t scan) {
   int dx = 0;
   int dy = 0;
   switch (scan) {
-    case 72:
+    case kScanUp:
       dy = -1;
-      break;  // Up
-    case 80:
+      break;
+    case kScanDown:
       dy = 1;
-      break;  // Down
-    case 77:
+      break;
+    case kScanRight:
       dx = RightStep();
-      break;  // Right
-    case 75:
+      break;
+    case kScanLeft:
       dx = -1;
-      break;  // Left
-    case 71:
+      break;
+    case kScanHome:
       dx = -1, dy = -1;
-      break;  // Home
-    case 73:
+      break;
+    case kScanPgUp:
       dx = RightStep(), dy = -1;
-      break;  // PgUp
-    case 79:
+      break;
+    case kScanEnd:
       dx = -1, dy = 1;
-      break;  // End
-    case 81:
+      break;
+    case kScanPgDn:
       dx = RightStep(), dy = 1;
-      break;  // PgDn
+      break;
     default:
       return;
   }
@@ -90,10 +90,10 @@ void MoveByDigit(uint8_t code) {
 }
 
 void ReadKeyboard() {
-  KeyKind = 1;
+  KeyKind = kCharacterKey;
   KeyCode = host::ReadKey();
-  if (KeyCode == 0) {
-    KeyKind = 2;
+  if (KeyCode == kExtendedPrefix) {
+    KeyKind = kExtendedKey;
     KeyCode = host::ReadKey();
     MoveByExtendedKey(KeyCode);
   }
@@ -110,13 +110,13 @@ void ReadMouse() {
   MouseState(x, y, buttons);
   PointerX = static_cast<int16_t>(std::clamp(x, INT16_MIN, INT16_MAX));
   PointerY = static_cast<int16_t>(std::clamp(y, INT16_MIN, INT16_MAX));
-  if (buttons == 1) {
+  if (buttons == host::kLeftButton) {
     AcceptFlag = true;
     KeyCode = kEnter;
-  } else if (buttons == 2) {
+  } else if (buttons == host::kRightButton) {
     CancelFlag = true;
     KeyCode = kEscape;
-  } else if (buttons == 4) {
+  } else if (buttons == host::kMiddleButton) {
     HelpFlag = true;
   }
 }
@@ -135,7 +135,7 @@ void PollInput() {
   CancelFlag = false;
   HelpFlag = false;
   KeyCode = kNoKey;
-  KeyKind = 0;
+  KeyKind = kNoKeyKind;
   host::Poll();
   if (host::KeyWaiting()) {
     ReadKeyboard();
