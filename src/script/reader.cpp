@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <memory>
 
 #include "common/shared.h"
 #include "fonts/fonts.h"
 #include "gfx/gfx.h"
-#include "host/host.h"
+#include "host/file_read.h"
 #include "script/commands.h"
 #include "script/pictures.h"
 #include "ui/input.h"
@@ -78,14 +77,6 @@ void CheckReplayLap() {
     ReplayLapped = true;
 }
 
-// Only a regular file is a screen file: a directory of that name opens but yields no bytes.
-std::FILE* OpenRegularFile(std::string_view dos_name) {
-  const std::optional<std::string> path = host::ResolveDosName(dos_name);
-  std::error_code error;
-  if (!path || !std::filesystem::is_regular_file(*path, error)) return nullptr;
-  return std::fopen(path->c_str(), "rb");
-}
-
 int32_t FileSize(std::FILE* file) {
   std::fseek(file, 0, SEEK_END);
   const long size = std::ftell(file);
@@ -124,7 +115,7 @@ void RunInclude(std::string_view search_phrase) {
 void OpenScreenFile() {
   if (ChunkBufferHeld || ScreenFile != nullptr) CloseScreenFile();
   DiscardStatusBar();
-  ScreenFile = OpenRegularFile(CurrentScreenName);
+  ScreenFile = host::OpenDosFile(CurrentScreenName);
   TakeChunkBuffer();
   if (ScreenFile == nullptr) {
     BytesRemaining = 0;
