@@ -22,14 +22,16 @@ if ! command -v clang++ >/dev/null; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends clang
 fi
 
-build=build-fuzz
-cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+# Absolute paths: the targets that work on files change their current directory.
+build=$PWD/build-fuzz
+corpora=$PWD/fuzz/corpus
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DKELPY_FUZZ=ON >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for src in fuzz/*_fuzz.cpp; do targets+=("$(basename "$src" .cpp)"); done
 fi
-cmake --build $build -j 8 --target "${targets[@]}"
+cmake --build "$build" -j 8 --target "${targets[@]}"
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -37,8 +39,8 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # One target: fuzz from its corpus in a working copy, then merge the copy back, minimized.
 fuzz_one() {
   local target=$1 work=$build/work/$1 findings=$build/findings/$1
-  rm -rf "$work" && mkdir -p "$work" "$findings" "fuzz/corpus/$target"
-  cp -r "fuzz/corpus/$target/." "$work/"
+  rm -rf "$work" && mkdir -p "$work" "$findings" "$corpora/$target"
+  cp -r "$corpora/$target/." "$work/"
   # Fork mode keeps going past an input that hangs or crashes and keeps it among the findings.
   "$build/fuzz/$target" "$work" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -timeout=10 -rss_limit_mb=2048 -max_total_time="$seconds" -artifact_prefix="$findings/" \
@@ -46,7 +48,7 @@ fuzz_one() {
   local merged=$build/merged/$target
   rm -rf "$merged" && mkdir -p "$merged"
   "$build/fuzz/$target" -merge=1 -timeout=10 "$merged" "$work" >"$build/$target.merge.log" 2>&1
-  rm -rf "fuzz/corpus/$target" && mv "$merged" "fuzz/corpus/$target"
+  rm -rf "${corpora:?}/$target" && mv "$merged" "$corpora/$target"
 }
 
 parallel=${FUZZ_PARALLEL:-6}
@@ -63,5 +65,5 @@ for target in "${targets[@]}"; do
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   found=$(find "$build/findings/$target" -type f | wc -l)
   printf '%-14s runs %-10s edges %-6s features %-7s corpus %-5s findings %s\n' "$target" "${runs:-0}" \
-    "${cov:-0}" "${ft:-0}" "$(find "fuzz/corpus/$target" -type f | wc -l)" "$found"
+    "${cov:-0}" "${ft:-0}" "$(find "$corpora/$target" -type f | wc -l)" "$found"
 done
