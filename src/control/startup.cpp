@@ -17,6 +17,7 @@
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -113,7 +114,7 @@ void ShowSingleScreen(const std::string& name) {
 
 void InitialiseRuntime() {
   SuppressBanner = false;
-  if (!SelectVideoMode(16) && !SelectVideoMode(6) && !SelectVideoMode(11)) Shutdown();
+  if (!SelectVideoMode(kEgaMode) && !SelectVideoMode(kCgaMode) && !SelectVideoMode(kHerculesMode)) Shutdown();
   AutoModeActive = false;
   InputText.clear();
   SkipErase = false;
@@ -148,7 +149,7 @@ void RunPlayer() {
 void Shutdown() {
   HidePointer();
   host::TakeFinalScreenshot();
-  SelectVideoMode(3);
+  SelectVideoMode(kColourTextMode);
   host::SpeakerOff();
   if (!SuppressBanner) PrintBanner();
   std::fflush(stdout);

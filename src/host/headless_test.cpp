@@ -118,33 +118,35 @@ TEST_F(Headless, AFlushOrAScreenStartHoldsBackKeysAndPressesAndNeverEndsTheRun) 
       if (screen_start) {
         Pump();
       } else {
-        BeginFlush();
+        const FlushScope flushing;
         Poll();
-        EndFlush();
       }
     }
     EXPECT_FALSE(KeyWaiting());
   }
   Poll();
   EXPECT_EQ(ReadKey(), 'a');
-  BeginFlush();
-  Poll();
-  EndFlush();
+  {
+    const FlushScope flushing;
+    Poll();
+  }
   int x = 0, y = 0, buttons = 0;
   GetMouse(x, y, buttons);
   EXPECT_EQ(buttons, 0) << "no press while the player waits for the buttons to be let go";
   Poll();
   GetMouse(x, y, buttons);
   EXPECT_EQ(buttons, 1);
-  BeginFlush();
-  for (int i = 0; i < 3; ++i) Poll();
-  EndFlush();
+  {
+    const FlushScope flushing;
+    for (int i = 0; i < 3; ++i) Poll();
+  }
   EXPECT_FALSE(KeyWaiting());
   Poll();
   EXPECT_EQ(ReadKey(), 'b');
-  BeginFlush();
-  EXPECT_NO_THROW(Poll()) << "a flush after the last event";
-  EndFlush();
+  {
+    const FlushScope flushing;
+    EXPECT_NO_THROW(Poll()) << "a flush after the last event";
+  }
   EXPECT_NO_THROW(Pump()) << "a screen start after the last event";
   EXPECT_EQ(Ending(), "done");
 }

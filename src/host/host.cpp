@@ -39,10 +39,7 @@ void SetFrameSource(FrameSource source) {
 bool Start(const Options& requested, std::string& error) {
   Stop();
   options = requested;
-  flush_depth = 0;
-  passing = false;
   polled_since_pass = true;
-  finishing = false;
   detail::ClearKeyboard();
   detail::ResetMouse(!options.no_mouse);
   detail::ResetSpeaker();
@@ -91,21 +88,36 @@ void Poll() {
   backend->poll();
 }
 
-void BeginFlush() {
+FlushScope::FlushScope() {
   ++flush_depth;
 }
-void EndFlush() {
-  if (flush_depth > 0) --flush_depth;
+FlushScope::~FlushScope() {
+  --flush_depth;
 }
+
+namespace {
+
+// Sets `flag` for as long as it lives, whatever ends the call inside.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
 
 void Pump() {
   if (polled_since_pass) {
     polled_since_pass = false;
     return;
   }
-  passing = true;
+  const FlagScope pass(passing);
   backend->poll();
-  passing = false;
 }
 
 int ExitStatus() {
@@ -170,9 +182,8 @@ void CloseRun() {
 // Once: the shutdown that follows may poll or wait on its way out.
 void FinishScriptedRun() {
   if (finishing || !events_done_handler) return;
-  finishing = true;
+  const FlagScope finish(finishing);
   events_done_handler();
-  finishing = false;
 }
 
 }  // namespace detail

@@ -63,11 +63,16 @@ void Wait(uint32_t ms);
 // One poll of the outside world: events are pumped, the frame is shown when due, and when nothing is
 // waiting it pauses about 1 ms (1 ms of virtual time when headless) so that polling loops cost nothing.
 void Poll();
-// The player is emptying the keyboard or waiting for the buttons to be let go (FlushInput), between
-// BeginFlush and EndFlush: scripted keys and presses wait until it is done, and its polls never end a
-// headless run.
-void BeginFlush();
-void EndFlush();
+// While one lives, the player is emptying the keyboard or waiting for the buttons to be let go
+// (FlushInput): scripted keys and presses wait until it is done, and its polls never end a headless
+// run. A scope, so that a run ended by a handler that throws (tests, fuzzing) leaves no flush behind.
+class FlushScope {
+ public:
+  FlushScope();
+  ~FlushScope();
+  FlushScope(const FlushScope&) = delete;
+  FlushScope& operator=(const FlushScope&) = delete;
+};
 // A point the player passes without waiting for anything (each screen start): when it has neither
 // polled nor waited since the last one, the window's events are pumped and the headless clock moves
 // on 1 ms, so that a loop of screens that never polls stays alive and its scripted events fall due.
@@ -79,7 +84,10 @@ bool KeyWaiting();
 uint8_t ReadKey();  // 255 when the buffer is empty
 void PushKey(uint8_t code);
 
-// The mouse, in the current mode's pixels. Buttons: 1 left, 2 right, 4 middle.
+// The mouse, in the current mode's pixels, and its buttons as bits.
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 2;
+inline constexpr int kMiddleButton = 4;
 bool MousePresent();
 void GetMouse(int& x, int& y, int& buttons);
 void WarpMouse(int x, int y);
