@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "navigation/screen_list.h"
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "navigation/menu_bar.h"
+#include "navigation/screen_list.h"
+#include "navigation/window_title.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
@@ -169,6 +170,7 @@ void ShowScreen(std::string_view search_phrase) {
     HidePointer();
     if (!SkipErase) GfxErase();
     if (CurrentScreenName == "STOP") return;
+    ShowWindowTitle();
     RunScreen(search_phrase);
     if (AutoModeActive) return;
     if (HotSpotTable.count > 0) WaitForHotSpot();
