@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libgif-dev libpng-dev libfreetype-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xfonts-terminus xvfb
+  fonts-dejavu-core xfonts-terminus xvfb man-db
 )
 
 missing=()
