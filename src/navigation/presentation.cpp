@@ -4,6 +4,7 @@
 
 #include "common/shared.h"
 #include "gfx/gfx.h"
+#include "host/file_read.h"
 #include "host/host.h"
 #include "navigation/menu_bar.h"
 #include "navigation/screen_list.h"
@@ -121,15 +122,6 @@ void ActOnKey(bool& quit) {
   }
 }
 
-bool GotoScreenReadable(const std::string& name) {
-  const auto path = host::ResolveDosName(name);
-  if (!path) return false;
-  std::FILE* file = std::fopen(path->c_str(), "rb");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
-}
-
 // The next character typed, without the mouse.
 uint8_t NextTypedKey() {
   while (!host::KeyWaiting()) host::Poll();
@@ -220,7 +212,7 @@ void CycleScreens() {
 void GotoScreen() {
   GfxErase();
   CurrentScreenName = GotoScreenFile;
-  if (GotoScreenReadable(CurrentScreenName)) ShowScreen("");
+  if (host::DosFileReadable(CurrentScreenName)) ShowScreen("");
   std::string number;
   const std::string prompt = NarrowMode ? "Type number: " : "Type a number, then press [Enter]: ";
   FlushInput();
