@@ -104,7 +104,7 @@ void FillCommand() {
   GfxPaint(x, y);
 }
 
-void CarryOut(char letter) {
+void CarryOut(char letter, std::string_view search_phrase) {
   switch (letter) {
     case 'A':
       SuppressBanner = true;
@@ -186,7 +186,7 @@ void CarryOut(char letter) {
       break;
     case 't':
       FieldCursor = 3;
-      TextCommand(SubLetter());
+      TextCommand(SubLetter(), search_phrase);
       break;
     case 'U':
       if (!AutoModeActive) WaitForInput();
@@ -229,11 +229,11 @@ void WaitField(int16_t field) {
   if (ms > 0) host::Wait(ms);
 }
 
-void ExecuteNextLine([[maybe_unused]] std::string_view search_phrase) {
+void ExecuteNextLine(std::string_view search_phrase) {
   ReadCommandLine();
   if (ScriptLine[0] == 'S') ToneRun();
   FieldCursor = 2;
-  CarryOut(ScriptLine[0]);
+  CarryOut(ScriptLine[0], search_phrase);
 }
 
 }  // namespace kelpy

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "common/scramble.h"
 #include "common/shared.h"
 #include "fonts/fonts.h"
 #include "gfx/gfx.h"

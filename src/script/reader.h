@@ -33,11 +33,4 @@ void ReseekScreenFile();
 void RestartReplay();
 void ResetScreenState();
 
-// The substitution of scrambled screen and Live Text files, one stored byte at a time. CR and LF stand
-// for themselves; ScrambleByte is undone by UnscrambleByte for every byte but NUL, which the scrambled
-// form cannot carry, and never yields CR, LF or Ctrl-Z for another byte.
-uint8_t UnscrambleByte(uint8_t stored);
-uint8_t ScrambleByte(uint8_t plain);
-inline constexpr uint8_t kScrambleMarker[2] = {0xD1, 0xD3};
-
 }  // namespace kelpy

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/scramble.h"
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "support/headless_kit.h"

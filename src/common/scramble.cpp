@@ -11,10 +11,10 @@
 //
 // With this offset the marker bytes 0xD1 0xD3 unscramble to a space and a double quote, so a marker
 // that stands on a line of its own is a comment line of the screen script.
+#include "common/scramble.h"
+
 #include <array>
 #include <cstdint>
-
-#include "script/reader.h"
 
 namespace kelpy {
 
