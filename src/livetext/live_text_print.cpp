@@ -20,6 +20,7 @@ constexpr std::size_t kPrintLineMax = 120;
 constexpr std::size_t kMarkerLength = 2;
 constexpr std::string_view kMargin = "        ";
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr char kCtrlZ = 26;
 
 void ShowPrinterProblem() {
   MessageCentred = true;
@@ -39,11 +40,19 @@ void PrintLines(const LiveTextState& v) {
   while (ReadDataLine(line, kPrintLineMax + (first && v.Window.Scrambled ? kMarkerLength : 0))) {
     if (first && v.Window.Scrambled) line.erase(0, kMarkerLength);
     first = false;
-    if (v.Window.Scrambled)
+    bool file_end = false;
+    if (v.Window.Scrambled) {
       for (char& c : line) c = static_cast<char>(UnscrambleChar(static_cast<uint8_t>(c)));
+      // A Ctrl-Z of the plain text ends the file, as it ends the plain file.
+      if (const auto at = line.find(kCtrlZ); at != std::string::npos) {
+        if (at == 0) break;
+        line.resize(at);
+        file_end = true;
+      }
+    }
     std::string printed = Cut(std::string(kMargin) + line, kPrintLineMax);
     printed += kLineEnd;
-    if (!host::PrintBytes(printed)) break;
+    if (!host::PrintBytes(printed) || file_end) break;
   }
   host::EndPrint();
 }
