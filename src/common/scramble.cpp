@@ -14,7 +14,6 @@
 #include "common/scramble.h"
 
 #include <array>
-#include <cstdint>
 
 namespace kelpy {
 

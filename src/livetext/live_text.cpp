@@ -38,16 +38,13 @@ constexpr std::size_t kHighlightColumns = 80;
 constexpr int kHitBackground = 7;
 constexpr int kHitText = 0;
 
-// Scan codes, and the letters with the same codes that the loop takes for them.
-constexpr uint8_t kUpScan = 72;
-constexpr uint8_t kDownScan = 80;
-constexpr uint8_t kPageDown = 81;  // 'Q'
-constexpr uint8_t kPageUp = 73;    // 'I'
-constexpr uint8_t kHome = 71;      // 'G'
-constexpr uint8_t kEnd = 79;       // 'O'
-constexpr uint8_t kHelpKey = 59;   // ';', the F1 scan code
-constexpr uint8_t kExtended = 2;
-constexpr uint8_t kOrdinary = 1;
+// The loop looks at the code alone for these keys, so the characters with the same codes act alike:
+// Page Down is also 'Q', Page Up 'I', Home 'G', End 'O' and F1 ';'.
+constexpr uint8_t kPageDown = kScanPgDn;
+constexpr uint8_t kPageUp = kScanPgUp;
+constexpr uint8_t kHome = kScanHome;
+constexpr uint8_t kEnd = kScanEnd;
+constexpr uint8_t kHelpKey = kScanF1;
 
 bool IsDigitKey(uint8_t code) {
   return code >= '1' && code <= '9';
@@ -98,16 +95,16 @@ void CloseLiveText(LiveTextState& v, LiveTextFile& file) {
 void ShowLiveTextHelp() {
   FlushInput();
   ClearMessage();
-  MessageLines[0] = "Live Text - Help";
-  MessageLines[1] = std::string("Use ") + '\x19' + ',' + '\x18' + ",[Page Up],[Page Down],";
-  MessageLines[2] = "[Home] or [End] to view text.";
-  MessageLines[4] = "Press 1 - 9, for AutoScroll.";
-  MessageLines[5] = "Higher numbers scroll faster.";
-  MessageLines[6] = "Press any key to end AutoScroll.";
-  MessageLines[8] = "[S] to search for word or phrase";
-  MessageLines[9] = "[P] to make paper copy.";
-  MessageLines[11] = "Press [Esc] or right mouse";
-  MessageLines[12] = "button to end Live Text.";
+  MessageBox.MessageLines[0] = "Live Text - Help";
+  MessageBox.MessageLines[1] = std::string("Use ") + '\x19' + ',' + '\x18' + ",[Page Up],[Page Down],";
+  MessageBox.MessageLines[2] = "[Home] or [End] to view text.";
+  MessageBox.MessageLines[4] = "Press 1 - 9, for AutoScroll.";
+  MessageBox.MessageLines[5] = "Higher numbers scroll faster.";
+  MessageBox.MessageLines[6] = "Press any key to end AutoScroll.";
+  MessageBox.MessageLines[8] = "[S] to search for word or phrase";
+  MessageBox.MessageLines[9] = "[P] to make paper copy.";
+  MessageBox.MessageLines[11] = "Press [Esc] or right mouse";
+  MessageBox.MessageLines[12] = "button to end Live Text.";
   ShowMessageWait(-1, -1);
   FlushInput();
 }
@@ -147,19 +144,20 @@ void AutoScroll(LiveTextState& v, LiveTextFile& file) {
 void PointerAsArrow() {
   if (KeyCode != kNoKey) return;
   if (PointerY > ScreenCentreY + kPointerSlack) {
-    KeyCode = kDownScan;
-    KeyKind = kExtended;
+    KeyCode = kScanDown;
+    KeyKind = kExtendedKey;
   } else if (PointerY < ScreenCentreY - kPointerSlack) {
-    KeyCode = kUpScan;
-    KeyKind = kExtended;
+    KeyCode = kScanUp;
+    KeyKind = kExtendedKey;
   }
 }
 
 bool IsLoopEntry() {
   const uint8_t k = KeyCode;
   return IsDigitKey(k) || k == 'S' || k == 'F' || k == kHelpKey || HelpFlag || AcceptFlag ||
-         (k == kDownScan && KeyKind == kExtended) || (k == 'P' && KeyKind == kOrdinary) || k == kPageDown ||
-         k == kPageUp || (k == kUpScan && KeyKind == kExtended) || k == kHome || k == kEnd || CancelFlag;
+         (k == kScanDown && KeyKind == kExtendedKey) || (k == 'P' && KeyKind == kCharacterKey) ||
+         k == kPageDown || k == kPageUp || (k == kScanUp && KeyKind == kExtendedKey) || k == kHome ||
+         k == kEnd || CancelFlag;
 }
 
 void WaitForLoopEntry() {
@@ -174,7 +172,7 @@ void WaitForLoopEntry() {
 // Carries out every entry of the loop's table that the poll gives; false when the viewer closed.
 bool Act(LiveTextState& v, LiveTextFile& file) {
   const uint8_t k = KeyCode;
-  const bool extended = KeyKind == kExtended;
+  const bool extended = KeyKind == kExtendedKey;
   if (IsDigitKey(k)) {
     v.Speed = static_cast<uint8_t>(k - '0');
     AutoScroll(v, file);
@@ -182,11 +180,11 @@ bool Act(LiveTextState& v, LiveTextFile& file) {
   }
   if (k == 'S' || k == 'F') SearchLiveText(v, AskSearchText(v));
   if (k == kHelpKey || HelpFlag) ShowLiveTextHelp();
-  if (AcceptFlag || (k == kDownScan && extended)) {
+  if (AcceptFlag || (k == kScanDown && extended)) {
     LineDown(v.Window);
     RefillForwardAt(v, kRefillForwardAt);
   }
-  if (k == 'P' && KeyKind == kOrdinary) PrintLiveText(v);
+  if (k == 'P' && KeyKind == kCharacterKey) PrintLiveText(v);
   if (k == kPageDown) {
     PageDown(v.Window);
     RefillForwardAt(v, kRefillForwardAt);
@@ -195,7 +193,7 @@ bool Act(LiveTextState& v, LiveTextFile& file) {
     PageUp(v.Window);
     RefillBackwardAt(v, kRefillBackwardAt);
   }
-  if (k == kUpScan && extended && v.Window.TopPos > 1) {
+  if (k == kScanUp && extended && v.Window.TopPos > 1) {
     LineUp(v.Window);
     RefillBackwardAt(v, kRefillBackwardAt);
   }

@@ -24,9 +24,9 @@ constexpr char kCtrlZ = 26;
 
 void ShowPrinterProblem() {
   MessageCentred = true;
-  MessageLines[0] =
+  MessageBox.MessageLines[0] =
       host::PrinterStatus() == host::kPrinterOutOfPaper ? "Printer out of paper" : "Problem with printer";
-  MessageLines[1] = "Press any key..";
+  MessageBox.MessageLines[1] = "Press any key..";
   ShowMessageWait(-1, -1);
   SetTextJustify(-1, 1);
 }
