@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "navigation/screen_list.h"
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "navigation/menu_bar.h"
+#include "navigation/screen_list.h"
+#include "navigation/search.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
@@ -82,6 +83,9 @@ void ActOnMenuChoice(bool& quit) {
     case 7:
       GotoScreen();
       break;
+    case 8:
+      SearchScreens();
+      break;
     case 9:
       quit = ConfirmQuit();
       break;
@@ -114,6 +118,10 @@ void ActOnKey(bool& quit) {
       break;
     case 'G':
       GotoScreen();
+      break;
+    case 'S':
+    case 'F':
+      SearchScreens();
       break;
     case 'Q':
       quit = ConfirmQuit();
