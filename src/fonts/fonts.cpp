@@ -62,6 +62,12 @@ void DrawRomCharacters(const std::string& text) {
 
 }  // namespace
 
+void InitFonts() {
+  CurrentFontName = kRomFont;
+  NamedFont = kRomFont;
+  FontReady = false;
+}
+
 void DrawTextInFont(std::string_view text, std::string_view font_name) {
   const std::string expanded = ExpandTabs(text);
   if (!InEffect(font_name)) MakeCurrent(font_name);

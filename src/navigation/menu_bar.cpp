@@ -46,6 +46,13 @@ void PutBackSavedArea() {
 
 }  // namespace
 
+void InitMenuBar() {
+  MenuBar.X = 10;
+  MenuBar.Y = 10;
+  MenuBar.PointerDX = 70;
+  MenuBar.PointerDY = 10;
+}
+
 void RunMenuBar() {
   OpenMenuBar(kItemWidth, static_cast<int16_t>(kItems.size()));
   for (const char* item : kItems) DrawMenuItem(item);

@@ -17,6 +17,9 @@ struct MenuBarRec {
 };
 inline MenuBarRec MenuBar;
 
+// The start-up state: the bar at 10, 10 with the pointer 70, 10 inside it.
+void InitMenuBar();
+
 void RunMenuBar();
 void OpenMenuBar(int16_t width, int16_t count);
 void DrawMenuItem(std::string_view text);

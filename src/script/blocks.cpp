@@ -106,10 +106,10 @@ void MoveAlongPath(const Block& b, std::span<uint8_t> background, std::span<cons
   int px = b.x1, py = b.y1;
   for (;;) {
     ReadScriptLine();
-    if (ScriptLine.empty()) return;
+    if (Reader.ScriptLine.empty()) return;
     GfxMove(px, py + h);
     GfxPutImage(background, units, h);
-    FieldCursor = 1;
+    Reader.FieldCursor = 1;
     px = NextNumberField();
     py = NextNumberField();
     GfxMove(px, py + h);
@@ -311,7 +311,7 @@ void WipeScreen(char sub_letter) {
 }
 
 void PageCommand() {
-  if (ScriptLine.size() >= 2) {
+  if (Reader.ScriptLine.size() >= 2) {
     GfxCopyPage(0, 1);
   } else if (GfxGetPage() != 0) {
     GfxSetPage(0);

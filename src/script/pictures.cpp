@@ -50,22 +50,22 @@ void ShowPicture(std::string_view name, bool own_palette, int16_t x, int16_t y) 
 
 // The fields x y, when present, are read from the line with its command and sub-letter removed.
 void PictureCommand() {
-  const char sub = ScriptLine.size() > 1 ? ScriptLine[1] : '\0';
-  ScriptLine = ScriptLine.size() > 2 ? ScriptLine.substr(2) : std::string();
+  const char sub = Reader.ScriptLine.size() > 1 ? Reader.ScriptLine[1] : '\0';
+  Reader.ScriptLine = Reader.ScriptLine.size() > 2 ? Reader.ScriptLine.substr(2) : std::string();
   int16_t x = 0, y = 0;
-  const std::size_t space = ScriptLine.find(' ', 1);
+  const std::size_t space = Reader.ScriptLine.find(' ', 1);
   if (space != std::string::npos) {
-    FieldCursor = static_cast<uint8_t>(space + 2);
+    Reader.FieldCursor = static_cast<uint8_t>(space + 2);
     x = NextNumberField();
     y = NextNumberField();
-    ScriptLine.resize(space);
+    Reader.ScriptLine.resize(space);
   }
   if (sub == ' ' || sub == 'Y' || sub == 'N') {
-    ShowPicture(ScriptLine, true, x, y);
+    ShowPicture(Reader.ScriptLine, true, x, y);
   } else if (sub == 'y' || sub == 'n') {
-    ShowPicture(ScriptLine, false, x, y);
+    ShowPicture(Reader.ScriptLine, false, x, y);
   }
-  ScriptLine = "  ";
+  Reader.ScriptLine = "  ";
 }
 
 // Only the DACs change: the picture keeps its indices and darkens as its colours do.
@@ -98,7 +98,7 @@ void ShowModeNotice() {
 }
 
 void VideoModeCommand() {
-  FieldCursor = 5;
+  Reader.FieldCursor = 5;
   const int16_t code = NextNumberField();
   if (!SelectVideoMode(ScriptModeToVideoMode(static_cast<uint8_t>(code)))) ShowModeNotice();
 }

@@ -1,6 +1,8 @@
 // Programs started by the screen script. The command line is built as the script describes it and
 // then split at blanks into an argument vector: no shell ever sees it, so nothing in a screen file
 // can change which program runs beyond naming it.
+#include "script/programs.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
+#include "host/programs.h"
 #include "script/pictures.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
@@ -38,7 +41,7 @@ std::vector<std::string> SplitAtBlanks(std::string_view tail) {
 
 void StartProgram(const std::optional<std::string>& path, std::string_view tail, bool text_screen) {
   if (!path) return;
-  host::RunProgram(*path, SplitAtBlanks(Cut(tail, kCommandTailMax)), text_screen);
+  host::RunExecutable(*path, SplitAtBlanks(Cut(tail, kCommandTailMax)), text_screen);
 }
 
 void RunFound(const std::string& program, std::string parameters, bool text_mode) {
@@ -81,7 +84,8 @@ bool RunProgram(std::string_view command, bool text_mode) {
 
 void ProgramCommand(char letter) {
   ReleaseChunkBuffer();
-  InputText = Cut(ScriptLine.size() > 2 ? std::string_view(ScriptLine).substr(2) : "", kInputTextMax);
+  InputText =
+      Cut(Reader.ScriptLine.size() > 2 ? std::string_view(Reader.ScriptLine).substr(2) : "", kInputTextMax);
   if (letter == 'v') InputText = Cut("SAYIT.EXE /q " + InputText, kInputTextMax);
   if (letter == 'i') InputText = Cut("SPEAKUP.EXE " + InputText, kInputTextMax);
   const std::string line = InputText;
@@ -92,10 +96,10 @@ void ProgramCommand(char letter) {
 
 // The font program takes the whole line as one word, so its blanks travel as code 225.
 void FontProgramCommand() {
-  for (char& c : ScriptLine) {
+  for (char& c : Reader.ScriptLine) {
     if (c == ' ') c = static_cast<char>(kFontProgramBlank);
   }
-  StartProgram(host::ResolveDosName("glyphset.exe"), ScriptLine, false);
+  StartProgram(host::ResolveDosName("glyphset.exe"), Reader.ScriptLine, false);
 }
 
 }  // namespace kelpy

@@ -9,6 +9,7 @@
 #include "gfx/gfx.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
+#include "ui/message_box.h"
 #include "ui/status_bar.h"
 
 namespace kelpy {
@@ -165,6 +166,7 @@ int16_t ImageUnitPixels() {
 }
 
 void InitInteraction() {
+  InitMessageBoxes();
   SetTextJustify(0, 0);
   StatusBarEnabled = true;
   DiscardStatusBar();
