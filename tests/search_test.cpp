@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "script/reader.h"
+#include "common/scramble.h"
 #include "support/run.h"
 
 namespace kelpy::testing {

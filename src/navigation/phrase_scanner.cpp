@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstring>
 
-#include "script/reader.h"
+#include "common/scramble.h"
 #include "ui/draw_state.h"
 
 namespace kelpy {

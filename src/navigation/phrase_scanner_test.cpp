@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "script/reader.h"
+#include "common/scramble.h"
 #include "ui/draw_state.h"
 
 namespace kelpy {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/scramble.h"
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
@@ -118,9 +119,9 @@ void SearchScreens() {
 
 void SearchScreenFile() {
   OpenScreenFile();
-  while (BytesRemaining > 0) {
+  while (Reader.BytesRemaining > 0) {
     ReadScriptLine();
-    const std::string line = ScriptLine.empty() ? std::string(" ") : ScriptLine;
+    const std::string line = Reader.ScriptLine.empty() ? std::string(" ") : Reader.ScriptLine;
     if (line.starts_with("tv")) {
       if (LiveTextFileHolds(SearchedLiveTextName(line))) {
         ShowFoundScreen(FindText);
