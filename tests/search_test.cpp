@@ -96,6 +96,8 @@ TEST(Search, AnEmptyAnswerChangesNothing) {
   const auto dir = FiveScreens();
   EXPECT_EQ(PlayAndQuit(dir, "key n\nkey n\nkey f\nkey Enter\n"), "3\r\n");
   EXPECT_EQ(PlayAndQuit(dir, "key n\nkey n\nkey f\nkey Esc\n"), "3\r\n");
+  // Esc after a text is no empty answer: the search starts, and the Esc stops it at the first line read.
+  EXPECT_EQ(PlayAndQuit(dir, "key n\nkey n\nkey f\ntype lighthouse\nkey Esc\n"), "1\r\n");
 }
 
 TEST(Search, AListOfOnlyProgramsFindsNothingAtOnce) {

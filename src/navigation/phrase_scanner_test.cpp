@@ -60,6 +60,9 @@ TEST(PhraseScanner, FindsWhatTheLinesHoldWhereverTheBlocksEnd) {
       {x96 + "abcde\n", "ABCDE", false},  // ends on the 101st
       {x150 + "\nabcde", "ABCDE", true},  // the next line counts from its own start
       {x150 + "abcde\nx", "ABCDE", false},
+      {"first\n" + x95 + "abcde\nlast\n", "ABCDE", true},  // the same within a block
+      {"first\n" + x96 + "abcde\nlast\n", "ABCDE", false},
+      {"first\n" + x96 + "abcde abcde\nx" + x95 + "abcde\n", "ABCDE", false},
       {"line\r\nnext\r\n", "E\rN", false},  // a CR belongs to its line
       {"line\r\nnext\r\n", "E\r", true},
       {"caf\xe9 au lait\n", "CAF\xc9", false},  // only a to z change case
