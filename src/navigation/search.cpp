@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "common/scramble.h"
@@ -44,7 +45,9 @@ bool StartsWithMarker(const uint8_t* bytes, std::size_t size) {
 // True when a line of the named Live Text file holds FindText.
 bool LiveTextFileHolds(std::string_view name) {
   const std::optional<std::string> path = host::ResolveDosName(name);
-  if (!path) return false;
+  // Only a regular file is a Live Text file: a directory or a device of that name gives no hit.
+  std::error_code error;
+  if (!path || !std::filesystem::is_regular_file(*path, error)) return false;
   std::FILE* file = std::fopen(path->c_str(), "rb");
   if (file == nullptr) return false;
   std::size_t size = ReadBlocks(file);
