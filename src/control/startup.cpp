@@ -16,6 +16,7 @@
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -65,7 +66,7 @@ void ShowSingleScreen(const std::string& name) {
 
 void InitialiseRuntime() {
   SuppressBanner = false;
-  if (!SelectVideoMode(16) && !SelectVideoMode(6) && !SelectVideoMode(11)) Shutdown();
+  if (!SelectVideoMode(kEgaMode) && !SelectVideoMode(kCgaMode) && !SelectVideoMode(kHerculesMode)) Shutdown();
   AutoModeActive = false;
   InputText.clear();
   SkipErase = false;
@@ -95,7 +96,7 @@ void RunPlayer() {
 void Shutdown() {
   HidePointer();
   host::TakeFinalScreenshot();
-  SelectVideoMode(3);
+  SelectVideoMode(kColourTextMode);
   host::SpeakerOff();
   if (!SuppressBanner) PrintBanner();
   std::fflush(stdout);

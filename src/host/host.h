@@ -67,7 +67,10 @@ bool KeyWaiting();
 uint8_t ReadKey();  // 255 when the buffer is empty
 void PushKey(uint8_t code);
 
-// The mouse, in the current mode's pixels. Buttons: 1 left, 2 right, 4 middle.
+// The mouse, in the current mode's pixels, and its buttons as bits.
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 2;
+inline constexpr int kMiddleButton = 4;
 bool MousePresent();
 void GetMouse(int& x, int& y, int& buttons);
 void WarpMouse(int x, int y);

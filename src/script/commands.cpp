@@ -105,7 +105,8 @@ void FillCommand() {
   GfxPaint(x, y);
 }
 
-void CarryOut(char letter) {
+// The search phrase goes on to the Live Text window alone.
+void CarryOut(char letter, std::string_view search_phrase) {
   switch (letter) {
     case 'A':
       SuppressBanner = true;
@@ -187,7 +188,7 @@ void CarryOut(char letter) {
       break;
     case 't':
       Reader.FieldCursor = 3;
-      TextCommand(SubLetter());
+      TextCommand(SubLetter(), search_phrase);
       break;
     case 'U':
       if (!AutoModeActive) WaitForInput();
@@ -231,11 +232,11 @@ void WaitField(int16_t field) {
   if (ms > 0) host::Wait(ms);
 }
 
-void ExecuteNextLine([[maybe_unused]] std::string_view search_phrase) {
+void ExecuteNextLine(std::string_view search_phrase) {
   ReadCommandLine();
   if (Reader.ScriptLine[0] == 'S') ToneRun();
   Reader.FieldCursor = 2;
-  CarryOut(Reader.ScriptLine[0]);
+  CarryOut(Reader.ScriptLine[0], search_phrase);
 }
 
 }  // namespace kelpy

@@ -10,6 +10,7 @@
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/message_box.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -20,20 +21,6 @@ constexpr int kAtPositionFlag = 2;
 constexpr int kKeepPaletteFlag = 1;
 constexpr int kFadeSteps = 64;
 constexpr uint32_t kModeNoticeMs = 2000;
-
-bool FadesIn(uint8_t mode) {
-  switch (mode) {
-    case 4:
-    case 6:
-    case 11:
-    case 12:
-    case 14:
-    case 16:
-      return false;
-    default:
-      return true;
-  }
-}
 
 }  // namespace
 
@@ -70,8 +57,8 @@ void PictureCommand() {
 
 // Only the DACs change: the picture keeps its indices and darkens as its colours do.
 void FadeToBlack(int16_t step_delay) {
-  if (!FadesIn(VideoMode)) return;
-  const int count = VideoMode == 18 ? 16 : 256;
+  if (!FadesAllowed()) return;
+  const int count = DacCount();
   std::array<uint8_t, 768> saved = {};
   GfxGetDacs(0, count, saved.data());
   std::array<uint8_t, 768> working = saved;
@@ -87,7 +74,7 @@ void FadeToBlack(int16_t step_delay) {
 }
 
 void ShowModeNotice() {
-  if (StatusCode == 11) return;
+  if (StatusCode == kStatusHerculesRefused) return;
   MessageCentred = false;
   AddMessageLine("Sorry, the picture requires a");
   AddMessageLine("video mode not supported by this");
@@ -104,27 +91,16 @@ void VideoModeCommand() {
 }
 
 void PaletteEntryCommand() {
-  switch (VideoMode) {
-    case 18:
-    case 20:
-    case 23:
-    case 25: {
-      const int16_t index = NextNumberField();
-      const int16_t red = NextNumberField();
-      const int16_t green = NextNumberField();
-      const int16_t blue = NextNumberField();
-      GfxSetRgb(index, red, green, blue);
-      break;
-    }
-    case 14:
-    case 16: {
-      const int16_t index = NextNumberField();
-      const int16_t value = NextNumberField();
-      GfxSetPalette(index, value);
-      break;
-    }
-    default:
-      break;
+  if (DacMode()) {
+    const int16_t index = NextNumberField();
+    const int16_t red = NextNumberField();
+    const int16_t green = NextNumberField();
+    const int16_t blue = NextNumberField();
+    GfxSetRgb(index, red, green, blue);
+  } else if (PaletteRegisterMode()) {
+    const int16_t index = NextNumberField();
+    const int16_t value = NextNumberField();
+    GfxSetPalette(index, value);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -46,7 +47,7 @@ void StartProgram(const std::optional<std::string>& path, std::string_view tail,
 
 void RunFound(const std::string& program, std::string parameters, bool text_mode) {
   const uint8_t remembered = VideoMode;
-  if (text_mode) SelectVideoMode(3);
+  if (text_mode) SelectVideoMode(kColourTextMode);
   const bool batch = UpperCase(program.substr(program.size() - 4)) == ".BAT";
   if (batch) {
     const std::string tail = "/c " + program + (parameters.empty() ? "" : " " + parameters);

@@ -53,7 +53,7 @@ void TextBlock(const TextPlace& place) {
 }
 
 // 'tv': the window's corners and font on this line, its speed and file on the next.
-void LiveTextWindow() {
+void LiveTextWindow([[maybe_unused]] std::string_view search_phrase) {
   for (int corner = 0; corner < 4; ++corner) NextNumberField();
   DrawTextInFont("", RestOfLine());
   // The window itself belongs to the Live Text viewer, which this build does not contain yet: the
@@ -74,9 +74,9 @@ LiveTextLine ReadLiveTextLine() {
   return line;
 }
 
-void TextCommand(char sub_letter) {
+void TextCommand(char sub_letter, std::string_view search_phrase) {
   if (sub_letter == 'v') {
-    LiveTextWindow();
+    LiveTextWindow(search_phrase);
   } else {
     const TextPlace place = ReadTextPlace();
     if (sub_letter == 'i' || sub_letter == 'l') {

@@ -6,6 +6,7 @@
 #include "ui/draw_state.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
+#include "ui/mode_traits.h"
 #include "ui/status_bar.h"
 #include "ui/video_mode.h"
 
@@ -62,7 +63,7 @@ void AskAcceptAbandon() {
 }
 
 void InputLine(int16_t x, int16_t y) {
-  const int char_width = VideoMode == 11 ? 9 : 8;
+  const int char_width = RomCharacterWidth();
   CountMessageLines();
   AddMessageLine(" ");
   OpenMessageBox(x, y);
