@@ -9,6 +9,7 @@
 #include "navigation/menu_bar.h"
 #include "navigation/screen_list.h"
 #include "navigation/search.h"
+#include "navigation/window_title.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
@@ -167,6 +168,7 @@ void ShowScreen(std::string_view search_phrase) {
     HidePointer();
     if (!SkipErase) GfxErase();
     if (CurrentScreenName == "STOP") return;
+    ShowWindowTitle();
     RunScreen(search_phrase);
     if (AutoModeActive) return;
     if (HotSpotTable.count > 0) WaitForHotSpot();
