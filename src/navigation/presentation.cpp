@@ -8,6 +8,7 @@
 #include "host/host.h"
 #include "navigation/menu_bar.h"
 #include "navigation/screen_list.h"
+#include "navigation/search.h"
 #include "navigation/window_title.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
@@ -82,6 +83,9 @@ void ActOnMenuChoice(bool& quit) {
     case kMenuGoto:
       GotoScreen();
       break;
+    case kMenuFind:
+      SearchScreens();
+      break;
     case kMenuQuit:
       quit = ConfirmQuit();
       break;
@@ -114,6 +118,10 @@ void ActOnKey(bool& quit) {
       break;
     case 'G':
       GotoScreen();
+      break;
+    case 'S':
+    case 'F':
+      SearchScreens();
       break;
     case 'Q':
       quit = ConfirmQuit();

@@ -167,6 +167,15 @@ int16_t NextNumberField() {
   return static_cast<int16_t>(static_cast<uint16_t>(value));
 }
 
+Corners NextCorners() {
+  Corners c;
+  c.x1 = NextNumberField();
+  c.y1 = NextNumberField();
+  c.x2 = NextNumberField();
+  c.y2 = NextNumberField();
+  return c;
+}
+
 void CloseScreenFile() {
   if (ScreenFile != nullptr) std::fclose(ScreenFile);
   ScreenFile = nullptr;
