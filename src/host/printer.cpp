@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "host/cups_lazy.h"
+
 namespace kelpy::host {
 
 namespace {
