@@ -136,6 +136,15 @@ void MarkChanged() {
   ++State().serial;
 }
 
+PageView WritePage() {
+  const ModeInfo& info = *State().info;
+  if (info.text) return {};
+  return {.pixels = ActivePage().data(),
+          .width = info.width,
+          .height = info.height,
+          .mask = static_cast<uint8_t>(info.colours - 1)};
+}
+
 void PutPixel(int x, int y, int colour) {
   const ModeInfo& info = *State().info;
   if (info.text || !OnScreen(info, x, y)) return;
