@@ -28,26 +28,26 @@ bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes) {
   return !in.bad();
 }
 
-// Source index to screen index, a table for the whole picture: the index's low bits when the mode has
-// colours enough (the same index in the 256-colour modes, so a row is copied as it is), otherwise the
-// nearest colour of the current palette, looked up the first time a source colour occurs.
+// Source index to screen index: the index's low bits when the mode has colours enough (the same index
+// in the 256-colour modes, so a row is copied as it is), otherwise the nearest colour of the current
+// palette, looked up the first time a source colour occurs.
 class ColourMapping {
  public:
   void Start(const Picture& picture, const ModeInfo& info) {
     palette_ = &picture.palette;
     direct_ = picture.colours <= info.colours;
-    copy_ = direct_ && info.colours == 256;
-    for (int i = 0; i < 256; ++i) table_[i] = direct_ ? static_cast<int16_t>(StoreColour(i)) : int16_t{-1};
+    mask_ = static_cast<uint8_t>(info.colours - 1);
+    nearest_.fill(-1);
   }
 
   void Map(const uint8_t* source, uint8_t* target, std::size_t count) {
-    if (copy_) {
+    if (direct_ && mask_ == 0xFF) {
       std::memcpy(target, source, count);
     } else if (direct_) {
-      for (std::size_t i = 0; i < count; ++i) target[i] = static_cast<uint8_t>(table_[source[i]]);
+      for (std::size_t i = 0; i < count; ++i) target[i] = source[i] & mask_;
     } else {
       for (std::size_t i = 0; i < count; ++i) {
-        int16_t& known = table_[source[i]];
+        int16_t& known = nearest_[source[i]];
         if (known < 0) known = static_cast<int16_t>(StoreColour(NearestIndex((*palette_)[source[i]])));
         target[i] = static_cast<uint8_t>(known);
       }
@@ -56,8 +56,9 @@ class ColourMapping {
 
  private:
   const std::array<uint32_t, 256>* palette_ = nullptr;
-  bool direct_ = true, copy_ = false;
-  std::array<int16_t, 256> table_ = {};
+  bool direct_ = true;
+  uint8_t mask_ = 0xFF;
+  std::array<int16_t, 256> nearest_ = {};
 };
 
 }  // namespace
