@@ -63,6 +63,11 @@ void PutBlock(std::span<const uint8_t> buffer, bool mirrored) {
   if (first_row >= last_row || columns.first >= columns.last) return;
   const PageView page = WritePage();
   const auto count = static_cast<std::size_t>(columns.last - columns.first);
+  // A block as wide as the page, shown whole across it, is one run of bytes on both sides.
+  if (!mirrored && page.mask == 0xFF && width == page.width && count == static_cast<std::size_t>(width)) {
+    std::memcpy(page.Row(top + first_row), pixels + first_row * width, count * (last_row - first_row));
+    return;
+  }
   for (int64_t r = first_row; r < last_row; ++r) {
     const uint8_t* source = pixels + r * width;
     uint8_t* target = page.Row(top + r) + (kit.x + columns.first);

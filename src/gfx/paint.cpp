@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gfx/kit.h"
 
 namespace kelpy::gfx {
@@ -27,15 +31,45 @@ uint64_t ZeroBytes(uint64_t word) {
   return (word - kOnes) & ~word & kHighs;
 }
 
+#if defined(__SSE2__)
+// Bit i set when byte i of the 32 at `at` holds `target` (equal: true) or does not.
+template <bool equal>
+uint32_t Marks32(const uint8_t* at, __m128i spread) {
+  const auto low = static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), spread)));
+  const auto high = static_cast<uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), spread)));
+  const uint32_t same = low | high << 16;
+  return equal ? same : ~same;
+}
+#endif
+
 // The first column in [from, to) holding `target` (equal: true) or not holding it; `to` when none.
 template <bool equal>
 int Find(const uint8_t* row, int from, int to, uint8_t target) {
-  const uint64_t spread = kOnes * target;
   int x = from;
+#if defined(__SSE2__)
+  const __m128i wide = _mm_set1_epi8(static_cast<char>(target));
+  // 64 pixels are passed over with one test while none is marked.
+  for (; x + 64 <= to; x += 64) {
+    auto same = [&](int at) {
+      return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + at)), wide);
+    };
+    const __m128i all =
+        equal ? _mm_or_si128(_mm_or_si128(same(0), same(16)), _mm_or_si128(same(32), same(48)))
+              : _mm_and_si128(_mm_and_si128(same(0), same(16)), _mm_and_si128(same(32), same(48)));
+    if (_mm_movemask_epi8(all) != (equal ? 0 : 0xFFFF)) break;
+  }
+  for (; x + 32 <= to; x += 32) {
+    const uint32_t marks = Marks32<equal>(row + x, wide);
+    if (marks != 0) return x + std::countr_zero(marks);
+  }
+#endif
+  const uint64_t spread = kOnes * target;
   for (; x + 8 <= to; x += 8) {
     const uint64_t difference = Load(row + x) ^ spread;
-    const uint64_t hits = equal ? ZeroBytes(difference) : difference;
-    if (hits != 0) return x + std::countr_zero(hits) / 8;
+    const uint64_t marks = equal ? ZeroBytes(difference) : difference;
+    if (marks != 0) return x + std::countr_zero(marks) / 8;
   }
   for (; x < to; ++x) {
     if ((row[x] == target) == equal) return x;
@@ -43,7 +77,8 @@ int Find(const uint8_t* row, int from, int to, uint8_t target) {
   return to;
 }
 
-// One past the leftmost column of the target run that ends at `x` (inclusive), searched leftward.
+// The leftmost column of the target run that reaches column x - 1 from the left; x when row[x - 1]
+// is not the target.
 int RunStart(const uint8_t* row, int x, uint8_t target) {
   const uint64_t spread = kOnes * target;
   while (x >= 8) {
@@ -55,8 +90,11 @@ int RunStart(const uint8_t* row, int x, uint8_t target) {
   return x;
 }
 
+// A run of the target colour found in row y, columns [left, right], as it was when found. A side
+// that touched the end of the searched columns may reach further.
 struct Seed {
-  int x, y;
+  int left, right, y;
+  bool open_left, open_right;
   int direction;                  // the row it was found from lies at y - direction; 0 for the first seed
   int parent_left, parent_right;  // that row's filled span
 };
@@ -67,14 +105,16 @@ class Filler {
       : page_(page), target_(target), colour_(colour) {}
 
   void Run(int x, int y) {
-    stack_.push_back({x, y, 0, 0, -1});
+    stack_.push_back({x, x, y, true, true, 0, 0, -1});
     while (!stack_.empty()) {
       const Seed seed = stack_.back();
       stack_.pop_back();
       uint8_t* row = page_.Row(seed.y);
-      if (row[seed.x] != target_) continue;
-      const int left = RunStart(row, seed.x, target_);
-      const int right = Find<false>(row, seed.x + 1, page_.width, target_) - 1;
+      // A run found earlier is either still all of the target colour or was filled whole since.
+      if (row[seed.left] != target_) continue;
+      const int left = seed.open_left ? RunStart(row, seed.left, target_) : seed.left;
+      const int right =
+          seed.open_right ? Find<false>(row, seed.right + 1, page_.width, target_) - 1 : seed.right;
       std::memset(row + left, colour_, static_cast<std::size_t>(right - left + 1));
       if (seed.direction == 0) {
         PushRuns(left, right, seed.y - 1, -1, left, right);
@@ -93,8 +133,9 @@ class Filler {
     if (y < 0 || y >= page_.height || left > right) return;
     const uint8_t* row = page_.Row(y);
     for (int x = Find<true>(row, left, right + 1, target_); x <= right;) {
-      stack_.push_back({x, y, direction, span_left, span_right});
-      x = Find<true>(row, Find<false>(row, x + 1, right + 1, target_), right + 1, target_);
+      const int end = Find<false>(row, x + 1, right + 1, target_);
+      stack_.push_back({x, end - 1, y, x == left, end > right, direction, span_left, span_right});
+      x = Find<true>(row, end, right + 1, target_);
     }
   }
 

@@ -2,6 +2,7 @@
 // encoded. Every size comes from the file, so each one is checked before it is used.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -126,9 +127,13 @@ void AssembleRow(const std::vector<uint8_t>& line, const PcxHeader& header, std:
   }
 }
 
-// Fills `line` from the run-length coded bytes from `at` on. Literal bytes are copied one by one,
-// short runs written in place and long ones set at once. A run may cross from one line into the next,
-// as some writers store them: what is left of it stays in `run`.
+constexpr uint64_t kOnes = 0x0101010101010101;
+constexpr uint64_t kHighs = 0x8080808080808080;
+
+// Fills `line` from the run-length coded bytes from `at` on. Literal bytes are copied eight at a time
+// up to the next run, short runs are written with one store and long ones set at once; a store may
+// reach past what it fills, into bytes of the line that are written later. A run may cross from one
+// line into the next, as some writers store them: what is left of it stays in `run`.
 bool ReadLine(std::span<const uint8_t> data, std::size_t& at, int& run, uint8_t& value,
               std::vector<uint8_t>& line) {
   uint8_t* out = line.data();
@@ -137,13 +142,37 @@ bool ReadLine(std::span<const uint8_t> data, std::size_t& at, int& run, uint8_t&
   for (;;) {
     if (run > 0) {
       const std::size_t count = std::min<std::size_t>(run, size - filled);
-      if (count <= 8) {
-        for (std::size_t i = 0; i < count; ++i) out[filled + i] = value;
+      if (count <= 8 && size - filled >= 8) {
+        const uint64_t values = kOnes * value;
+        std::memcpy(out + filled, &values, sizeof values);
       } else {
         std::memset(out + filled, value, count);
       }
       filled += count;
       run -= static_cast<int>(count);
+    }
+    // Literals and the runs between them while eight bytes of room and ten of data remain; a run
+    // that would end the line is left to the general path below.
+    while (size - filled >= 8 && data.size() - at >= 10) {
+      uint64_t bytes;
+      std::memcpy(&bytes, data.data() + at, sizeof bytes);
+      std::memcpy(out + filled, &bytes, sizeof bytes);
+      // A run's count byte has both top bits set.
+      const uint64_t counts = bytes & bytes << 1 & kHighs;
+      if (counts == 0) {
+        filled += 8;
+        at += 8;
+        continue;
+      }
+      const auto literals = static_cast<std::size_t>(std::countr_zero(counts) / 8);
+      filled += literals;
+      at += literals;
+      const std::size_t count = data[at] & 0x3F;
+      if (count > 8 || size - filled < 8) break;
+      const uint64_t values = kOnes * data[at + 1];
+      std::memcpy(out + filled, &values, sizeof values);
+      filled += count;
+      at += 2;
     }
     while (filled < size && at < data.size() && data[at] < 0xC0) out[filled++] = data[at++];
     if (filled == size) return true;
