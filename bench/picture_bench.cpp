@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "../tools/picture_files.h"
 #include "gfx/gfx.h"
 #include "gfx/picture.h"
+#include "picture_files.h"
 
 namespace {
 

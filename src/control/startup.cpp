@@ -16,7 +16,7 @@
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
-#include "ui/message_box.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -39,15 +39,6 @@ void PrintBanner() {
                           .c_str());
   std::printf("%s\n", BannerLine(std::string("Free software. Project home: ") + KELPY_HOMEPAGE).c_str());
   if (terminal) std::fputs("\x1b[0m", stdout);
-}
-
-void SetDefaults() {
-  CurrentFontName = "DEFAULT";
-  FontReady = false;
-  MenuBar.X = 10;
-  MenuBar.Y = 10;
-  ChunkBufferHeld = false;
-  BoxDepth = 0;
 }
 
 // Closing the window ends the run as a confirmed Quit would.
@@ -75,9 +66,7 @@ void ShowSingleScreen(const std::string& name) {
 
 void InitialiseRuntime() {
   SuppressBanner = false;
-  MenuBar.PointerDX = 70;
-  MenuBar.PointerDY = 10;
-  if (!SelectVideoMode(16) && !SelectVideoMode(6) && !SelectVideoMode(11)) Shutdown();
+  if (!SelectVideoMode(kEgaMode) && !SelectVideoMode(kCgaMode) && !SelectVideoMode(kHerculesMode)) Shutdown();
   AutoModeActive = false;
   InputText.clear();
   SkipErase = false;
@@ -87,7 +76,9 @@ void InitialiseRuntime() {
 void RunPlayer() {
   host::SetCloseHandler(CloseRun);
   host::SetEventsDoneHandler(EndScriptedRun);
-  SetDefaults();
+  InitFonts();
+  InitMenuBar();
+  InitReader();
   InitInteraction();
   InitialiseRuntime();
   if (!FirstArgument) {
@@ -105,7 +96,7 @@ void RunPlayer() {
 void Shutdown() {
   HidePointer();
   host::TakeFinalScreenshot();
-  SelectVideoMode(3);
+  SelectVideoMode(kColourTextMode);
   host::SpeakerOff();
   if (!SuppressBanner) PrintBanner();
   std::fflush(stdout);

@@ -36,6 +36,9 @@ struct PictureSink {
 bool DecodePcx(std::span<const uint8_t> bytes, const PictureSink& sink);
 bool DecodeGif(std::span<const uint8_t> bytes, const PictureSink& sink);
 
+// Standard colour `colour` (0..15) as 0xRRGGBB: the colour of kStandardPalette's register value, and
+// what a picture without a palette of its own is drawn in.
+uint32_t StandardRgb(int colour);
 // The nearest 6-bit palette register value (bits 0-2 blue, green, red at 2/3, bits 3-5 at 1/3).
 uint8_t EgaValue(uint32_t rgb);
 // Sets the picture's colours into the palette registers (modes 14, 16) or the DACs (DAC modes).

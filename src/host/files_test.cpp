@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host/host.h"
+#include "host/programs.h"
 #include "support/run.h"
 
 namespace kelpy::host {
@@ -96,19 +97,19 @@ TEST_F(DosFiles, ProgramsAreFoundHereFirstThenAlongPath) {
 
 TEST_F(DosFiles, AProgramGetsExactlyItsArgumentsWithoutAShell) {
   Make("ECHOARGS.EXE", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > args.out\n", true);
-  EXPECT_TRUE(RunProgram("./ECHOARGS.EXE", {"/X", "two words", "$HOME", "a;b", "*"}, false));
+  EXPECT_TRUE(RunExecutable("./ECHOARGS.EXE", {"/X", "two words", "$HOME", "a;b", "*"}, false));
   EXPECT_EQ(testing::ReadFile("args.out"), "[/X][two words][$HOME][a;b][*]");
-  EXPECT_TRUE(RunProgram("./ECHOARGS.EXE", {}, true));
+  EXPECT_TRUE(RunExecutable("./ECHOARGS.EXE", {}, true));
   EXPECT_EQ(testing::ReadFile("args.out"), "");
 }
 
 TEST_F(DosFiles, AProgramThatCannotStartIsReported) {
   Make("PLAIN.EXE", "#!/bin/sh\ntouch ran\n", false);
   Make("BROKEN.EXE", "#!/nonexistent/interpreter\n", true);
-  EXPECT_FALSE(RunProgram("./PLAIN.EXE", {}, false));
-  EXPECT_FALSE(RunProgram("./BROKEN.EXE", {}, false));
-  EXPECT_FALSE(RunProgram("./MISSING.EXE", {}, false));
-  EXPECT_FALSE(RunProgram(".", {}, false));
+  EXPECT_FALSE(RunExecutable("./PLAIN.EXE", {}, false));
+  EXPECT_FALSE(RunExecutable("./BROKEN.EXE", {}, false));
+  EXPECT_FALSE(RunExecutable("./MISSING.EXE", {}, false));
+  EXPECT_FALSE(RunExecutable(".", {}, false));
   EXPECT_FALSE(fs::exists("ran"));
 }
 

@@ -11,16 +11,22 @@ namespace kelpy {
 inline constexpr std::size_t kScriptLineMax = 100;
 inline constexpr uint32_t kChunkSize = 16384;
 
-inline std::string ScriptLine = "  ";
-inline uint8_t FieldCursor = 2;  // 1-based position where the next number field starts
-inline uint16_t ChunkPos = kChunkSize;
-inline int32_t BytesRemaining = 0;
-inline bool ScreenScrambled = false;
-inline bool ReplayMode = false;
-inline bool ChunkBufferHeld = false;
-inline std::string PendingScreenName;
-inline int32_t SavedBytesRemaining = 0;
+// The reader's state: the current line and where its next field starts, and the open screen file.
+struct ReaderState {
+  std::string ScriptLine = "  ";
+  uint8_t FieldCursor = 2;  // 1-based position where the next number field starts
+  uint16_t ChunkPos = kChunkSize;
+  int32_t BytesRemaining = 0;
+  bool ScreenScrambled = false;
+  bool ReplayMode = false;
+  bool ChunkBufferHeld = false;
+  std::string PendingScreenName;
+  int32_t SavedBytesRemaining = 0;
+};
+inline ReaderState Reader;
 
+// The reader's start-up state: no chunk buffer held.
+void InitReader();
 void RunScreen(std::string_view search_phrase);
 void OpenScreenFile();
 void ReadScriptLine();
@@ -32,12 +38,5 @@ void ReseekScreenFile();
 // The 'l' line found no key: the chunk in memory is taken again from its second byte.
 void RestartReplay();
 void ResetScreenState();
-
-// The substitution of scrambled screen and Live Text files, one stored byte at a time. CR and LF stand
-// for themselves; ScrambleByte is undone by UnscrambleByte for every byte but NUL, which the scrambled
-// form cannot carry, and never yields CR, LF or Ctrl-Z for another byte.
-uint8_t UnscrambleByte(uint8_t stored);
-uint8_t ScrambleByte(uint8_t plain);
-inline constexpr uint8_t kScrambleMarker[2] = {0xD1, 0xD3};
 
 }  // namespace kelpy

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "../../tools/picture_files.h"
 #include "gfx/picture.h"
+#include "picture_files.h"
 
 namespace kelpy::gfx::testing {
 

@@ -77,10 +77,9 @@ class InteractionTest : public HeadlessKitTest {
     StartKit(
         {.mode = mode, .display = setup.display, .no_mouse = setup.no_mouse, .events_file = events_file});
     ClearMessage();
-    BoxDepth = 0;
   }
   void TearDown() override {
-    while (BoxDepth > 0) CloseMessageBox();
+    while (MessageBox.BoxDepth > 0) CloseMessageBox();
     DiscardStatusBar();
     HeadlessKitTest::TearDown();
   }

@@ -11,10 +11,9 @@
 //
 // With this offset the marker bytes 0xD1 0xD3 unscramble to a space and a double quote, so a marker
 // that stands on a line of its own is a comment line of the screen script.
-#include <array>
-#include <cstdint>
+#include "common/scramble.h"
 
-#include "script/reader.h"
+#include <array>
 
 namespace kelpy {
 
