@@ -17,8 +17,8 @@
 #include "gfx/gfx.h"
 #include "gfx/kit.h"
 #include "gfx/picture.h"
-#include "gfx/picture_test.h"
 #include "gfx/rom_font.h"
+#include "support/test_pictures.h"
 
 namespace kelpy::gfx {
 namespace {
