@@ -37,6 +37,16 @@ void DrawGlyph(const PageView& page, int cell_width, int cell_height, int64_t le
       std::min<int64_t>({cell_height, static_cast<int64_t>(rows.size()), page.height - top});
   const int first_column = static_cast<int>(std::max<int64_t>(0, -left));
   const int last_column = static_cast<int>(std::min<int64_t>(cell_width, page.width - left));
+  // An 8-pixel cell wholly across the page: a plain blit of its rows.
+  if (cell_width == 8 && first_column == 0 && last_column == 8) {
+    for (int64_t r = first_row; r < last_row; ++r) {
+      uint8_t* cell = page.Row(top + r) + left;
+      for (int c = 0; c < 8; ++c) {
+        if (rows[r] & (0x80u >> c)) cell[c] = colour;
+      }
+    }
+    return;
+  }
   // The ninth column of a wide cell repeats the eighth for box-drawing characters and is blank otherwise.
   const bool ninth = cell_width > 8 && JoinsRight(code);
   for (int64_t r = first_row; r < last_row; ++r) {
