@@ -107,18 +107,21 @@ void GfxGetImage(std::span<uint8_t> buffer, int units, int height) {
   const gfx::Columns columns = gfx::VisibleColumns(kit.x, size.width, kit.info->width);
   // Reading counts no change of the picture, so the page is looked at, not taken.
   const std::vector<uint8_t>& page = kit.pages[kit.active_page];
+  const bool visible = gfx::Drawable() && columns.first < columns.last;
   for (int64_t r = 0; r < size.height; ++r) {
     uint8_t* target = pixels + r * size.width;
     const int64_t y = top + r;
-    if (y < 0 || y >= kit.info->height || !gfx::Drawable() || columns.first >= columns.last) {
+    if (!visible || y < 0 || y >= kit.info->height) {
       std::memset(target, 0, static_cast<std::size_t>(size.width));
       continue;
     }
     const uint8_t* row = page.data() + y * kit.info->width;
-    std::memset(target, 0, static_cast<std::size_t>(columns.first));
+    if (columns.first > 0) std::memset(target, 0, static_cast<std::size_t>(columns.first));
     std::memcpy(target + columns.first, row + (kit.x + columns.first),
                 static_cast<std::size_t>(columns.last - columns.first));
-    std::memset(target + columns.last, 0, static_cast<std::size_t>(size.width - columns.last));
+    if (columns.last < size.width) {
+      std::memset(target + columns.last, 0, static_cast<std::size_t>(size.width - columns.last));
+    }
   }
 }
 
