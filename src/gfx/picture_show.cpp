@@ -3,30 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "gfx/gfx.h"
 #include "gfx/kit.h"
 #include "gfx/picture.h"
-#include "host/host.h"
+#include "host/file_read.h"
 
 namespace kelpy::gfx {
 
 namespace {
 
-constexpr int kKeepPalette = 1;
-constexpr int kAtPosition = 2;
-
-bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes) {
-  const auto path = host::ResolveDosName(name);
-  if (!path) return false;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
+// Far beyond any picture a display of the kit can show; a larger file is shown as far as its first
+// part goes.
+constexpr std::size_t kPictureFileMax = std::size_t{64} << 20;
 
 // Source index to screen index: the index's low bits when the mode has colours enough (the same index
 // in the 256-colour modes, so a row is copied as it is), otherwise the nearest colour of the current
@@ -64,9 +54,9 @@ class ColourMapping {
 }  // namespace
 
 int ShowPictureFile(std::string_view name, int flags, PictureDecoder decode) {
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(name, bytes)) return 1;
-  return ShowPictureBytes(bytes, flags, decode);
+  const auto bytes = host::ReadDosFile(name, kPictureFileMax);
+  if (!bytes) return 1;
+  return ShowPictureBytes(*bytes, flags, decode);
 }
 
 int ShowPictureBytes(std::span<const uint8_t> bytes, int flags, PictureDecoder decode) {
@@ -83,10 +73,10 @@ int ShowPictureBytes(std::span<const uint8_t> bytes, int flags, PictureDecoder d
           [&](const Picture& picture) {
             shown = picture;
             if (!drawable) return;
-            if ((flags & kKeepPalette) == 0) SetPicturePalette(picture);
+            if ((flags & kPictureKeepPalette) == 0) SetPicturePalette(picture);
             mapping.Start(shown, *info);
-            left = (flags & kAtPosition) != 0 ? start_x + picture.offset_x : picture.origin_x;
-            top = (flags & kAtPosition) != 0 ? start_y + picture.offset_y : picture.origin_y;
+            left = (flags & kPictureAtPosition) != 0 ? start_x + picture.offset_x : picture.origin_x;
+            top = (flags & kPictureAtPosition) != 0 ? start_y + picture.offset_y : picture.origin_y;
             page = WritePage();
           },
       .row =

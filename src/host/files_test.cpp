@@ -1,7 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "host/host.h"
@@ -65,6 +67,43 @@ TEST_F(DosFiles, AmongSeveralCaseBlindMatchesTheFirstInSortedOrderWins) {
   Make("data.TXT");
   EXPECT_EQ(ResolveDosName("data.txt"), "DATA.TXT");
   EXPECT_EQ(ResolveDosName("data.TXT"), "data.TXT");  // as written comes first
+}
+
+// The listing kept of a directory must follow every change of it, also those that come within the
+// same tick of the file system's clock as the listing, and those of a directory listed long after
+// its last change.
+TEST_F(DosFiles, KeptListingsFollowTheDirectory) {
+  const struct Case {
+    const char* what;
+    bool settled;  // the directory's last change lies an hour back when it is first listed
+  } cases[] = {{"a directory changed just now", false}, {"a directory changed an hour ago", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = dir_ / (c.settled ? "old" : "new");
+    fs::create_directory(dir);
+    Make(dir / "DATA.TXT");
+    if (c.settled) {
+      const timespec hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), hour_ago, 0), 0);
+    }
+    fs::current_path(dir);
+    EXPECT_EQ(ResolveDosName("data.txt"), "DATA.TXT");
+    EXPECT_EQ(ResolveDosName("readme"), std::nullopt);
+    Make("README");
+    EXPECT_EQ(ResolveDosName("readme"), "README") << "a file made after the listing";
+    fs::rename("DATA.TXT", "Data.Txt");
+    EXPECT_EQ(ResolveDosName("data.txt"), "Data.Txt") << "a file renamed after the listing";
+    fs::remove("README");
+    EXPECT_EQ(ResolveDosName("readme"), std::nullopt) << "a file removed after the listing";
+    fs::current_path(dir_);
+  }
+  // The same relative name for another directory: the current one after a change of directory.
+  Make("one/FILE.A");
+  Make("two/file.a");
+  for (const auto& [where, found] : {std::pair{"one", "FILE.A"}, {"two", "file.a"}, {"one", "FILE.A"}}) {
+    fs::current_path(dir_ / where);
+    EXPECT_EQ(ResolveDosName("File.A"), found) << where;
+  }
 }
 
 TEST_F(DosFiles, AnIntermediatePartMustBeADirectory) {

@@ -4,9 +4,12 @@
 
 #include "common/shared.h"
 #include "gfx/gfx.h"
+#include "host/file_read.h"
 #include "host/host.h"
 #include "navigation/menu_bar.h"
 #include "navigation/screen_list.h"
+#include "navigation/search.h"
+#include "navigation/window_title.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
@@ -80,6 +83,9 @@ void ActOnMenuChoice(bool& quit) {
     case kMenuGoto:
       GotoScreen();
       break;
+    case kMenuFind:
+      SearchScreens();
+      break;
     case kMenuQuit:
       quit = ConfirmQuit();
       break;
@@ -113,21 +119,16 @@ void ActOnKey(bool& quit) {
     case 'G':
       GotoScreen();
       break;
+    case 'S':
+    case 'F':
+      SearchScreens();
+      break;
     case 'Q':
       quit = ConfirmQuit();
       break;
     default:
       break;
   }
-}
-
-bool GotoScreenReadable(const std::string& name) {
-  const auto path = host::ResolveDosName(name);
-  if (!path) return false;
-  std::FILE* file = std::fopen(path->c_str(), "rb");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
 }
 
 // The next character typed, without the mouse.
@@ -167,6 +168,7 @@ void ShowScreen(std::string_view search_phrase) {
     HidePointer();
     if (!SkipErase) GfxErase();
     if (CurrentScreenName == "STOP") return;
+    ShowWindowTitle();
     RunScreen(search_phrase);
     if (AutoModeActive) return;
     if (HotSpotTable.count > 0) WaitForHotSpot();
@@ -220,7 +222,7 @@ void CycleScreens() {
 void GotoScreen() {
   GfxErase();
   CurrentScreenName = GotoScreenFile;
-  if (GotoScreenReadable(CurrentScreenName)) ShowScreen("");
+  if (host::DosFileReadable(CurrentScreenName)) ShowScreen("");
   std::string number;
   const std::string prompt = NarrowMode ? "Type number: " : "Type a number, then press [Enter]: ";
   FlushInput();

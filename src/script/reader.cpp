@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -12,7 +11,7 @@
 #include "common/shared.h"
 #include "fonts/fonts.h"
 #include "gfx/gfx.h"
-#include "host/host.h"
+#include "host/file_read.h"
 #include "script/commands.h"
 #include "script/programs.h"
 #include "ui/input.h"
@@ -79,14 +78,6 @@ void CheckReplayLap() {
     ReplayLapped = true;
 }
 
-// Only a regular file is a screen file: a directory of that name opens but yields no bytes.
-std::FILE* OpenRegularFile(std::string_view dos_name) {
-  const std::optional<std::string> path = host::ResolveDosName(dos_name);
-  std::error_code error;
-  if (!path || !std::filesystem::is_regular_file(*path, error)) return nullptr;
-  return std::fopen(path->c_str(), "rb");
-}
-
 int32_t FileSize(std::FILE* file) {
   std::fseek(file, 0, SEEK_END);
   const long size = std::ftell(file);
@@ -129,7 +120,7 @@ void InitReader() {
 void OpenScreenFile() {
   if (Reader.ChunkBufferHeld || ScreenFile != nullptr) CloseScreenFile();
   DiscardStatusBar();
-  ScreenFile = OpenRegularFile(CurrentScreenName);
+  ScreenFile = host::OpenDosFile(CurrentScreenName);
   TakeChunkBuffer();
   if (ScreenFile == nullptr) {
     Reader.BytesRemaining = 0;
@@ -174,6 +165,15 @@ int16_t NextNumberField() {
   int32_t value = 0;
   if (!ReadInteger(field, value)) return 0;
   return static_cast<int16_t>(static_cast<uint16_t>(value));
+}
+
+Corners NextCorners() {
+  Corners c;
+  c.x1 = NextNumberField();
+  c.y1 = NextNumberField();
+  c.x2 = NextNumberField();
+  c.y2 = NextNumberField();
+  return c;
 }
 
 void CloseScreenFile() {
