@@ -22,6 +22,7 @@ constexpr const char* kUsage =
     "  --display ADAPTER     svga, vga, ega, cga or hercules (default svga)\n"
     "  --no-mouse            no mouse driver: the pointer is a software arrow\n"
     "  --audio-out FILE      the speaker's sound as a WAV file\n"
+    "  --record FILE.gif     an animated GIF of what the display shows\n"
     "  --print-to FILE       print into this file instead of the default print queue\n"
     "  --scale N             window size as a multiple of the picture\n"
     "  --fullscreen          start in fullscreen (Alt+Enter or F11 toggles)\n"
@@ -55,6 +56,14 @@ bool ParseScale(const std::string& text, int& scale) {
   const long value = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || value < 1 || value > 16) return false;
   scale = static_cast<int>(value);
+  return true;
+}
+
+// The recording is made as the run goes; a file that cannot be made is found out before it starts.
+bool CanCreate(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (!file) return false;
+  std::fclose(file);
   return true;
 }
 
@@ -94,6 +103,9 @@ int main(int argc, char** argv) {
       options.no_mouse = true;
     } else if (arg == "--audio-out") {
       options.audio_out = value_of(arg);
+    } else if (arg == "--record") {
+      options.record = value_of(arg);
+      if (!CanCreate(options.record)) UsageError("cannot create the recording " + options.record);
     } else if (arg == "--print-to") {
       options.print_to = value_of(arg);
     } else if (arg == "--scale") {
