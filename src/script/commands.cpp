@@ -104,6 +104,9 @@ void FillCommand() {
   GfxPaint(x, y);
 }
 
+// Every letter that CarryOut gives a case of its own.
+constexpr std::string_view kCommandLetters = "AaCDdEFfHhIiJjKLlmnOPQRrSsTtUuvWwxZz";
+
 void CarryOut(char letter) {
   switch (letter) {
     case 'A':
@@ -213,6 +216,10 @@ void CarryOut(char letter) {
 }
 
 }  // namespace
+
+bool NamesCommand(char letter) {
+  return letter != '\0' && kCommandLetters.find(letter) != std::string_view::npos;
+}
 
 std::string_view TextArgument() {
   const std::string_view line = ScriptLine;

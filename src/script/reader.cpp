@@ -78,12 +78,9 @@ void CheckReplayLap() {
     ReplayLapped = true;
 }
 
-// Only a regular file is a screen file: a directory of that name opens but yields no bytes.
 std::FILE* OpenRegularFile(std::string_view dos_name) {
-  const std::optional<std::string> path = host::ResolveDosName(dos_name);
-  std::error_code error;
-  if (!path || !std::filesystem::is_regular_file(*path, error)) return nullptr;
-  return std::fopen(path->c_str(), "rb");
+  const std::optional<std::string> path = ScreenFilePath(dos_name);
+  return path ? std::fopen(path->c_str(), "rb") : nullptr;
 }
 
 int32_t FileSize(std::FILE* file) {
@@ -121,6 +118,14 @@ void RunInclude(std::string_view search_phrase) {
 
 }  // namespace
 
+// A directory of that name opens but yields no bytes.
+std::optional<std::string> ScreenFilePath(std::string_view dos_name) {
+  std::optional<std::string> path = host::ResolveDosName(dos_name);
+  std::error_code error;
+  if (!path || !std::filesystem::is_regular_file(*path, error)) return std::nullopt;
+  return path;
+}
+
 void OpenScreenFile() {
   if (ChunkBufferHeld || ScreenFile != nullptr) CloseScreenFile();
   DiscardStatusBar();
@@ -141,16 +146,29 @@ void OpenScreenFile() {
 
 void ReadScriptLine() {
   ScriptLine.clear();
+  ScriptLineCut = false;
+  ScriptLineJoined = false;
+  UnreadableFields.clear();
   // A file that could not be opened again after an include (a program may have taken it away) has
   // nothing left to give.
   if (ScreenFile == nullptr) BytesRemaining = 0;
   if (BytesRemaining <= 0) return;
   if (!ChunkBufferHeld) ReacquireChunkBuffer();
+  bool taken = false;  // the line has a byte other than a line feed
+  bool fed = false;    // and a line feed after it
   for (;;) {
     if (ReplayMode) CheckReplayLap();
     const uint8_t byte = TakeByte();
-    if (byte != kCR && byte != kLF && ScriptLine.size() < kScriptLineMax)
-      ScriptLine.push_back(static_cast<char>(byte));
+    if (byte == kLF) {
+      fed = fed || taken;
+    } else if (byte != kCR) {
+      ScriptLineJoined = ScriptLineJoined || fed;
+      taken = true;
+      if (ScriptLine.size() < kScriptLineMax)
+        ScriptLine.push_back(static_cast<char>(byte));
+      else
+        ScriptLineCut = true;
+    }
     if (byte == kCR || BytesRemaining <= 0) break;
   }
   if (ScreenScrambled)
@@ -166,8 +184,9 @@ int16_t NextNumberField() {
   }
   FieldCursor = static_cast<uint8_t>(std::min<std::size_t>(pos + 1, std::numeric_limits<uint8_t>::max()));
   int32_t value = 0;
-  if (!ReadInteger(field, value)) return 0;
-  return static_cast<int16_t>(static_cast<uint16_t>(value));
+  if (ReadInteger(field, value)) return static_cast<int16_t>(static_cast<uint16_t>(value));
+  if (!field.empty()) UnreadableFields.push_back(field);
+  return 0;
 }
 
 void CloseScreenFile() {

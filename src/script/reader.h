@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelpy {
 
@@ -20,11 +22,19 @@ inline bool ReplayMode = false;
 inline bool ChunkBufferHeld = false;
 inline std::string PendingScreenName;
 inline int32_t SavedBytesRemaining = 0;
+// What the last ReadScriptLine dropped: bytes past the 100th character of the line, and line feeds
+// inside it that ended no line (a file whose lines end in line feeds alone is one long line).
+inline bool ScriptLineCut = false;
+inline bool ScriptLineJoined = false;
+// The number fields of the current line that held text other than a number (each read as 0).
+inline std::vector<std::string> UnreadableFields;
 
 void RunScreen(std::string_view search_phrase);
 void OpenScreenFile();
 void ReadScriptLine();
 int16_t NextNumberField();
+// The file a screen name opens: only a regular file is a screen file.
+std::optional<std::string> ScreenFilePath(std::string_view dos_name);
 void CloseScreenFile();
 void ReleaseChunkBuffer();
 void ReacquireChunkBuffer();

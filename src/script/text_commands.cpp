@@ -66,6 +66,10 @@ void LiveTextWindow() {
 
 LiveTextLine ReadLiveTextLine() {
   ReadScriptLine();
+  return ParseLiveTextLine();
+}
+
+LiveTextLine ParseLiveTextLine() {
   FieldCursor = 1;
   LiveTextLine line;
   line.speed = NextNumberField();
