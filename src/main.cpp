@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "check/check.h"
 #include "control/startup.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
@@ -28,6 +29,7 @@ constexpr const char* kUsage =
     "  --fullscreen          start in fullscreen (Alt+Enter or F11 toggles)\n"
     "  --no-aspect           square pixels instead of a 4:3 picture\n"
     "  --integer-scale       whole-number scales only\n"
+    "  --check               read the presentation without showing it and report what is broken\n"
     "  --help, --version\n";
 
 [[noreturn]] void UsageError(const std::string& message) {
@@ -72,6 +74,7 @@ bool CanCreate(const std::string& path) {
 int main(int argc, char** argv) {
   kelpy::host::Options options;
   kelpy::Display display = kelpy::Display::Svga;
+  bool check = false;
   int i = 1;
   auto value_of = [&](const std::string& option) -> std::string {
     if (i + 1 >= argc) UsageError(option + " needs a value");
@@ -117,12 +120,19 @@ int main(int argc, char** argv) {
       options.no_aspect = true;
     } else if (arg == "--integer-scale") {
       options.integer_scale = true;
+    } else if (arg == "--check") {
+      check = true;
     } else {
       UsageError("unknown option " + arg);
     }
   }
   if (i < argc) kelpy::FirstArgument = argv[i++];
-  if (i < argc) kelpy::GotoScreenFile = argv[i++];
+  std::optional<std::string> second;
+  if (i < argc) second = kelpy::GotoScreenFile = argv[i++];
+  if (check) {
+    kelpy::GfxSetDisplay(display);
+    return kelpy::CheckPresentation(kelpy::FirstArgument, second, stdout);
+  }
 
   std::string error;
   if (!kelpy::host::Start(options, error)) {
