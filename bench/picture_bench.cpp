@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../tools/picture_files.h"
 #include "gfx/gfx.h"
 #include "gfx/picture.h"
+#include "picture_files.h"
 
 namespace {
 

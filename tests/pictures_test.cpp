@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../tools/picture_files.h"
+#include "picture_files.h"
 #include "support/run.h"
 
 namespace kelpy::testing {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/reader.h"
+#include "common/scramble.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "check/checks.h"
 #include "common/data_file.h"
 #include "common/shared.h"
+#include "host/host.h"
 #include "navigation/screen_list.h"
 #include "script/reader.h"
 #include "ui/video_mode.h"
@@ -125,7 +126,7 @@ int CheckPresentation(const std::optional<std::string>& first, const std::option
     check::CheckScreen(report, {*first, 0}, Cut(*first, kScreenNameMax));
   }
   const std::string goto_screen = second.value_or("goto");
-  if (ScreenFilePath(goto_screen))
+  if (host::ResolveDosName(goto_screen))
     check::CheckScreen(report, {goto_screen, 0}, goto_screen);
   else if (second)
     report.Warn({goto_screen, 0}, "goto screen not found: Goto shows a blank screen");

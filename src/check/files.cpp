@@ -1,16 +1,15 @@
 // The files a screen line names: pictures decoded as the kit decodes them, fonts loaded as the fonts
 // add-on loads them, programs looked for as RunProgram looks for them (never run), Live Text files.
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "check/checks.h"
 #include "gfx/font_addon.h"
 #include "gfx/gfx.h"
 #include "gfx/picture.h"
+#include "host/file_read.h"
 #include "host/host.h"
-#include "script/pictures.h"
+#include "host/programs.h"
+#include "script/programs.h"
 #include "ui/draw_state.h"
 #include "ui/video_mode.h"
 
@@ -20,17 +19,6 @@ namespace {
 
 constexpr std::string_view kRomFont = "DEFAULT";
 
-std::optional<std::string> RegularFile(std::string_view dos_name) {
-  std::optional<std::string> path = host::ResolveDosName(dos_name);
-  std::error_code error;
-  if (!path || !std::filesystem::is_regular_file(*path, error)) return std::nullopt;
-  return path;
-}
-
-bool Readable(const std::string& path) {
-  return std::ifstream(path, std::ios::binary).good();
-}
-
 // A name that ends in blanks finds no file; the player keeps the blanks as they stand.
 std::string BlankHint(std::string_view name) {
   return !name.empty() && name.back() == ' ' ? " (the name ends in a blank)" : "";
@@ -38,17 +26,15 @@ std::string BlankHint(std::string_view name) {
 
 PictureFacts ReadPicture(const std::string& upper) {
   PictureFacts facts;
-  const std::optional<std::string> path = RegularFile(upper);
-  if (!path) {
+  if (!host::ResolveDosName(upper)) {
     facts.problem = "picture " + Quoted(upper) + " not found" + BlankHint(upper);
     return facts;
   }
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::vector<uint8_t>> bytes = host::ReadDosFile(upper, gfx::kPictureFileMax);
+  if (!bytes) {
     facts.problem = "picture " + Quoted(upper) + " cannot be read";
     return facts;
   }
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const bool gif = upper.find(".GIF") != std::string::npos;
   bool began = false;
   const gfx::PictureSink sink{.begin =
@@ -60,7 +46,7 @@ PictureFacts ReadPicture(const std::string& upper) {
                                     facts.offset_y = picture.offset_y;
                                   },
                               .row = [](int32_t, std::span<const uint8_t>) {}};
-  const bool whole = gif ? gfx::DecodeGif(bytes, sink) : gfx::DecodePcx(bytes, sink);
+  const bool whole = gif ? gfx::DecodeGif(*bytes, sink) : gfx::DecodePcx(*bytes, sink);
   if (!began)
     facts.problem =
         "picture " + Quoted(upper) + " is no " + (gif ? "GIF" : "PCX") + " picture the player can show";
@@ -99,10 +85,12 @@ void CheckFont(Report& report, const Place& at, std::string_view font_name) {
     std::string problem;
     if (name.empty()) {
       problem = "no font named: the text is drawn in the ROM font (DEFAULT names it)";
-    } else if (!RegularFile(file)) {
+    } else if (!host::ResolveDosName(file)) {
       problem =
           "font file " + Quoted(file) + " not found: the text is drawn in the ROM font" + BlankHint(name);
       if (UpperCase(name) == kRomFont) problem += " (only DEFAULT in capitals names the ROM font)";
+    } else if (!host::DosFileReadable(file)) {
+      problem = "font file " + Quoted(file) + " cannot be read: the text is drawn in the ROM font";
     } else if (FontLoad(file) == 0) {
       problem = "font file " + Quoted(file) +
                 " is too short or breaks the font format's limits: the text is "
@@ -153,10 +141,11 @@ void CheckFontProgram(Report& report, const Place& at) {
 
 void CheckLiveText(Report& report, const Place& at, std::string_view file_name) {
   if (file_name.empty()) return report.Warn(at, "no Live Text file named: the window does not open");
-  const std::optional<std::string> path = RegularFile(file_name);
+  const std::optional<std::string> path = host::ResolveDosName(file_name);
   if (!path)
     return report.Missing(at, "Live Text file " + Quoted(file_name) + " not found" + BlankHint(file_name));
-  if (!Readable(*path)) return report.Missing(at, "Live Text file " + Quoted(file_name) + " cannot be read");
+  if (!host::DosFileReadable(file_name))
+    return report.Missing(at, "Live Text file " + Quoted(file_name) + " cannot be read");
   report.live_texts.insert(*path);
 }
 

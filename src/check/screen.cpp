@@ -1,16 +1,17 @@
 // Screens read through the player's own screen file reader, line by line, each command's fields and
 // the further lines it takes read as the dispatcher reads them, with one level of include followed in
 // place and the chains and hot-spot targets followed after the screen.
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "check/checks.h"
 #include "common/shared.h"
+#include "host/file_read.h"
+#include "host/host.h"
 #include "script/commands.h"
 #include "script/pictures.h"
+#include "script/programs.h"
 #include "script/reader.h"
 #include "ui/video_mode.h"
 
@@ -48,20 +49,20 @@ std::string Letters(std::string_view line) {
 void NextLine(ScreenRead& screen) {
   ReadScriptLine();
   ++screen.line;
-  if (ScriptLineCut) screen.Warn("line longer than 100 characters: the rest of it is dropped");
-  if (ScriptLineJoined)
+  if (Reader.ScriptLineCut) screen.Warn("line longer than 100 characters: the rest of it is dropped");
+  if (Reader.ScriptLineJoined)
     screen.Warn("line feeds without carriage returns end no line: the player reads these lines as one");
 }
 
 // The fields of this line read so far that were no numbers.
 void ReportFields(const ScreenRead& screen) {
-  for (const std::string& field : UnreadableFields)
+  for (const std::string& field : Reader.UnreadableFields)
     screen.Warn(Quoted(field) + " is not a number: the field reads as 0");
-  UnreadableFields.clear();
+  Reader.UnreadableFields.clear();
 }
 
 void Fields(uint8_t first, int count) {
-  FieldCursor = first;
+  Reader.FieldCursor = first;
   for (int i = 0; i < count; ++i) NextNumberField();
 }
 
@@ -73,7 +74,7 @@ bool Open(Report& report, const Place& from, std::string_view name);
 void ReadScreenFile(ScreenRead& screen);
 
 void TextLines(ScreenRead& screen, char sub_letter) {
-  FieldCursor = 3;
+  Reader.FieldCursor = 3;
   if (sub_letter == 'v') {
     Fields(3, 4);
     CheckFont(screen.report, screen.Here(), std::string(RestOfLine()));
@@ -84,7 +85,7 @@ void TextLines(ScreenRead& screen, char sub_letter) {
     CheckLiveText(screen.report, screen.Here(), live.file_name);
     return;
   }
-  const std::string letters = Letters(ScriptLine);
+  const std::string letters = Letters(Reader.ScriptLine);
   Fields(3, 2);
   const std::string font = Cut(RestOfLine(), kInputTextMax);
   ReportFields(screen);
@@ -94,7 +95,7 @@ void TextLines(ScreenRead& screen, char sub_letter) {
   } else if (sub_letter == 'e') {
     CheckFont(screen.report, screen.Here(), font);
     do NextLine(screen);
-    while (BytesRemaining > 0 && ScriptLine != kBlockEnd);
+    while (Reader.BytesRemaining > 0 && Reader.ScriptLine != kBlockEnd);
   } else {
     DoesNothing(screen, letters);
   }
@@ -107,7 +108,7 @@ void BlockLines(ScreenRead& screen, char sub_letter) {
       ReportFields(screen);
       for (;;) {
         NextLine(screen);
-        if (ScriptLine.empty()) break;
+        if (Reader.ScriptLine.empty()) break;
         Fields(1, 2);
         ReportFields(screen);
       }
@@ -124,18 +125,18 @@ void BlockLines(ScreenRead& screen, char sub_letter) {
       return;
     default:
       Fields(3, 6);
-      DoesNothing(screen, Letters(ScriptLine));
+      DoesNothing(screen, Letters(Reader.ScriptLine));
   }
 }
 
 void WipeLine(ScreenRead& screen, char sub_letter) {
   Fields(3, sub_letter == 'e' ? 5 : 1);
   if (sub_letter == '\0' || std::string_view("vwcosfe").find(sub_letter) == std::string_view::npos)
-    DoesNothing(screen, Letters(ScriptLine));
+    DoesNothing(screen, Letters(Reader.ScriptLine));
 }
 
 void PictureCommandLine(ScreenRead& screen) {
-  const std::string letters = Letters(ScriptLine);
+  const std::string letters = Letters(Reader.ScriptLine);
   const PictureLine picture = ReadPictureLine();
   if (ShowsPicture(picture.sub_letter))
     CheckPicture(screen.report, screen.Here(), picture.name, picture.x, picture.y);
@@ -150,7 +151,7 @@ void ProgramCommandLine(ScreenRead& screen, char letter) {
 }
 
 void VideoModeLine(ScreenRead& screen) {
-  FieldCursor = 5;
+  Reader.FieldCursor = 5;
   const auto code = static_cast<uint8_t>(NextNumberField());
   const uint8_t mode = ScriptModeToVideoMode(code);
   if (!SelectVideoMode(mode))
@@ -179,7 +180,7 @@ void IncludeLine(ScreenRead& screen) {
     screen.ends_screen = true;
     return;
   }
-  const int32_t saved = BytesRemaining;
+  const int32_t saved = Reader.BytesRemaining;
   const std::string self = CurrentScreenName;
   CloseScreenFile();
   ScreenRead inner{screen.report, {}};
@@ -197,7 +198,7 @@ void IncludeLine(ScreenRead& screen) {
   }
   CurrentScreenName = self;
   OpenScreenFile();
-  BytesRemaining = saved;
+  Reader.BytesRemaining = saved;
   ReseekScreenFile();
 }
 
@@ -235,10 +236,10 @@ int FieldCount(char letter) {
 }
 
 void CheckLine(ScreenRead& screen) {
-  if (ScriptLine.empty()) ScriptLine = "  ";
-  const char letter = ScriptLine[0];
-  const char sub_letter = ScriptLine.size() > 1 ? ScriptLine[1] : '\0';
-  FieldCursor = 2;
+  if (Reader.ScriptLine.empty()) Reader.ScriptLine = "  ";
+  const char letter = Reader.ScriptLine[0];
+  const char sub_letter = Reader.ScriptLine.size() > 1 ? Reader.ScriptLine[1] : '\0';
+  Reader.FieldCursor = 2;
   if (!NamesCommand(letter)) {
     if (IsAsciiLetter(letter))
       screen.Warn(Quoted(std::string(1, letter)) + " names no command: the line does nothing");
@@ -297,7 +298,7 @@ void CheckLine(ScreenRead& screen) {
 }
 
 void ReadScreenFile(ScreenRead& screen) {
-  while (BytesRemaining > 0 && !screen.ends_screen) {
+  while (Reader.BytesRemaining > 0 && !screen.ends_screen) {
     NextLine(screen);
     CheckLine(screen);
   }
@@ -307,7 +308,7 @@ void ReadScreenFile(ScreenRead& screen) {
 // Opens the screen file for reading unless it has been read already; a file the player cannot open
 // is a finding at the line that names it.
 bool Open(Report& report, const Place& from, std::string_view name) {
-  const std::optional<std::string> path = ScreenFilePath(name);
+  const std::optional<std::string> path = host::ResolveDosName(name);
   if (!path) {
     const std::string hint = !name.empty() && name.back() == ' ' ? " (the name ends in a blank)" : "";
     report.Missing(from, name.empty() ? std::string("no screen file named")
@@ -315,7 +316,7 @@ bool Open(Report& report, const Place& from, std::string_view name) {
     return false;
   }
   if (!report.screens_read.insert(*path).second) return false;
-  if (!std::ifstream(*path, std::ios::binary)) {
+  if (!host::DosFileReadable(name)) {
     report.Missing(from, "screen file " + Quoted(name) + " cannot be read");
     return false;
   }

@@ -12,7 +12,8 @@ struct DataFileSlot {
   std::string name;  // as given (a DOS name)
   std::FILE* file = nullptr;
   bool writing = false;
-  std::string temp_path;  // while writing: the new file, renamed over `name` when closed
+  std::string temp_path;  // while writing a new file: its path, renamed over `name` when closed;
+                          // empty when `name` itself is rewritten
   int pending_error = 0;  // 0: none
 };
 inline DataFileSlot DataFile;

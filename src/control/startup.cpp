@@ -16,7 +16,7 @@
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
-#include "ui/message_box.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -41,15 +41,6 @@ void PrintBanner() {
   if (terminal) std::fputs("\x1b[0m", stdout);
 }
 
-void SetDefaults() {
-  CurrentFontName = "DEFAULT";
-  FontReady = false;
-  MenuBar.X = 10;
-  MenuBar.Y = 10;
-  ChunkBufferHeld = false;
-  BoxDepth = 0;
-}
-
 // Closing the window ends the run as a confirmed Quit would.
 [[noreturn]] void CloseRun() {
   if (PresentationRunning) WriteResumeFile();
@@ -70,9 +61,7 @@ void ShowSingleScreen(const std::string& name) {
 
 void InitialiseRuntime() {
   SuppressBanner = false;
-  MenuBar.PointerDX = 70;
-  MenuBar.PointerDY = 10;
-  if (!SelectVideoMode(16) && !SelectVideoMode(6) && !SelectVideoMode(11)) Shutdown();
+  if (!SelectVideoMode(kEgaMode) && !SelectVideoMode(kCgaMode) && !SelectVideoMode(kHerculesMode)) Shutdown();
   AutoModeActive = false;
   InputText.clear();
   SkipErase = false;
@@ -82,7 +71,9 @@ void InitialiseRuntime() {
 void RunPlayer() {
   host::SetCloseHandler(CloseRun);
   host::SetEventsDoneHandler(EndScriptedRun);
-  SetDefaults();
+  InitFonts();
+  InitMenuBar();
+  InitReader();
   InitInteraction();
   InitialiseRuntime();
   if (!FirstArgument) {
@@ -100,7 +91,7 @@ void RunPlayer() {
 void Shutdown() {
   HidePointer();
   host::TakeFinalScreenshot();
-  SelectVideoMode(3);
+  SelectVideoMode(kColourTextMode);
   host::SpeakerOff();
   if (!SuppressBanner) PrintBanner();
   std::fflush(stdout);

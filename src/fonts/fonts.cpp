@@ -5,6 +5,7 @@
 #include "gfx/font_addon.h"
 #include "gfx/gfx.h"
 #include "ui/draw_state.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -62,13 +63,19 @@ void DrawRomCharacters(const std::string& text) {
 
 }  // namespace
 
+void InitFonts() {
+  CurrentFontName = kRomFont;
+  NamedFont = kRomFont;
+  FontReady = false;
+}
+
 void DrawTextInFont(std::string_view text, std::string_view font_name) {
   const std::string expanded = ExpandTabs(text);
   if (!InEffect(font_name)) MakeCurrent(font_name);
   const int length = static_cast<int>(expanded.size());
   if (CurrentFontName != kRomFont)
     FontDrawText(expanded, length);
-  else if (VideoMode == 11)
+  else if (NinePixelCharacters())
     DrawRomCharacters(expanded);
   else
     GfxText(expanded, length);

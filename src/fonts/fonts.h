@@ -12,6 +12,9 @@ inline std::string CurrentFontName = "DEFAULT";  // at most 8 characters
 inline bool FontReady = false;
 inline uint8_t FontLineHeight = 0;
 
+// The start-up state: the ROM font in effect, no font loaded.
+void InitFonts();
+
 void DrawTextInFont(std::string_view text, std::string_view font_name);
 int MeasureText(std::string_view text);
 void SetLineHeight();

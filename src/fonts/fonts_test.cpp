@@ -8,9 +8,9 @@
 
 #include "gfx/font_addon.h"
 #include "gfx/gfx.h"
-#include "gfx/test_font.h"
 #include "support/headless_kit.h"
 #include "support/run.h"
+#include "support/test_font.h"
 #include "ui/draw_state.h"
 #include "ui/video_mode.h"
 

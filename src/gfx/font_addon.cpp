@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <vector>
 
 #include "gfx/kit.h"
 #include "gfx/qfn.h"
-#include "host/host.h"
+#include "host/file_read.h"
 
 namespace kelpy {
 
@@ -152,16 +151,15 @@ int FontLoadBytes(std::span<const uint8_t> file) {
 }  // namespace gfx
 
 int FontLoad(std::string_view file_name) {
-  const auto path = host::ResolveDosName(file_name.substr(0, file_name.find('\0')));
-  if (!path) return 0;
-  std::ifstream in(*path, std::ios::binary);
-  std::array<char, gfx::kQfnHeaderSize> header = {};
-  if (!in.read(header.data(), header.size())) return 0;
-  const int record_size = static_cast<uint8_t>(header[0]) * static_cast<uint8_t>(header[1]);
+  constexpr std::size_t kLargestFile = gfx::kQfnHeaderSize + gfx::QfnBodySize(gfx::kQfnMaxRecord);
+  const auto file = host::ReadDosFile(file_name.substr(0, file_name.find('\0')), kLargestFile);
+  if (!file || file->size() < gfx::kQfnHeaderSize) return 0;
+  const int record_size = (*file)[0] * (*file)[1];
   if (record_size > gfx::kQfnMaxRecord) return 0;
-  std::vector<uint8_t> body(gfx::QfnBodySize(record_size));
-  if (!in.read(reinterpret_cast<char*>(body.data()), static_cast<std::streamsize>(body.size()))) return 0;
-  return Install(record_size, std::move(body));
+  const auto body = std::span<const uint8_t>(*file).subspan(gfx::kQfnHeaderSize);
+  if (body.size() < gfx::QfnBodySize(record_size)) return 0;
+  return Install(record_size,
+                 std::vector<uint8_t>(body.begin(), body.begin() + gfx::QfnBodySize(record_size)));
 }
 
 void FontFree(int number) {

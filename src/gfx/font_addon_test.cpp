@@ -8,9 +8,9 @@
 
 #include "gfx/gfx.h"
 #include "gfx/qfn.h"
-#include "gfx/test_font.h"
 #include "support/headless_kit.h"
 #include "support/run.h"
+#include "support/test_font.h"
 
 namespace kelpy {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "../../tools/picture_files.h"
 #include "gfx/picture.h"
-#include "gfx/picture_test.h"
+#include "picture_files.h"
+#include "support/test_pictures.h"
 
 namespace kelpy::gfx {
 namespace {

@@ -24,6 +24,11 @@ struct ModeInfo {
   bool dacs = false;  // colours come through the DACs (modes 18 and the 256-colour modes)
 };
 
+// Colours come through the 16 palette registers (the EGA graphics modes).
+inline bool PaletteRegisters(const ModeInfo& info) {
+  return info.colours == 16 && !info.dacs && !info.text;
+}
+
 // nullptr for a mode the kit does not know.
 const ModeInfo* FindMode(int mode);
 

@@ -16,11 +16,6 @@ constexpr std::size_t kVgaPaletteSize = 769;  // the 0x0C marker and 256 red, gr
 constexpr uint8_t kVgaPaletteMarker = 0x0C;
 constexpr uint8_t kNoPaletteVersion = 3;
 
-// The 16 colours a picture without a palette of its own is drawn in.
-constexpr std::array<uint32_t, 16> kStandardColours = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
 struct PcxHeader {
   uint8_t version = 0;
   int bits = 0;
@@ -85,7 +80,7 @@ bool ReadPalette(std::span<const uint8_t> bytes, const PcxHeader& header, Pictur
   } else if (picture.colours == 2) {
     picture.palette[1] = 0xFFFFFF;
   } else {
-    for (int i = 0; i < picture.colours; ++i) picture.palette[i] = kStandardColours[i];
+    for (int i = 0; i < picture.colours; ++i) picture.palette[i] = StandardRgb(i);
   }
   return true;
 }

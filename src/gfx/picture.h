@@ -12,6 +12,8 @@ namespace kelpy::gfx {
 
 // Larger pictures are refused: no display comes near, and the sizes stay far from overflow.
 inline constexpr int32_t kPictureMaxSide = 16384;
+// A picture file is read whole, up to this size.
+inline constexpr std::size_t kPictureFileMax = std::size_t{64} << 20;
 
 struct Picture {
   int32_t width = 0;
@@ -36,6 +38,9 @@ struct PictureSink {
 bool DecodePcx(std::span<const uint8_t> bytes, const PictureSink& sink);
 bool DecodeGif(std::span<const uint8_t> bytes, const PictureSink& sink);
 
+// Standard colour `colour` (0..15) as 0xRRGGBB: the colour of kStandardPalette's register value, and
+// what a picture without a palette of its own is drawn in.
+uint32_t StandardRgb(int colour);
 // The nearest 6-bit palette register value (bits 0-2 blue, green, red at 2/3, bits 3-5 at 1/3).
 uint8_t EgaValue(uint32_t rgb);
 // Sets the picture's colours into the palette registers (modes 14, 16) or the DACs (DAC modes).

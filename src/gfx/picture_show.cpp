@@ -1,14 +1,12 @@
 // The one drawing path of both picture formats: the file by its DOS name, the palette, the placement,
 // and each row mapped to colours the mode can show, clipped to the screen.
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "gfx/gfx.h"
 #include "gfx/kit.h"
 #include "gfx/picture.h"
-#include "host/host.h"
+#include "host/file_read.h"
 
 namespace kelpy::gfx {
 
@@ -17,14 +15,8 @@ namespace {
 constexpr int kKeepPalette = 1;
 constexpr int kAtPosition = 2;
 
-bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes) {
-  const auto path = host::ResolveDosName(name);
-  if (!path) return false;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
+// Far beyond any picture a display of the kit can show; a larger file is shown as far as its first
+// part goes.
 
 // Source index to screen index: the same index when the mode has colours enough, otherwise the
 // nearest colour of the current palette, looked up once per source colour.
@@ -48,9 +40,9 @@ uint8_t ScreenColour(ColourMapping& mapping, const Picture& picture, uint8_t ind
 }  // namespace
 
 int ShowPictureFile(std::string_view name, int flags, PictureDecoder decode) {
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(name, bytes)) return 1;
-  return ShowPictureBytes(bytes, flags, decode);
+  const auto bytes = host::ReadDosFile(name, kPictureFileMax);
+  if (!bytes) return 1;
+  return ShowPictureBytes(*bytes, flags, decode);
 }
 
 int ShowPictureBytes(std::span<const uint8_t> bytes, int flags, PictureDecoder decode) {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/picture_files.h"
 #include "gfx/gfx.h"
 #include "gfx/kit.h"
 #include "gfx/picture.h"
-#include "gfx/picture_test.h"
+#include "picture_files.h"
 #include "support/run.h"
+#include "support/test_pictures.h"
 
 namespace kelpy::gfx {
 namespace {

@@ -17,6 +17,7 @@ endforeach()
 
 add_executable(kelpy-rom-font-gen ${CMAKE_SOURCE_DIR}/tools/rom_font_gen.cpp)
 target_compile_options(kelpy-rom-font-gen PRIVATE ${KELPY_WARNINGS})
+target_include_directories(kelpy-rom-font-gen PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(kelpy-rom-font-gen PRIVATE Freetype::Freetype)
 
 set(rom_font_cpp ${CMAKE_BINARY_DIR}/generated/rom_font_terminus.cpp)

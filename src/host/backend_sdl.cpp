@@ -10,6 +10,7 @@
 
 #include "host/backend.h"
 #include "host/events.h"
+#include "host/host.h"
 #include "host/key_names.h"
 #include "host/sdl_parts.h"
 #include "host/state.h"
@@ -210,8 +211,8 @@ void MouseMoved(int window_x, int window_y) {
 }
 
 int ButtonsOf(Uint32 state) {
-  return ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0) |
-         ((state & SDL_BUTTON_MMASK) ? 4 : 0);
+  return ((state & SDL_BUTTON_LMASK) ? kLeftButton : 0) | ((state & SDL_BUTTON_RMASK) ? kRightButton : 0) |
+         ((state & SDL_BUTTON_MMASK) ? kMiddleButton : 0);
 }
 
 void Handle(const SDL_Event& event) {

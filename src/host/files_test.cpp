@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include "host/host.h"
+#include "host/programs.h"
 #include "support/run.h"
 
 namespace kelpy::host {
@@ -66,6 +69,43 @@ TEST_F(DosFiles, AmongSeveralCaseBlindMatchesTheFirstInSortedOrderWins) {
   EXPECT_EQ(ResolveDosName("data.TXT"), "data.TXT");  // as written comes first
 }
 
+// The listing kept of a directory must follow every change of it, also those that come within the
+// same tick of the file system's clock as the listing, and those of a directory listed long after
+// its last change.
+TEST_F(DosFiles, KeptListingsFollowTheDirectory) {
+  const struct Case {
+    const char* what;
+    bool settled;  // the directory's last change lies an hour back when it is first listed
+  } cases[] = {{"a directory changed just now", false}, {"a directory changed an hour ago", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = dir_ / (c.settled ? "old" : "new");
+    fs::create_directory(dir);
+    Make(dir / "DATA.TXT");
+    if (c.settled) {
+      const timespec hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), hour_ago, 0), 0);
+    }
+    fs::current_path(dir);
+    EXPECT_EQ(ResolveDosName("data.txt"), "DATA.TXT");
+    EXPECT_EQ(ResolveDosName("readme"), std::nullopt);
+    Make("README");
+    EXPECT_EQ(ResolveDosName("readme"), "README") << "a file made after the listing";
+    fs::rename("DATA.TXT", "Data.Txt");
+    EXPECT_EQ(ResolveDosName("data.txt"), "Data.Txt") << "a file renamed after the listing";
+    fs::remove("README");
+    EXPECT_EQ(ResolveDosName("readme"), std::nullopt) << "a file removed after the listing";
+    fs::current_path(dir_);
+  }
+  // The same relative name for another directory: the current one after a change of directory.
+  Make("one/FILE.A");
+  Make("two/file.a");
+  for (const auto& [where, found] : {std::pair{"one", "FILE.A"}, {"two", "file.a"}, {"one", "FILE.A"}}) {
+    fs::current_path(dir_ / where);
+    EXPECT_EQ(ResolveDosName("File.A"), found) << where;
+  }
+}
+
 TEST_F(DosFiles, AnIntermediatePartMustBeADirectory) {
   Make("sub");
   Make("SUB/file.txt");
@@ -96,19 +136,19 @@ TEST_F(DosFiles, ProgramsAreFoundHereFirstThenAlongPath) {
 
 TEST_F(DosFiles, AProgramGetsExactlyItsArgumentsWithoutAShell) {
   Make("ECHOARGS.EXE", "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > args.out\n", true);
-  EXPECT_TRUE(RunProgram("./ECHOARGS.EXE", {"/X", "two words", "$HOME", "a;b", "*"}, false));
+  EXPECT_TRUE(RunExecutable("./ECHOARGS.EXE", {"/X", "two words", "$HOME", "a;b", "*"}, false));
   EXPECT_EQ(testing::ReadFile("args.out"), "[/X][two words][$HOME][a;b][*]");
-  EXPECT_TRUE(RunProgram("./ECHOARGS.EXE", {}, true));
+  EXPECT_TRUE(RunExecutable("./ECHOARGS.EXE", {}, true));
   EXPECT_EQ(testing::ReadFile("args.out"), "");
 }
 
 TEST_F(DosFiles, AProgramThatCannotStartIsReported) {
   Make("PLAIN.EXE", "#!/bin/sh\ntouch ran\n", false);
   Make("BROKEN.EXE", "#!/nonexistent/interpreter\n", true);
-  EXPECT_FALSE(RunProgram("./PLAIN.EXE", {}, false));
-  EXPECT_FALSE(RunProgram("./BROKEN.EXE", {}, false));
-  EXPECT_FALSE(RunProgram("./MISSING.EXE", {}, false));
-  EXPECT_FALSE(RunProgram(".", {}, false));
+  EXPECT_FALSE(RunExecutable("./PLAIN.EXE", {}, false));
+  EXPECT_FALSE(RunExecutable("./BROKEN.EXE", {}, false));
+  EXPECT_FALSE(RunExecutable("./MISSING.EXE", {}, false));
+  EXPECT_FALSE(RunExecutable(".", {}, false));
   EXPECT_FALSE(fs::exists("ran"));
 }
 

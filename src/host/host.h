@@ -1,5 +1,5 @@
 // What DOS and the PC gave the player, rebuilt over a modern host: the clock and waits, the keyboard
-// buffer, the mouse, the speaker, files by DOS names, starting programs — and the backend (an SDL window
+// buffer, the mouse, the speaker, files by DOS names — and the backend (an SDL window
 // or a headless run driven by an event script) that shows the framebuffer.
 #pragma once
 
@@ -68,7 +68,10 @@ bool KeyWaiting();
 uint8_t ReadKey();  // 255 when the buffer is empty
 void PushKey(uint8_t code);
 
-// The mouse, in the current mode's pixels. Buttons: 1 left, 2 right, 4 middle.
+// The mouse, in the current mode's pixels, and its buttons as bits.
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 2;
+inline constexpr int kMiddleButton = 4;
 bool MousePresent();
 void GetMouse(int& x, int& y, int& buttons);
 void WarpMouse(int x, int y);
@@ -86,11 +89,5 @@ void TakeFinalScreenshot();
 // Files by DOS names: the name as written, else a case-blind match of each part in its directory;
 // a backslash separates directories. nullopt when nothing matches.
 std::optional<std::string> ResolveDosName(std::string_view name);
-// A program by DOS name: the current directory first, then each directory of PATH, case-blind.
-std::optional<std::string> FindProgram(std::string_view name);
-// Starts `path` with `args` (argv[1..]) directly, never through a shell, and waits for its end while
-// the window stays alive. With `text_screen` the window shows a blank text screen meanwhile.
-// False when the program could not be started.
-bool RunProgram(const std::string& path, const std::vector<std::string>& args, bool text_screen);
 
 }  // namespace kelpy::host

@@ -1,3 +1,5 @@
+#include "host/programs.h"
+
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +45,7 @@ std::optional<std::string> FindProgram(std::string_view name) {
   return std::nullopt;
 }
 
-bool RunProgram(const std::string& path, const std::vector<std::string>& args, bool text_screen) {
+bool RunExecutable(const std::string& path, const std::vector<std::string>& args, bool text_screen) {
   if (::access(path.c_str(), X_OK) != 0 || !IsRegularFile(path)) return false;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));

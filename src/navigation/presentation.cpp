@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "navigation/screen_list.h"
 #include "common/shared.h"
 #include "gfx/gfx.h"
+#include "host/file_read.h"
 #include "host/host.h"
 #include "navigation/menu_bar.h"
+#include "navigation/screen_list.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
@@ -18,8 +19,6 @@ namespace kelpy {
 
 namespace {
 
-constexpr int kMenuNoRedraw = 100;
-constexpr int kMenuMove = 4;
 constexpr int32_t kTicksPerSecond = 50;
 constexpr uint32_t kTickPauseMs = 18;
 constexpr int32_t kDefaultAutoSeconds = 15;
@@ -61,28 +60,28 @@ void WaitForHotSpot() {
 
 void ActOnMenuChoice(bool& quit) {
   switch (MenuChoice) {
-    case 1:
+    case kMenuHelp:
       ShowHelp();
       break;
-    case 2:
+    case kMenuBack:
       --CurrentScreen;
       break;
-    case 3:
+    case kMenuNext:
       ++CurrentScreen;
       break;
-    case 4:
+    case kMenuMove:
       MoveMenuBar();
       break;
-    case 5:
+    case kMenuResume:
       ReadResumeFile();
       break;
-    case 6:
+    case kMenuAuto:
       RunAutoMode();
       break;
-    case 7:
+    case kMenuGoto:
       GotoScreen();
       break;
-    case 9:
+    case kMenuQuit:
       quit = ConfirmQuit();
       break;
     default:
@@ -92,7 +91,7 @@ void ActOnMenuChoice(bool& quit) {
 
 void ActOnKey(bool& quit) {
   switch (KeyCode) {
-    case 59:
+    case kScanF1:
     case 'H':
       ShowHelp();
       break;
@@ -123,15 +122,6 @@ void ActOnKey(bool& quit) {
   }
 }
 
-bool GotoScreenReadable(const std::string& name) {
-  const auto path = host::ResolveDosName(name);
-  if (!path) return false;
-  std::FILE* file = std::fopen(path->c_str(), "rb");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
-}
-
 // The next character typed, without the mouse.
 uint8_t NextTypedKey() {
   while (!host::KeyWaiting()) host::Poll();
@@ -142,7 +132,7 @@ uint8_t NextTypedKey() {
 
 void PresentationLoop() {
   bool quit = false;
-  MenuChoice = 3;
+  MenuChoice = kMenuNext;
   CurrentScreen = 1;
   MenuBar.X = 0;
   MenuBar.Y = 0;
@@ -152,7 +142,7 @@ void PresentationLoop() {
     if (MenuChoice != kMenuNoRedraw && MenuChoice != kMenuMove) ShowScreen("");
     RunMenuBar();
     if (CancelFlag) {
-      MenuChoice = 9;
+      MenuChoice = kMenuQuit;
       AcceptFlag = true;
     }
     if (HelpFlag) ShowHelp();
@@ -222,7 +212,7 @@ void CycleScreens() {
 void GotoScreen() {
   GfxErase();
   CurrentScreenName = GotoScreenFile;
-  if (GotoScreenReadable(CurrentScreenName)) ShowScreen("");
+  if (host::DosFileReadable(CurrentScreenName)) ShowScreen("");
   std::string number;
   const std::string prompt = NarrowMode ? "Type number: " : "Type a number, then press [Enter]: ";
   FlushInput();

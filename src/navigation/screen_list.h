@@ -19,7 +19,8 @@ void LoadScreenList(std::string_view list_file);
 // character on; otherwise it names a single screen.
 bool IsListFileName(std::string_view first_argument);
 void ReadResumeFile();
-// Writes CurrentScreen into "resume" (a new file renamed over the old one).
+// Writes CurrentScreen into "resume": a new file renamed over the old one, or the old one rewritten
+// where the directory takes no new file; a read-only "resume" is left as it is.
 void WriteResumeFile();
 
 }  // namespace kelpy

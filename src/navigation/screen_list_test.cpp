@@ -1,8 +1,13 @@
 #include "navigation/screen_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "support/run.h"
@@ -11,6 +16,7 @@ namespace kelpy {
 namespace {
 
 namespace fs = std::filesystem;
+constexpr uid_t kNobody = 65534;
 using kelpy::testing::ReadFile;
 using kelpy::testing::TestDir;
 using kelpy::testing::WriteFile;
@@ -100,12 +106,109 @@ TEST_F(ScreenListTest, ResumeNumberRule) {
   EXPECT_EQ(CurrentScreen, 5) << "a missing resume file changes nothing";
 }
 
-TEST_F(ScreenListTest, ResumeThatCannotBeWrittenLeavesOldFileWhole) {
-  WriteFile("resume", "3\r\n");
-  fs::create_directory("resume.new");  // the new file cannot be created
-  CurrentScreen = 9;
-  WriteResumeFile();
-  EXPECT_EQ(ReadFile("resume"), "3\r\n");
+// The files of the directory, each with what it holds ("-> target" for a link).
+std::map<std::string, std::string> Listing(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_symlink())
+      files[name] = "-> " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_directory())
+      files[name] = "<dir>";
+    else
+      files[name] = ReadFile(entry.path());
+  }
+  return files;
+}
+
+// Writes the resume file in a child process running as an ordinary user, since for root every file
+// and directory is writable whatever its mode says.
+void WriteResumeAsUser(const fs::path& dir) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const bool ok =
+        ::chdir(dir.c_str()) == 0 && (::geteuid() != 0 || (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0));
+    if (ok) WriteResumeFile();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become a user";
+}
+
+void GiveToUser(const fs::path& dir) {
+  if (::geteuid() != 0) return;
+  (void)::lchown(dir.c_str(), kNobody, kNobody);
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    (void)::lchown(entry.path().c_str(), kNobody, kNobody);
+}
+
+TEST_F(ScreenListTest, ResumeIsWrittenSafelyWhateverTheDirectoryHolds) {
+  using Files = std::map<std::string, std::string>;
+  const struct Case {
+    const char* what;
+    std::function<void()> make;
+    Files after;
+    bool read_only_directory = false;
+  } cases[] = {
+      {"no resume yet", [] {}, Files{{"resume", "9\r\n"}}},
+      {"an old resume", [] { WriteFile("resume", "3\r\n"); }, Files{{"resume", "9\r\n"}}},
+      {"a file of the user's named resume.new", [] { WriteFile("resume.new", "mine"); },
+       Files{{"resume", "9\r\n"}, {"resume.new", "mine"}}},
+      {"a directory named resume.new", [] { fs::create_directory("resume.new"); },
+       Files{{"resume", "9\r\n"}, {"resume.new", "<dir>"}}},
+      {"resume.new planted as a link to another file",
+       [] {
+         WriteFile("victim", "precious");
+         fs::create_symlink("victim", "resume.new");
+       },
+       Files{{"resume", "9\r\n"}, {"resume.new", "-> victim"}, {"victim", "precious"}}},
+      {"resume planted as a link to another file",
+       [] {
+         WriteFile("victim", "precious");
+         fs::create_symlink("victim", "resume");
+       },
+       Files{{"resume", "9\r\n"}, {"victim", "precious"}}},
+      {"a read-only resume",
+       [] {
+         WriteFile("resume", "3\r\n");
+         fs::permissions("resume", fs::perms::owner_read | fs::perms::group_read);
+       },
+       Files{{"resume", "3\r\n"}}},
+      {"a writable resume in a read-only directory", [] { WriteFile("resume", "3\r\n"); },
+       Files{{"resume", "9\r\n"}}, true},
+      {"no resume in a read-only directory", [] {}, Files{}, true},
+      {"a link as resume in a read-only directory",
+       [] {
+         WriteFile("victim", "precious");
+         fs::create_symlink("victim", "resume");
+       },
+       Files{{"resume", "-> victim"}, {"victim", "precious"}}, true},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = dir_ / "case";
+    fs::current_path(dir_);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    fs::current_path(dir);
+    c.make();
+    struct stat before {};
+    const bool had_resume = ::lstat("resume", &before) == 0;
+    GiveToUser(dir);
+    if (c.read_only_directory) fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    CurrentScreen = 9;
+    WriteResumeAsUser(dir);
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_EQ(Listing(dir), c.after) << c.what;
+    struct stat after {};
+    if (had_resume && ::lstat("resume", &after) == 0 && S_ISREG(before.st_mode)) {
+      EXPECT_EQ(after.st_mode, before.st_mode) << c.what << ": the file keeps its permissions";
+      if (c.read_only_directory) {
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what << ": rewritten in place";
+      }
+    }
+  }
 }
 
 }  // namespace

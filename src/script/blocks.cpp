@@ -10,6 +10,7 @@
 #include "script/commands.h"
 #include "script/reader.h"
 #include "ui/input.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -94,11 +95,6 @@ void CopyBlock(char sub_letter) {
   ReacquireChunkBuffer();
 }
 
-// The modes whose adapters have a second page to draw the animation on out of sight.
-bool DoubleBuffered() {
-  return VideoMode == 11 || VideoMode == 14 || VideoMode == 16 || VideoMode == 19;
-}
-
 void MoveAlongPath(const Block& b, std::span<uint8_t> background, std::span<const uint8_t> sprite,
                    int16_t delay, bool double_buffered) {
   const int units = Units(b);
@@ -106,10 +102,10 @@ void MoveAlongPath(const Block& b, std::span<uint8_t> background, std::span<cons
   int px = b.x1, py = b.y1;
   for (;;) {
     ReadScriptLine();
-    if (ScriptLine.empty()) return;
+    if (Reader.ScriptLine.empty()) return;
     GfxMove(px, py + h);
     GfxPutImage(background, units, h);
-    FieldCursor = 1;
+    Reader.FieldCursor = 1;
     px = NextNumberField();
     py = NextNumberField();
     GfxMove(px, py + h);
@@ -255,7 +251,7 @@ void AnimateBlock() {
   const Block b = ReadBlock();
   const int16_t delay = NextNumberField();
   if (!BlockUsable(b)) return;
-  const bool double_buffered = DoubleBuffered();
+  const bool double_buffered = DoubleBufferedMode();
   std::vector<uint8_t> sprite = GetBlockImage(b);
   FillWithInnerColour(b);
   std::vector<uint8_t> background = GetBlockImage(b);
@@ -311,7 +307,7 @@ void WipeScreen(char sub_letter) {
 }
 
 void PageCommand() {
-  if (ScriptLine.size() >= 2) {
+  if (Reader.ScriptLine.size() >= 2) {
     GfxCopyPage(0, 1);
   } else if (GfxGetPage() != 0) {
     GfxSetPage(0);

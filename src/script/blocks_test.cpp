@@ -35,8 +35,8 @@ class BlocksTest : public testing::HeadlessKitTest {
   }
   // Carries out one line of the block, wipe or page family, as the dispatcher does.
   static void Execute(const std::string& line) {
-    ScriptLine = line;
-    FieldCursor = 3;
+    Reader.ScriptLine = line;
+    Reader.FieldCursor = 3;
     if (line[0] == 'K') BlockCommand(line[1]);
     if (line[0] == 'w') WipeScreen(line[1]);
     if (line[0] == 'x') PageCommand();
@@ -174,15 +174,15 @@ TEST_F(BlocksTest, TheScreenFileReadsOnAfterEveryBlockCommand) {
   OpenScreen(lines);
   for (std::size_t i = 0; i < commands.size(); ++i) {
     ReadScriptLine();
-    ASSERT_EQ(ScriptLine, commands[i]);
+    ASSERT_EQ(Reader.ScriptLine, commands[i]);
     GfxSetColor(1);
-    Execute(ScriptLine);
-    EXPECT_TRUE(ChunkBufferHeld) << commands[i];
-    if (ScriptLine[1] != 'Q') {
+    Execute(Reader.ScriptLine);
+    EXPECT_TRUE(Reader.ChunkBufferHeld) << commands[i];
+    if (Reader.ScriptLine[1] != 'Q') {
       EXPECT_EQ(GfxGetColor(), ScriptColour) << commands[i];
     }
     ReadScriptLine();
-    ASSERT_EQ(ScriptLine, "#" + std::to_string(i));
+    ASSERT_EQ(Reader.ScriptLine, "#" + std::to_string(i));
     for (int k = 0; k < 15; ++k) ReadScriptLine();
   }
 }
@@ -191,8 +191,8 @@ TEST_F(BlocksTest, AnimationEndsAtTheEndOfTheFileOnPageZero) {
   Fill(4, 10, 30, 10, 30);
   OpenScreen({"KA10 10 30 30 0", "20 20", "100 120"});
   ReadScriptLine();
-  Execute(ScriptLine);
-  EXPECT_EQ(BytesRemaining, 0);
+  Execute(Reader.ScriptLine);
+  EXPECT_EQ(Reader.BytesRemaining, 0);
   EXPECT_EQ(GfxGetPage(), 0);
   EXPECT_EQ(GfxGetColor(), ScriptColour);
   EXPECT_EQ(PointerX, 10);
@@ -208,7 +208,7 @@ TEST_F(BlocksTest, AnimationWithoutDoubleBufferingDrawsOnPageZero) {
   Fill(4, 10, 30, 10, 30);
   OpenScreen({"KA10 10 30 30 0", "200 100", ""});
   ReadScriptLine();
-  Execute(ScriptLine);
+  Execute(Reader.ScriptLine);
   EXPECT_EQ(GfxGetPage(), 0);
   EXPECT_EQ(GfxGetPixel(210, 110), 4);
 }
@@ -229,7 +229,7 @@ TEST_F(BlocksTest, AnimationDrawsOnPageOneInTheDoubleBufferedModes) {
     Fill(1, 10, 30, 10, 30);
     OpenScreen({"KA10 10 30 30 0", "100 50", ""});
     ReadScriptLine();
-    Execute(ScriptLine);
+    Execute(Reader.ScriptLine);
     EXPECT_EQ(GfxGetPage(), 0);
     EXPECT_EQ(GfxGetPixel(110, 60), 1);
     GfxSetPage(1);

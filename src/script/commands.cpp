@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "script/blocks.h"
 #include "script/pictures.h"
+#include "script/programs.h"
 #include "script/reader.h"
 #include "ui/input.h"
 #include "ui/status_bar.h"
@@ -20,18 +21,18 @@ constexpr int kLowestTone = 19;  // the speaker's timer cannot be set below this
 // The next line, an empty one taken as two spaces.
 void ReadCommandLine() {
   ReadScriptLine();
-  if (ScriptLine.empty()) ScriptLine = "  ";
+  if (Reader.ScriptLine.empty()) Reader.ScriptLine = "  ";
 }
 
 char SubLetter() {
-  return ScriptLine.size() > 1 ? ScriptLine[1] : '\0';
+  return Reader.ScriptLine.size() > 1 ? Reader.ScriptLine[1] : '\0';
 }
 
 // 'S' lines in a row play one after the other; the speaker falls silent after the run, and the line
 // that ended it is carried out like any other.
 void ToneRun() {
   do {
-    FieldCursor = 2;
+    Reader.FieldCursor = 2;
     const int frequency = NextNumberField();
     if (frequency >= kLowestTone)
       host::SpeakerTone(frequency);
@@ -39,16 +40,16 @@ void ToneRun() {
       host::SpeakerOff();
     WaitField(NextNumberField());
     ReadCommandLine();
-  } while (ScriptLine[0] == 'S');
+  } while (Reader.ScriptLine[0] == 'S');
   host::SpeakerOff();
 }
 
 void IncludeCommand() {
-  SavedBytesRemaining = BytesRemaining;
-  PendingScreenName = CurrentScreenName;
-  BytesRemaining = 0;
+  Reader.SavedBytesRemaining = Reader.BytesRemaining;
+  Reader.PendingScreenName = CurrentScreenName;
+  Reader.BytesRemaining = 0;
   // The replay of this file cannot go on in another one.
-  ReplayMode = false;
+  Reader.ReplayMode = false;
   CurrentScreenName = Cut(TextArgument(), kScreenNameMax);
 }
 
@@ -71,7 +72,7 @@ void HotSpotCommand() {
 void SkipTwoLines() {
   ReadScriptLine();
   ReadScriptLine();
-  ScriptLine = "  ";
+  Reader.ScriptLine = "  ";
 }
 
 void StatusTextCommand() {
@@ -83,11 +84,11 @@ void StatusTextCommand() {
 
 // 'l': the lines before this one run again, from the chunk's second byte, until a key or button.
 void ReplayCommand() {
-  if (!ReplayMode) FlushInput();
-  ReplayMode = true;
+  if (!Reader.ReplayMode) FlushInput();
+  Reader.ReplayMode = true;
   PollInput();
   if (KeyCode != kNoKey)
-    ReplayMode = false;
+    Reader.ReplayMode = false;
   else
     RestartReplay();
 }
@@ -104,10 +105,11 @@ void FillCommand() {
   GfxPaint(x, y);
 }
 
+// The search phrase goes on to the Live Text window alone.
 // Every letter that CarryOut gives a case of its own.
 constexpr std::string_view kCommandLetters = "AaCDdEFfHhIiJjKLlmnOPQRrSsTtUuvWwxZz";
 
-void CarryOut(char letter) {
+void CarryOut(char letter, std::string_view search_phrase) {
   switch (letter) {
     case 'A':
       SuppressBanner = true;
@@ -153,7 +155,7 @@ void CarryOut(char letter) {
       HotSpotCommand();
       break;
     case 'K':
-      FieldCursor = 3;
+      Reader.FieldCursor = 3;
       BlockCommand(SubLetter());
       break;
     case 'L':
@@ -178,7 +180,7 @@ void CarryOut(char letter) {
       SkipTwoLines();
       break;
     case 'R':
-      FieldCursor = 3;
+      Reader.FieldCursor = 3;
       RectangleCommand(SubLetter());
       break;
     case 'r':
@@ -188,8 +190,8 @@ void CarryOut(char letter) {
       LineThickness = static_cast<uint8_t>(NextNumberField());
       break;
     case 't':
-      FieldCursor = 3;
-      TextCommand(SubLetter());
+      Reader.FieldCursor = 3;
+      TextCommand(SubLetter(), search_phrase);
       break;
     case 'U':
       if (!AutoModeActive) WaitForInput();
@@ -201,7 +203,7 @@ void CarryOut(char letter) {
       FadeToBlack(NextNumberField());
       break;
     case 'w':
-      FieldCursor = 3;
+      Reader.FieldCursor = 3;
       WipeScreen(SubLetter());
       break;
     case 'x':
@@ -222,13 +224,14 @@ bool NamesCommand(char letter) {
 }
 
 std::string_view TextArgument() {
-  const std::string_view line = ScriptLine;
+  const std::string_view line = Reader.ScriptLine;
   return line.size() > 2 ? line.substr(2) : std::string_view();
 }
 
 std::string_view RestOfLine() {
-  const std::string_view line = ScriptLine;
-  return FieldCursor >= 1 && FieldCursor <= line.size() ? line.substr(FieldCursor - 1u) : std::string_view();
+  const std::string_view line = Reader.ScriptLine;
+  return Reader.FieldCursor >= 1 && Reader.FieldCursor <= line.size() ? line.substr(Reader.FieldCursor - 1u)
+                                                                      : std::string_view();
 }
 
 void WaitField(int16_t field) {
@@ -236,11 +239,11 @@ void WaitField(int16_t field) {
   if (ms > 0) host::Wait(ms);
 }
 
-void ExecuteNextLine([[maybe_unused]] std::string_view search_phrase) {
+void ExecuteNextLine(std::string_view search_phrase) {
   ReadCommandLine();
-  if (ScriptLine[0] == 'S') ToneRun();
-  FieldCursor = 2;
-  CarryOut(ScriptLine[0]);
+  if (Reader.ScriptLine[0] == 'S') ToneRun();
+  Reader.FieldCursor = 2;
+  CarryOut(Reader.ScriptLine[0], search_phrase);
 }
 
 }  // namespace kelpy

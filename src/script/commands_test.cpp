@@ -36,7 +36,7 @@ class CommandsTest : public testing::HeadlessKitTest {
     OpenScreenFile();
   }
   static void ExecuteAll() {
-    while (BytesRemaining > 0) ExecuteNextLine("");
+    while (Reader.BytesRemaining > 0) ExecuteNextLine("");
   }
 };
 
@@ -65,9 +65,9 @@ TEST_F(CommandsTest, ChainAndIncludeNamesAreCutToSixty) {
   Open({"I " + long_name, "O4"});
   ExecuteNextLine("");
   EXPECT_EQ(CurrentScreenName, std::string(60, 'N'));
-  EXPECT_EQ(PendingScreenName, "screen.scr");
-  EXPECT_EQ(BytesRemaining, 0) << "the including file ends at once";
-  EXPECT_EQ(SavedBytesRemaining, 5) << "the LF of the include line and the line after it";
+  EXPECT_EQ(Reader.PendingScreenName, "screen.scr");
+  EXPECT_EQ(Reader.BytesRemaining, 0) << "the including file ends at once";
+  EXPECT_EQ(Reader.SavedBytesRemaining, 5) << "the LF of the include line and the line after it";
 }
 
 TEST_F(CommandsTest, ColourThicknessAndInterfaceColours) {
@@ -142,7 +142,7 @@ TEST_F(CommandsTest, TextBlockWithoutEndMarkTakesTheRestOfTheFile) {
   Open({"te10 10 DEFAULT", "ONE", "O4", "TWO"});
   ExecuteAll();
   EXPECT_EQ(ScriptColour, 15) << "'O4' was a line of text";
-  EXPECT_EQ(BytesRemaining, 0);
+  EXPECT_EQ(Reader.BytesRemaining, 0);
   EXPECT_FALSE(FontReady) << "every 't' line gives its fonts back";
 }
 

@@ -7,6 +7,7 @@
 #include "gfx/gfx.h"
 #include "script/commands.h"
 #include "script/reader.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -41,20 +42,6 @@ void DrawThickSegment(const Segment& s, bool dashed, uint16_t pattern) {
   for (int i = 1; i <= LineThickness / 2; ++i) {
     DrawSegment(s, steep ? -i : 0, steep ? 0 : -i, dashed, pattern);
     DrawSegment(s, steep ? i : 0, steep ? 0 : i, dashed, pattern);
-  }
-}
-
-// The video modes of two colours, where a script colour is either black or white.
-bool TwoColourMode() {
-  switch (VideoMode) {
-    case 6:
-    case 11:
-    case 12:
-    case 15:
-    case 17:
-      return true;
-    default:
-      return false;
   }
 }
 

@@ -8,10 +8,11 @@
 #include <tuple>
 #include <vector>
 
-#include "../../tools/picture_files.h"
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
+#include "picture_files.h"
+#include "script/programs.h"
 #include "script/reader.h"
 #include "support/headless_kit.h"
 #include "support/run.h"
@@ -67,15 +68,15 @@ TEST_F(PicturesTest, PictureLineTakesItsFieldsAfterTheName) {
        {std::tuple{"HYp.pcx 5 7", 5, 7}, std::tuple{"H P.PCX", 0, 0}, std::tuple{"Hnp.pcx $10 -1", 16, -1}}) {
     SCOPED_TRACE(line);
     GfxErase();
-    ScriptLine = line;
+    Reader.ScriptLine = line;
     PictureCommand();
-    EXPECT_EQ(ScriptLine, "  ");
+    EXPECT_EQ(Reader.ScriptLine, "  ");
     EXPECT_EQ(GfxGetPixel(x + 5, y + 2), 9);
     EXPECT_EQ(GfxGetPixel(x + 6, y + 2), 0);
   }
-  ScriptLine = "H";
+  Reader.ScriptLine = "H";
   PictureCommand();
-  EXPECT_EQ(ScriptLine, "  ");
+  EXPECT_EQ(Reader.ScriptLine, "  ");
 }
 
 TEST_F(PicturesTest, FadeTakesSixtyFourStepsAndPutsThePaletteBack) {
@@ -97,11 +98,11 @@ TEST_F(PicturesTest, FadeTakesSixtyFourStepsAndPutsThePaletteBack) {
 
 TEST_F(PicturesTest, PaletteEntryReadsNoFieldWhereThereAreNoRegisters) {
   ASSERT_TRUE(SelectVideoMode(6));
-  ScriptLine = "n1 2 3 4";
-  FieldCursor = 2;
+  Reader.ScriptLine = "n1 2 3 4";
+  Reader.FieldCursor = 2;
   PaletteEntryCommand();
-  EXPECT_EQ(FieldCursor, 2);
-  ScriptLine = "mode296";  // the low 8 bits are 40: no change of mode
+  EXPECT_EQ(Reader.FieldCursor, 2);
+  Reader.ScriptLine = "mode296";  // the low 8 bits are 40: no change of mode
   VideoModeCommand();
   EXPECT_EQ(VideoMode, 6);
 }

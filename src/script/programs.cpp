@@ -1,6 +1,8 @@
 // Programs started by the screen script. The command line is built as the script describes it and
 // then split at blanks into an argument vector: no shell ever sees it, so nothing in a screen file
 // can change which program runs beyond naming it.
+#include "script/programs.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -9,10 +11,12 @@
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
+#include "host/programs.h"
 #include "script/pictures.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -38,12 +42,12 @@ std::vector<std::string> SplitAtBlanks(std::string_view tail) {
 
 void StartProgram(const std::optional<std::string>& path, std::string_view tail, bool text_screen) {
   if (!path) return;
-  host::RunProgram(*path, SplitAtBlanks(Cut(tail, kCommandTailMax)), text_screen);
+  host::RunExecutable(*path, SplitAtBlanks(Cut(tail, kCommandTailMax)), text_screen);
 }
 
 void RunFound(const std::string& program, std::string parameters, bool text_mode) {
   const uint8_t remembered = VideoMode;
-  if (text_mode) SelectVideoMode(3);
+  if (text_mode) SelectVideoMode(kColourTextMode);
   if (KindOfProgram(program) == ProgramKind::Batch) {
     const std::string tail = "/c " + program + (parameters.empty() ? "" : " " + parameters);
     StartProgram(host::FindProgram(kCommandInterpreter), tail, text_mode);
@@ -95,7 +99,8 @@ std::string ProgramCommandLine(char letter, std::string_view argument) {
 
 void ProgramCommand(char letter) {
   ReleaseChunkBuffer();
-  InputText = ProgramCommandLine(letter, ScriptLine.size() > 2 ? std::string_view(ScriptLine).substr(2) : "");
+  InputText = ProgramCommandLine(
+      letter, Reader.ScriptLine.size() > 2 ? std::string_view(Reader.ScriptLine).substr(2) : "");
   const std::string line = InputText;
   RunProgram(line, letter == 'h');
   FlushInput();
@@ -104,10 +109,10 @@ void ProgramCommand(char letter) {
 
 // The font program takes the whole line as one word, so its blanks travel as code 225.
 void FontProgramCommand() {
-  for (char& c : ScriptLine) {
+  for (char& c : Reader.ScriptLine) {
     if (c == ' ') c = static_cast<char>(kFontProgramBlank);
   }
-  StartProgram(host::ResolveDosName(kFontProgram), ScriptLine, false);
+  StartProgram(host::ResolveDosName(kFontProgram), Reader.ScriptLine, false);
 }
 
 }  // namespace kelpy

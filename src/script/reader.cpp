@@ -4,16 +4,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <memory>
 
+#include "common/scramble.h"
 #include "common/shared.h"
 #include "fonts/fonts.h"
 #include "gfx/gfx.h"
-#include "host/host.h"
+#include "host/file_read.h"
 #include "script/commands.h"
-#include "script/pictures.h"
+#include "script/programs.h"
 #include "ui/input.h"
 #include "ui/status_bar.h"
 #include "ui/video_mode.h"
@@ -34,7 +34,7 @@ bool ReplayLapped = false;  // the replay went round its chunk since the 'l' lin
 
 void TakeChunkBuffer() {
   ChunkBuffer = std::make_unique<uint8_t[]>(kChunkSize);
-  ChunkBufferHeld = true;
+  Reader.ChunkBufferHeld = true;
 }
 
 void ReadChunk() {
@@ -51,36 +51,31 @@ void RereadChunk() {
 }
 
 uint8_t TakeByte() {
-  ++ChunkPos;
-  if (!ReplayMode) --BytesRemaining;
-  if (ChunkPos > kChunkSize) {
-    if (!ReplayMode) ReadChunk();
-    ChunkPos = 1;
+  ++Reader.ChunkPos;
+  if (!Reader.ReplayMode) --Reader.BytesRemaining;
+  if (Reader.ChunkPos > kChunkSize) {
+    if (!Reader.ReplayMode) ReadChunk();
+    Reader.ChunkPos = 1;
   }
-  return ChunkBuffer[ChunkPos - 1];
+  return ChunkBuffer[Reader.ChunkPos - 1];
 }
 
 // A replay that goes round its chunk twice without coming back to its 'l' line would never poll
 // again; it ends there, and the script goes on after the 'l' line as if a key had ended it.
 void EndRunawayReplay() {
-  ReplayMode = false;
+  Reader.ReplayMode = false;
   ReseekScreenFile();
-  ScriptLine.clear();
+  Reader.ScriptLine.clear();
 }
 
 // Called before each byte is taken in a replay: once round the chunk is how the replay is made, a
 // second time round without the 'l' line in between is a runaway.
 void CheckReplayLap() {
-  if (ChunkPos < kChunkSize) return;
+  if (Reader.ChunkPos < kChunkSize) return;
   if (ReplayLapped)
     EndRunawayReplay();
   else
     ReplayLapped = true;
-}
-
-std::FILE* OpenRegularFile(std::string_view dos_name) {
-  const std::optional<std::string> path = ScreenFilePath(dos_name);
-  return path ? std::fopen(path->c_str(), "rb") : nullptr;
 }
 
 int32_t FileSize(std::FILE* file) {
@@ -100,7 +95,7 @@ bool StartsWithMarker(std::FILE* file) {
 }
 
 void ExecuteFile(std::string_view search_phrase) {
-  while (BytesRemaining > 0) ExecuteNextLine(search_phrase);
+  while (Reader.BytesRemaining > 0) ExecuteNextLine(search_phrase);
   CloseScreenFile();
 }
 
@@ -109,83 +104,80 @@ void RunInclude(std::string_view search_phrase) {
   OpenScreenFile();
   ExecuteFile(search_phrase);
   if (ChainRequested) return;
-  CurrentScreenName = PendingScreenName;
-  PendingScreenName.clear();
+  CurrentScreenName = Reader.PendingScreenName;
+  Reader.PendingScreenName.clear();
   OpenScreenFile();
-  BytesRemaining = SavedBytesRemaining;
+  Reader.BytesRemaining = Reader.SavedBytesRemaining;
   ReseekScreenFile();
 }
 
 }  // namespace
 
-// A directory of that name opens but yields no bytes.
-std::optional<std::string> ScreenFilePath(std::string_view dos_name) {
-  std::optional<std::string> path = host::ResolveDosName(dos_name);
-  std::error_code error;
-  if (!path || !std::filesystem::is_regular_file(*path, error)) return std::nullopt;
-  return path;
+void InitReader() {
+  ReleaseChunkBuffer();
 }
 
 void OpenScreenFile() {
-  if (ChunkBufferHeld || ScreenFile != nullptr) CloseScreenFile();
+  if (Reader.ChunkBufferHeld || ScreenFile != nullptr) CloseScreenFile();
   DiscardStatusBar();
-  ScreenFile = OpenRegularFile(CurrentScreenName);
+  ScreenFile = host::OpenDosFile(CurrentScreenName);
   TakeChunkBuffer();
   if (ScreenFile == nullptr) {
-    BytesRemaining = 0;
+    Reader.BytesRemaining = 0;
     return;
   }
   ScreenFileSize = FileSize(ScreenFile);
-  BytesRemaining = ScreenFileSize;
-  ChunkPos = kChunkSize;
+  Reader.BytesRemaining = ScreenFileSize;
+  Reader.ChunkPos = kChunkSize;
   ChunkOffset = 0;
-  ScreenScrambled = ScreenFileSize > 2 && StartsWithMarker(ScreenFile);
-  ScriptLine = "  ";
+  Reader.ScreenScrambled = ScreenFileSize > 2 && StartsWithMarker(ScreenFile);
+  Reader.ScriptLine = "  ";
   GfxSetColor(15);
 }
 
 void ReadScriptLine() {
-  ScriptLine.clear();
-  ScriptLineCut = false;
-  ScriptLineJoined = false;
-  UnreadableFields.clear();
+  Reader.ScriptLine.clear();
+  Reader.ScriptLineCut = false;
+  Reader.ScriptLineJoined = false;
+  Reader.UnreadableFields.clear();
   // A file that could not be opened again after an include (a program may have taken it away) has
   // nothing left to give.
-  if (ScreenFile == nullptr) BytesRemaining = 0;
-  if (BytesRemaining <= 0) return;
-  if (!ChunkBufferHeld) ReacquireChunkBuffer();
+  if (ScreenFile == nullptr) Reader.BytesRemaining = 0;
+  if (Reader.BytesRemaining <= 0) return;
+  if (!Reader.ChunkBufferHeld) ReacquireChunkBuffer();
   bool taken = false;  // the line has a byte other than a line feed
   bool fed = false;    // and a line feed after it
   for (;;) {
-    if (ReplayMode) CheckReplayLap();
+    if (Reader.ReplayMode) CheckReplayLap();
     const uint8_t byte = TakeByte();
     if (byte == kLF) {
       fed = fed || taken;
     } else if (byte != kCR) {
-      ScriptLineJoined = ScriptLineJoined || fed;
+      Reader.ScriptLineJoined = Reader.ScriptLineJoined || fed;
       taken = true;
-      if (ScriptLine.size() < kScriptLineMax)
-        ScriptLine.push_back(static_cast<char>(byte));
+      if (Reader.ScriptLine.size() < kScriptLineMax)
+        Reader.ScriptLine.push_back(static_cast<char>(byte));
       else
-        ScriptLineCut = true;
+        Reader.ScriptLineCut = true;
     }
-    if (byte == kCR || BytesRemaining <= 0) break;
+    if (byte == kCR || Reader.BytesRemaining <= 0) break;
   }
-  if (ScreenScrambled)
-    for (char& c : ScriptLine) c = static_cast<char>(UnscrambleByte(static_cast<uint8_t>(c)));
+  if (Reader.ScreenScrambled)
+    for (char& c : Reader.ScriptLine) c = static_cast<char>(UnscrambleByte(static_cast<uint8_t>(c)));
 }
 
 int16_t NextNumberField() {
   std::string field;
-  std::size_t pos = std::max<std::size_t>(FieldCursor, 1);
-  while (pos <= ScriptLine.size() && ScriptLine[pos - 1] != ' ') {
-    if (field.size() < kFieldChars) field.push_back(ScriptLine[pos - 1]);
+  std::size_t pos = std::max<std::size_t>(Reader.FieldCursor, 1);
+  while (pos <= Reader.ScriptLine.size() && Reader.ScriptLine[pos - 1] != ' ') {
+    if (field.size() < kFieldChars) field.push_back(Reader.ScriptLine[pos - 1]);
     ++pos;
   }
-  FieldCursor = static_cast<uint8_t>(std::min<std::size_t>(pos + 1, std::numeric_limits<uint8_t>::max()));
+  Reader.FieldCursor =
+      static_cast<uint8_t>(std::min<std::size_t>(pos + 1, std::numeric_limits<uint8_t>::max()));
   int32_t value = 0;
   if (ReadInteger(field, value)) return static_cast<int16_t>(static_cast<uint16_t>(value));
-  if (!field.empty()) UnreadableFields.push_back(field);
+  if (!field.empty()) Reader.UnreadableFields.push_back(field);
   return 0;
 }
 
@@ -196,34 +188,34 @@ void CloseScreenFile() {
 }
 
 void RestartReplay() {
-  ChunkPos = 1;
+  Reader.ChunkPos = 1;
   ReplayLapped = false;
 }
 
 void ReleaseChunkBuffer() {
   ChunkBuffer.reset();
-  ChunkBufferHeld = false;
+  Reader.ChunkBufferHeld = false;
 }
 
 void ReacquireChunkBuffer() {
-  if (!ChunkBufferHeld) TakeChunkBuffer();
+  if (!Reader.ChunkBufferHeld) TakeChunkBuffer();
   ReseekScreenFile();
 }
 
 void ReseekScreenFile() {
   if (ScreenFile == nullptr) return;
   // A replay goes on where it stood, in the chunk it replays.
-  if (ReplayMode) {
+  if (Reader.ReplayMode) {
     RereadChunk();
     return;
   }
-  std::fseek(ScreenFile, ScreenFileSize - BytesRemaining, SEEK_SET);
+  std::fseek(ScreenFile, ScreenFileSize - Reader.BytesRemaining, SEEK_SET);
   std::clearerr(ScreenFile);
-  ChunkPos = kChunkSize;
+  Reader.ChunkPos = kChunkSize;
 }
 
 void ResetScreenState() {
-  PendingScreenName.clear();
+  Reader.PendingScreenName.clear();
   SkipFinalWait = false;
   if (!SkipErase) RestorePalette();
   HidePointer();
@@ -236,7 +228,7 @@ void ResetScreenState() {
   CurrentFontName = "DEFAULT";
   ScriptColour = 15;
   GfxSetColor(15);
-  ReplayMode = false;
+  Reader.ReplayMode = false;
 }
 
 void RunScreen(std::string_view search_phrase) {
@@ -246,9 +238,9 @@ void RunScreen(std::string_view search_phrase) {
   do {
     ExecuteFile(search_phrase);
     if (ChainRequested) return;
-    if (!PendingScreenName.empty()) RunInclude(search_phrase);
+    if (!Reader.PendingScreenName.empty()) RunInclude(search_phrase);
     if (ChainRequested) return;
-  } while (BytesRemaining > 0);
+  } while (Reader.BytesRemaining > 0);
 }
 
 }  // namespace kelpy

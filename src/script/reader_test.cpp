@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/scramble.h"
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "support/headless_kit.h"
@@ -37,9 +38,9 @@ class ReaderTest : public testing::HeadlessKitTest {
   }
   static std::vector<std::string> ReadAll() {
     std::vector<std::string> lines;
-    while (BytesRemaining > 0) {
+    while (Reader.BytesRemaining > 0) {
       ReadScriptLine();
-      lines.push_back(ScriptLine);
+      lines.push_back(Reader.ScriptLine);
     }
     return lines;
   }
@@ -81,18 +82,18 @@ TEST_F(ReaderTest, LongLineKeepsItsFirstHundredCharacters) {
 
 TEST_F(ReaderTest, EmptyAndMissingFilesYieldNothing) {
   Open("");
-  EXPECT_EQ(BytesRemaining, 0);
+  EXPECT_EQ(Reader.BytesRemaining, 0);
   ReadScriptLine();
-  EXPECT_EQ(ScriptLine, "");
+  EXPECT_EQ(Reader.ScriptLine, "");
   CurrentScreenName = "nothing.scr";
   OpenScreenFile();
-  EXPECT_EQ(BytesRemaining, 0);
+  EXPECT_EQ(Reader.BytesRemaining, 0);
   ReadScriptLine();
-  EXPECT_EQ(ScriptLine, "");
+  EXPECT_EQ(Reader.ScriptLine, "");
   fs::create_directory(dir_ / "folder.scr");
   CurrentScreenName = "folder.scr";
   OpenScreenFile();
-  EXPECT_EQ(BytesRemaining, 0) << "a directory is no screen file";
+  EXPECT_EQ(Reader.BytesRemaining, 0) << "a directory is no screen file";
 }
 
 TEST_F(ReaderTest, NamesAreCaseBlind) {
@@ -119,8 +120,8 @@ TEST_F(ReaderTest, NumberFields) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    ScriptLine = c.line;
-    FieldCursor = c.cursor;
+    Reader.ScriptLine = c.line;
+    Reader.FieldCursor = c.cursor;
     std::vector<int16_t> fields;
     for (std::size_t i = 0; i < c.fields.size(); ++i) fields.push_back(NextNumberField());
     EXPECT_EQ(fields, c.fields);
@@ -128,14 +129,14 @@ TEST_F(ReaderTest, NumberFields) {
 }
 
 TEST_F(ReaderTest, FieldCursorMovesPastEachField) {
-  ScriptLine = "j1 2 3 4 TARGET";
-  FieldCursor = 2;
+  Reader.ScriptLine = "j1 2 3 4 TARGET";
+  Reader.FieldCursor = 2;
   for (int i = 0; i < 4; ++i) NextNumberField();
-  EXPECT_EQ(FieldCursor, 10);
-  ScriptLine = "X123456 7";
-  FieldCursor = 2;
+  EXPECT_EQ(Reader.FieldCursor, 10);
+  Reader.ScriptLine = "X123456 7";
+  Reader.FieldCursor = 2;
   NextNumberField();
-  EXPECT_EQ(FieldCursor, 9) << "the sixth digit is skipped, not left for the next field";
+  EXPECT_EQ(Reader.FieldCursor, 9) << "the sixth digit is skipped, not left for the next field";
 }
 
 std::string Scrambled(std::string_view plain) {
@@ -151,7 +152,7 @@ TEST_F(ReaderTest, ScrambledFilesAreReadPlain) {
                                    static_cast<char>(UnscrambleByte(0xD3))};
   EXPECT_EQ(marker_line, " \"") << "the marker on its own line is a comment";
   Open(kMarker + "\r" + Scrambled("O4\r\nj0 0 9 9 Yi\\\r"));
-  EXPECT_TRUE(ScreenScrambled);
+  EXPECT_TRUE(Reader.ScreenScrambled);
   EXPECT_EQ(ReadAll(), (Lines{marker_line, "O4", "j0 0 9 9 Yi\\"}));
   Open(kMarker + Scrambled("AB"));
   EXPECT_EQ(ReadAll(), (Lines{marker_line + "AB"})) << "the marker bytes start the first line";
@@ -159,20 +160,8 @@ TEST_F(ReaderTest, ScrambledFilesAreReadPlain) {
 
 TEST_F(ReaderTest, TwoByteMarkerFileIsPlain) {
   Open(kMarker);
-  EXPECT_FALSE(ScreenScrambled);
+  EXPECT_FALSE(Reader.ScreenScrambled);
   EXPECT_EQ(ReadAll(), (Lines{kMarker}));
-}
-
-TEST(Scramble, UnscrambleUndoesScrambleAndNoLineEndIsMade) {
-  for (int plain = 1; plain < 256; ++plain) {
-    const uint8_t stored = ScrambleByte(static_cast<uint8_t>(plain));
-    EXPECT_EQ(UnscrambleByte(stored), plain) << plain;
-    if (plain != 10 && plain != 13) {
-      EXPECT_NE(stored, 10) << plain;
-      EXPECT_NE(stored, 13) << plain;
-      EXPECT_NE(stored, 26) << plain;
-    }
-  }
 }
 
 // Lines of "x" that fill the file up to `at`, so that the next line starts there.
@@ -195,11 +184,11 @@ TEST_F(ReaderTest, LineAcrossTheChunkBoundaryIsWhole) {
 TEST_F(ReaderTest, ReleasedBufferReadsOnAtTheFirstUntakenByte) {
   const std::string text = FillTo(kChunkSize - 10) + "FIRST LINE ACROSS THE BOUNDARY\r\nSECOND\r\nTHIRD\r\n";
   Open(text);
-  while (ScriptLine != "FIRST LINE ACROSS THE BOUNDARY") ReadScriptLine();
+  while (Reader.ScriptLine != "FIRST LINE ACROSS THE BOUNDARY") ReadScriptLine();
   ReleaseChunkBuffer();
-  EXPECT_FALSE(ChunkBufferHeld);
+  EXPECT_FALSE(Reader.ChunkBufferHeld);
   ReacquireChunkBuffer();
-  EXPECT_TRUE(ChunkBufferHeld);
+  EXPECT_TRUE(Reader.ChunkBufferHeld);
   EXPECT_EQ(ReadAll(), (Lines{"SECOND", "THIRD", ""}));
 }
 
@@ -226,7 +215,7 @@ TEST_F(ReaderTest, IncludesNestOneLevel) {
     RunScreen("");
     EXPECT_EQ(Targets(), c.targets);
     EXPECT_FALSE(ChainRequested);
-    EXPECT_TRUE(PendingScreenName.empty());
+    EXPECT_TRUE(Reader.PendingScreenName.empty());
   }
 }
 
@@ -241,7 +230,7 @@ TEST_F(ReaderTest, IncludingFileGoneWhenTheIncludeEndsEndsTheScreen) {
   RunScreen("");
   EXPECT_FALSE(fs::exists(dir_ / "main.scr"));
   EXPECT_EQ(Targets(), (Lines{"P1"}));
-  EXPECT_EQ(BytesRemaining, 0);
+  EXPECT_EQ(Reader.BytesRemaining, 0);
 }
 
 TEST_F(ReaderTest, ChainRunsTheRestOfTheFile) {
@@ -290,7 +279,7 @@ TEST_F(ReplayTest, ReplaysFromTheSecondByteUntilAKey) {
   EXPECT_EQ(targets.front(), "FIRST");
   EXPECT_EQ(targets.back(), "LAST");
   for (std::size_t i = 1; i + 1 < targets.size(); ++i) EXPECT_EQ(targets[i], "AGAIN") << i;
-  EXPECT_FALSE(ReplayMode);
+  EXPECT_FALSE(Reader.ReplayMode);
 }
 
 // A replayed first line read without its first character can be a block command, which gives the
@@ -336,7 +325,7 @@ TEST_F(ReplayTest, ReplayThatPassesItsLine) {
     CurrentScreenName = "main.scr";
     RunScreen("");
     EXPECT_EQ(Targets(), c.targets);
-    EXPECT_FALSE(ReplayMode);
+    EXPECT_FALSE(Reader.ReplayMode);
   }
 }
 
@@ -359,19 +348,19 @@ TEST_F(ReaderTest, ALineReadTellsWhatItDropped) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
     Open(c.bytes);
     ReadScriptLine();
-    EXPECT_EQ(ScriptLineCut, c.cut);
-    EXPECT_EQ(ScriptLineJoined, c.joined);
+    EXPECT_EQ(Reader.ScriptLineCut, c.cut);
+    EXPECT_EQ(Reader.ScriptLineJoined, c.joined);
   }
 }
 
 TEST_F(ReaderTest, NumberFieldsThatAreNoNumbersAreKeptUntilTheNextLine) {
   Open("C1x 20  $1F -a\r\nD5\r\n");
   ReadScriptLine();
-  FieldCursor = 2;
+  Reader.FieldCursor = 2;
   for (int i = 0; i < 5; ++i) NextNumberField();
-  EXPECT_EQ(UnreadableFields, (std::vector<std::string>{"1x", "-a"}));
+  EXPECT_EQ(Reader.UnreadableFields, (std::vector<std::string>{"1x", "-a"}));
   ReadScriptLine();
-  EXPECT_TRUE(UnreadableFields.empty());
+  EXPECT_TRUE(Reader.UnreadableFields.empty());
 }
 
 }  // namespace

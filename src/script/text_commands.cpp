@@ -35,8 +35,8 @@ TextPlace ReadTextPlace() {
 void TextAtPoint(const TextPlace& place) {
   ReadScriptLine();
   GfxMove(place.x, place.y);
-  DrawTextInFont(ScriptLine, InputText);
-  ScriptLine = "  ";
+  DrawTextInFont(Reader.ScriptLine, InputText);
+  Reader.ScriptLine = "  ";
 }
 
 // 'te': the lines up to a "~" line (or the end of the file), one below the other.
@@ -47,19 +47,19 @@ void TextBlock(const TextPlace& place) {
     SetLineHeight();
     ReadScriptLine();
     GfxMove(place.x, place.y + FontLineHeight * k);
-    if (ScriptLine != kBlockEnd) DrawTextInFont(ScriptLine, InputText);
+    if (Reader.ScriptLine != kBlockEnd) DrawTextInFont(Reader.ScriptLine, InputText);
     ++k;
-  } while (BytesRemaining > 0 && ScriptLine != kBlockEnd);
+  } while (Reader.BytesRemaining > 0 && Reader.ScriptLine != kBlockEnd);
 }
 
 // 'tv': the window's corners and font on this line, its speed and file on the next.
-void LiveTextWindow() {
+void LiveTextWindow([[maybe_unused]] std::string_view search_phrase) {
   for (int corner = 0; corner < 4; ++corner) NextNumberField();
   DrawTextInFont("", RestOfLine());
   // The window itself belongs to the Live Text viewer, which this build does not contain yet: the
   // command takes its two lines and selects the window's font.
   ReadLiveTextLine();
-  ScriptLine = "  ";
+  Reader.ScriptLine = "  ";
 }
 
 }  // namespace
@@ -70,17 +70,17 @@ LiveTextLine ReadLiveTextLine() {
 }
 
 LiveTextLine ParseLiveTextLine() {
-  FieldCursor = 1;
+  Reader.FieldCursor = 1;
   LiveTextLine line;
   line.speed = NextNumberField();
-  ScriptLine.erase(0, std::min<std::size_t>(FieldCursor - 1u, ScriptLine.size()));
-  line.file_name = ScriptLine;
+  Reader.ScriptLine.erase(0, std::min<std::size_t>(Reader.FieldCursor - 1u, Reader.ScriptLine.size()));
+  line.file_name = Reader.ScriptLine;
   return line;
 }
 
-void TextCommand(char sub_letter) {
+void TextCommand(char sub_letter, std::string_view search_phrase) {
   if (sub_letter == 'v') {
-    LiveTextWindow();
+    LiveTextWindow(search_phrase);
   } else {
     const TextPlace place = ReadTextPlace();
     if (sub_letter == 'i' || sub_letter == 'l') {

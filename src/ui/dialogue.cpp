@@ -6,6 +6,7 @@
 #include "ui/draw_state.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
+#include "ui/mode_traits.h"
 #include "ui/status_bar.h"
 #include "ui/video_mode.h"
 
@@ -15,16 +16,17 @@ namespace {
 
 void RedrawInputLine() {
   GfxSetColor(FaceColour);
-  GfxRect(BoxLeft + 4, BoxRight - 4, BoxTextY, BoxTextY + UiLineHeight);
+  GfxRect(MessageBox.BoxLeft + 4, MessageBox.BoxRight - 4, MessageBox.BoxTextY,
+          MessageBox.BoxTextY + UiLineHeight);
   GfxSetColor(TextColour);
-  GfxMove(BoxTextX, BoxTextY);
+  GfxMove(MessageBox.BoxTextX, MessageBox.BoxTextY);
   GfxText(InputText, static_cast<int>(InputText.size()));
 }
 
 // The typed text must fit the box, which is as wide as the longest prompt line.
 void EditInputText(int char_width) {
   const int width = char_width * static_cast<int>(InputText.size());
-  if (KeyCode > 31 && width < MessageWidth && InputText.size() < kInputTextMax) {
+  if (KeyCode > 31 && width < MessageBox.MessageWidth && InputText.size() < kInputTextMax) {
     InputText.push_back(static_cast<char>(KeyCode));
   }
   if (KeyCode == kBackspace && !InputText.empty()) InputText.pop_back();
@@ -61,13 +63,13 @@ void AskAcceptAbandon() {
 }
 
 void InputLine(int16_t x, int16_t y) {
-  const int char_width = VideoMode == 11 ? 9 : 8;
+  const int char_width = RomCharacterWidth();
   CountMessageLines();
   AddMessageLine(" ");
   OpenMessageBox(x, y);
   SetTextJustify(0, 1);
   InputText.clear();
-  BoxTextX = static_cast<int16_t>(BoxLeft + 8 + MessageWidth / 2);
+  MessageBox.BoxTextX = static_cast<int16_t>(MessageBox.BoxLeft + 8 + MessageBox.MessageWidth / 2);
   do {
     WaitForInput();
     EditInputText(char_width);

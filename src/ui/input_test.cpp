@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "test_screen.h"
+#include "support/test_screen.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {

@@ -10,6 +10,7 @@
 #include "gfx/gfx.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
+#include "ui/mode_traits.h"
 #include "ui/status_bar.h"
 #include "ui/video_mode.h"
 
@@ -32,47 +33,47 @@ std::array<BoxSave, kSavedLevels> BoxSaves;
 DrawState BoxDrawState;
 
 std::string_view Line(std::size_t index) {
-  return std::string_view(MessageLines[index]).substr(0, kMessageLineMax);
+  return std::string_view(MessageBox.MessageLines[index]).substr(0, kMessageLineMax);
 }
 
 void SaveUnderBox() {
-  BoxSave& save = BoxSaves[BoxDepth - 1];
+  BoxSave& save = BoxSaves[MessageBox.BoxDepth - 1];
   // Rounded up to whole units of the kit: cut down, the block would leave the shadow's last columns
   // behind in mode 11, where characters are 9 pixels wide and the 3 spare columns do not cover the cut.
   const int unit = ImageUnitPixels();
-  const int width = (BoxRight - BoxLeft + 12 + unit - 1) / unit * unit;
-  const int height = BoxBottom - BoxTop + 9;
+  const int width = (MessageBox.BoxRight - MessageBox.BoxLeft + 12 + unit - 1) / unit * unit;
+  const int height = MessageBox.BoxBottom - MessageBox.BoxTop + 9;
   save.buffer.assign(GfxImageSize(width, height), 0);
   save.units = ImageRowBytes(static_cast<int16_t>(width));
   save.height = static_cast<int16_t>(height);
-  save.x = BoxLeft;
-  save.y = static_cast<int16_t>(BoxBottom + 8);
+  save.x = MessageBox.BoxLeft;
+  save.y = static_cast<int16_t>(MessageBox.BoxBottom + 8);
   GfxMove(save.x, save.y);
   GfxGetImage(save.buffer, save.units, save.height);
 }
 
 void DrawBox() {
   GfxSetColor(ShadowColour);
-  GfxRect(BoxLeft + 8, BoxRight + 8, BoxTop + 8, BoxBottom + 8);
+  GfxRect(MessageBox.BoxLeft + 8, MessageBox.BoxRight + 8, MessageBox.BoxTop + 8, MessageBox.BoxBottom + 8);
   GfxSetColor(FaceColour);
-  GfxRect(BoxLeft, BoxRight, BoxTop, BoxBottom);
+  GfxRect(MessageBox.BoxLeft, MessageBox.BoxRight, MessageBox.BoxTop, MessageBox.BoxBottom);
   GfxSetColor(FrameColour);
   GfxSetBoxDepth(1, 1);
-  GfxBox(BoxLeft + 3, BoxRight - 3, BoxTop + 3, BoxBottom - 3);
+  GfxBox(MessageBox.BoxLeft + 3, MessageBox.BoxRight - 3, MessageBox.BoxTop + 3, MessageBox.BoxBottom - 3);
   GfxSetColor(TextColour);
 }
 
 void DrawLines() {
   if (MessageCentred) {
     SetTextJustify(0, 1);
-    BoxTextX = static_cast<int16_t>(BoxLeft + 8 + MessageWidth / 2);
+    MessageBox.BoxTextX = static_cast<int16_t>(MessageBox.BoxLeft + 8 + MessageBox.MessageWidth / 2);
   } else {
     SetTextJustify(-1, 1);
-    BoxTextX = static_cast<int16_t>(BoxLeft + 8);
+    MessageBox.BoxTextX = static_cast<int16_t>(MessageBox.BoxLeft + 8);
   }
-  for (int i = 1; i <= MessageLineCount; ++i) {
-    BoxTextY = static_cast<int16_t>(BoxTop + 6 + UiLineHeight * (i - 1));
-    GfxMove(BoxTextX, BoxTextY);
+  for (int i = 1; i <= MessageBox.MessageLineCount; ++i) {
+    MessageBox.BoxTextY = static_cast<int16_t>(MessageBox.BoxTop + 6 + UiLineHeight * (i - 1));
+    GfxMove(MessageBox.BoxTextX, MessageBox.BoxTextY);
     const std::string_view line = Line(i - 1);
     GfxText(line, static_cast<int>(line.size()));
   }
@@ -80,56 +81,63 @@ void DrawLines() {
 
 }  // namespace
 
+void InitMessageBoxes() {
+  MessageBox.BoxDepth = 0;
+}
+
 void ClearMessage() {
-  for (std::string& line : MessageLines) line.clear();
-  MessageLineCount = 0;
+  for (std::string& line : MessageBox.MessageLines) line.clear();
+  MessageBox.MessageLineCount = 0;
 }
 
 void AddMessageLine(std::string_view text) {
-  if (MessageLineCount >= kMaxLines) return;
-  ++MessageLineCount;
-  MessageLines[MessageLineCount - 1] = Cut(text, kMessageLineMax);
+  if (MessageBox.MessageLineCount >= kMaxLines) return;
+  ++MessageBox.MessageLineCount;
+  MessageBox.MessageLines[MessageBox.MessageLineCount - 1] = Cut(text, kMessageLineMax);
 }
 
 // Empty lines between others count; only trailing ones are dropped.
 void CountMessageLines() {
-  MessageLineCount = kMaxLines;
-  while (MessageLineCount > 0 && MessageLines[MessageLineCount - 1].empty()) --MessageLineCount;
+  MessageBox.MessageLineCount = kMaxLines;
+  while (MessageBox.MessageLineCount > 0 && MessageBox.MessageLines[MessageBox.MessageLineCount - 1].empty())
+    --MessageBox.MessageLineCount;
 }
 
 void MeasureMessage() {
   CountMessageLines();
   std::size_t longest = 0;
-  for (std::size_t i = 0; i < MessageLineCount; ++i) longest = std::max(longest, Line(i).size());
-  MessageWidth = static_cast<int16_t>(longest * (VideoMode == 11 ? 9 : 8));
+  for (std::size_t i = 0; i < MessageBox.MessageLineCount; ++i) longest = std::max(longest, Line(i).size());
+  MessageBox.MessageWidth = static_cast<int16_t>(longest * RomCharacterWidth());
 }
 
 void OpenMessageBox(int16_t x, int16_t y) {
   SaveDrawState(BoxDrawState);
   HidePointer();
   MeasureMessage();
-  BoxLeft = x < 0 ? static_cast<int16_t>(ScreenCentreX - MessageWidth / 2 - 8) : x;
-  BoxTop = y < 0 ? static_cast<int16_t>(ScreenCentreY - (UiLineHeight * MessageLineCount) / 2 - 8) : y;
-  BoxRight = static_cast<int16_t>(BoxLeft + MessageWidth + 15);
-  BoxBottom = static_cast<int16_t>(BoxTop + UiLineHeight * (MessageLineCount + 1));
+  MessageBox.BoxLeft = x < 0 ? static_cast<int16_t>(ScreenCentreX - MessageBox.MessageWidth / 2 - 8) : x;
+  MessageBox.BoxTop =
+      y < 0 ? static_cast<int16_t>(ScreenCentreY - (UiLineHeight * MessageBox.MessageLineCount) / 2 - 8) : y;
+  MessageBox.BoxRight = static_cast<int16_t>(MessageBox.BoxLeft + MessageBox.MessageWidth + 15);
+  MessageBox.BoxBottom =
+      static_cast<int16_t>(MessageBox.BoxTop + UiLineHeight * (MessageBox.MessageLineCount + 1));
   // Past four levels the box is drawn without keeping what it covers.
-  if (BoxDepth < UINT8_MAX) ++BoxDepth;
-  if (BoxDepth <= kSavedLevels) SaveUnderBox();
+  if (MessageBox.BoxDepth < UINT8_MAX) ++MessageBox.BoxDepth;
+  if (MessageBox.BoxDepth <= kSavedLevels) SaveUnderBox();
   DrawBox();
   DrawLines();
 }
 
 void CloseMessageBox() {
-  if (BoxDepth > 0) {
-    if (BoxDepth <= kSavedLevels) {
-      BoxSave& save = BoxSaves[BoxDepth - 1];
+  if (MessageBox.BoxDepth > 0) {
+    if (MessageBox.BoxDepth <= kSavedLevels) {
+      BoxSave& save = BoxSaves[MessageBox.BoxDepth - 1];
       if (!save.buffer.empty()) {
         GfxMove(save.x, save.y);
         GfxPutImage(save.buffer, save.units, save.height);
         save.buffer = {};
       }
     }
-    --BoxDepth;
+    --MessageBox.BoxDepth;
   }
   ClearMessage();
   RestoreDrawState(BoxDrawState);

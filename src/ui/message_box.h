@@ -10,12 +10,18 @@
 namespace kelpy {
 
 inline constexpr std::size_t kMessageLineMax = 81;
-inline std::array<std::string, 20> MessageLines;  // lines 1..20 are MessageLines[0..19]
-inline uint8_t MessageLineCount = 0;
-inline int16_t MessageWidth = 0;
+// The lines of the next message box, and the geometry and stack depth of the boxes open.
+struct MessageBoxState {
+  std::array<std::string, 20> MessageLines;  // lines 1..20 are MessageLines[0..19]
+  uint8_t MessageLineCount = 0;
+  int16_t MessageWidth = 0;
+  int16_t BoxLeft = 0, BoxTop = 0, BoxRight = 0, BoxBottom = 0, BoxTextX = 0, BoxTextY = 0;
+  uint8_t BoxDepth = 0;  // 0..4 saved levels (a fifth box draws without saving)
+};
+inline MessageBoxState MessageBox;
 
-inline int16_t BoxLeft = 0, BoxTop = 0, BoxRight = 0, BoxBottom = 0, BoxTextX = 0, BoxTextY = 0;
-inline uint8_t BoxDepth = 0;  // 0..4 saved levels (a fifth box draws without saving)
+// The start-up state: no box open.
+void InitMessageBoxes();
 
 void ClearMessage();
 void AddMessageLine(std::string_view text);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/shared.h"
-#include "test_screen.h"
+#include "support/test_screen.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
 #include "ui/status_bar.h"
@@ -38,13 +38,13 @@ TEST_F(MessageBoxTest, ACentredOneLineBoxInModeSixteen) {
   ClearMessage();
   AddMessageLine("Fourteen chars");
   OpenMessageBox(-1, -1);
-  EXPECT_EQ(BoxLeft, 255);
-  EXPECT_EQ(BoxRight, 382);
-  EXPECT_EQ(BoxTop, 159);
-  EXPECT_EQ(BoxBottom, 189);
-  EXPECT_EQ(BoxTextX, 319);
-  EXPECT_EQ(BoxTextY, 165);
-  EXPECT_EQ(BoxDepth, 1);
+  EXPECT_EQ(MessageBox.BoxLeft, 255);
+  EXPECT_EQ(MessageBox.BoxRight, 382);
+  EXPECT_EQ(MessageBox.BoxTop, 159);
+  EXPECT_EQ(MessageBox.BoxBottom, 189);
+  EXPECT_EQ(MessageBox.BoxTextX, 319);
+  EXPECT_EQ(MessageBox.BoxTextY, 165);
+  EXPECT_EQ(MessageBox.BoxDepth, 1);
   EXPECT_EQ(GfxGetPixel(255, 159), FaceColour);
   EXPECT_EQ(GfxGetPixel(382, 189), FaceColour);
   EXPECT_EQ(GfxGetPixel(258, 170), FrameColour) << "the frame 3 pixels in";
@@ -57,8 +57,8 @@ TEST_F(MessageBoxTest, ACentredOneLineBoxInModeSixteen) {
   EXPECT_GT(CountColour(263, 165, 374, 179, TextColour), 20) << "the line is drawn below y 165";
   EXPECT_EQ(CountColour(259, 163, 378, 164, TextColour), 0) << "nothing above the line's top";
   CloseMessageBox();
-  EXPECT_EQ(BoxDepth, 0);
-  EXPECT_EQ(MessageLineCount, 0);
+  EXPECT_EQ(MessageBox.BoxDepth, 0);
+  EXPECT_EQ(MessageBox.MessageLineCount, 0);
   EXPECT_TRUE(Capture() == before);
 }
 
@@ -90,8 +90,8 @@ TEST_F(MessageBoxTest, ABoxWithoutLinesIsSixteenWideAndOneLineHigh) {
   Start();
   ClearMessage();
   OpenMessageBox(100, 40);
-  EXPECT_EQ(BoxRight - BoxLeft + 1, 16);
-  EXPECT_EQ(BoxBottom - BoxTop + 1, UiLineHeight + 1);
+  EXPECT_EQ(MessageBox.BoxRight - MessageBox.BoxLeft + 1, 16);
+  EXPECT_EQ(MessageBox.BoxBottom - MessageBox.BoxTop + 1, UiLineHeight + 1);
   CloseMessageBox();
 }
 
@@ -102,8 +102,8 @@ TEST_F(MessageBoxTest, UncentredLinesStartAtTheLeftMargin) {
   AddMessageLine("a longer line here");
   AddMessageLine("x");
   OpenMessageBox(40, 30);
-  EXPECT_EQ(BoxTextX, 48);
-  EXPECT_EQ(BoxTextY, 30 + 6 + 15);
+  EXPECT_EQ(MessageBox.BoxTextX, 48);
+  EXPECT_EQ(MessageBox.BoxTextY, 30 + 6 + 15);
   EXPECT_GT(CountColour(48, 51, 55, 65, TextColour), 0) << "the short line at the margin";
   CloseMessageBox();
 }
@@ -116,12 +116,12 @@ TEST_F(MessageBoxTest, FourBoxesKeepWhatTheyCoverAndAFifthDrawsWithoutSaving) {
     AddMessageLine("box " + std::to_string(i + 1));
     OpenMessageBox(static_cast<int16_t>(20 + 100 * i), static_cast<int16_t>(20 + 40 * i));
   }
-  EXPECT_EQ(BoxDepth, 5);
-  const int fifth_left = BoxLeft, fifth_top = BoxTop;
+  EXPECT_EQ(MessageBox.BoxDepth, 5);
+  const int fifth_left = MessageBox.BoxLeft, fifth_top = MessageBox.BoxTop;
   for (int i = 0; i < 5; ++i) CloseMessageBox();
-  EXPECT_EQ(BoxDepth, 0);
+  EXPECT_EQ(MessageBox.BoxDepth, 0);
   CloseMessageBox();
-  EXPECT_EQ(BoxDepth, 0) << "closing with no box open does nothing";
+  EXPECT_EQ(MessageBox.BoxDepth, 0) << "closing with no box open does nothing";
   EXPECT_EQ(GfxGetPixel(fifth_left, fifth_top), FaceColour) << "the fifth box had nothing to put back";
   auto expected = Capture();
   for (int y = fifth_top; y <= fifth_top + 40; ++y)
@@ -151,23 +151,23 @@ TEST_F(MessageBoxTest, ClosingGivesBackJustificationColourAndPointer) {
 TEST(MessageLines, TwentyAtMostCutAtEightyOneAndTrailingEmptiesDoNotCount) {
   ClearMessage();
   for (int i = 0; i < 21; ++i) AddMessageLine("line " + std::to_string(i + 1));
-  EXPECT_EQ(MessageLineCount, 20);
-  EXPECT_EQ(MessageLines[19], "line 20");
+  EXPECT_EQ(MessageBox.MessageLineCount, 20);
+  EXPECT_EQ(MessageBox.MessageLines[19], "line 20");
   ClearMessage();
   AddMessageLine(std::string(90, 'w'));
-  EXPECT_EQ(MessageLines[0].size(), 81u);
+  EXPECT_EQ(MessageBox.MessageLines[0].size(), 81u);
   AddMessageLine("");
   AddMessageLine("third");
   AddMessageLine("");
   CountMessageLines();
-  EXPECT_EQ(MessageLineCount, 3);
+  EXPECT_EQ(MessageBox.MessageLineCount, 3);
   const uint8_t saved = VideoMode;
   VideoMode = 11;
   MeasureMessage();
-  EXPECT_EQ(MessageWidth, 81 * 9);
+  EXPECT_EQ(MessageBox.MessageWidth, 81 * 9);
   VideoMode = 16;
   MeasureMessage();
-  EXPECT_EQ(MessageWidth, 81 * 8);
+  EXPECT_EQ(MessageBox.MessageWidth, 81 * 8);
   VideoMode = saved;
   ClearMessage();
 }
@@ -252,7 +252,7 @@ TEST_F(MessageBoxTest, EveryDialogueGivesBackTheScreenJustificationColourAndPoin
     EXPECT_EQ(GfxGetColor(), 12);
     EXPECT_EQ(PointerX, 77);
     EXPECT_EQ(PointerY, 88);
-    EXPECT_EQ(BoxDepth, 0);
+    EXPECT_EQ(MessageBox.BoxDepth, 0);
     EXPECT_FALSE(StatusBandSaved);
     EXPECT_TRUE(Capture() == before);
   }
@@ -265,7 +265,7 @@ TEST_F(MessageBoxTest, InputLineStopsAtTheWidthOfThePrompt) {
   InputLine(-1, -1);
   EXPECT_EQ(InputText, std::string(25, 'a'));
   EXPECT_EQ(KeyCode, 13);
-  EXPECT_EQ(BoxDepth, 0);
+  EXPECT_EQ(MessageBox.BoxDepth, 0);
 }
 
 TEST_F(MessageBoxTest, InputLineEditsWithBackspaceAndTakesExtendedCodesAsCharacters) {
@@ -284,7 +284,7 @@ TEST_F(MessageBoxTest, InModeElevenCharactersCountNinePixels) {
   ClearMessage();
   AddMessageLine("ten chars!");
   InputLine(-1, -1);
-  EXPECT_EQ(MessageLineCount, 0);
+  EXPECT_EQ(MessageBox.MessageLineCount, 0);
   EXPECT_EQ(InputText, "0123456789");
 }
 

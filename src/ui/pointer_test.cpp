@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/shared.h"
-#include "test_screen.h"
+#include "support/test_screen.h"
 #include "ui/input.h"
 #include "ui/video_mode.h"
 

@@ -9,6 +9,8 @@
 #include "gfx/gfx.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
+#include "ui/message_box.h"
+#include "ui/mode_traits.h"
 #include "ui/status_bar.h"
 
 namespace kelpy {
@@ -57,18 +59,11 @@ void SetModeMetrics() {
   PointerY = ScreenCentreY;
 }
 
-// The 16-colour display's standard register values.
-constexpr std::array<int16_t, 16> kStandardPalette = {0,  1,  2,  3,  4,  5,  20, 7,
-                                                      56, 57, 58, 59, 60, 61, 62, 63};
-
 void KeepPalette() {
-  if (OneOf(VideoMode, {14, 16})) {
+  if (PaletteRegisterMode())
     SavedPalette = kStandardPalette;
-  } else if (VideoMode == 18) {
-    GfxGetDacs(0, 16, SavedDacs.data());
-  } else if (OneOf(VideoMode, {20, 23, 25})) {
-    GfxGetDacs(0, 256, SavedDacs.data());
-  }
+  else if (DacMode())
+    GfxGetDacs(0, DacCount(), SavedDacs.data());
 }
 
 void SetMode(int16_t mode) {
@@ -85,21 +80,21 @@ void SetMode(int16_t mode) {
 }  // namespace
 
 bool SelectVideoMode(int16_t mode) {
-  StatusCode = 0;
+  StatusCode = kStatusDone;
   if (mode == kNoChange) return true;
   if (mode > 23 || (mode == kKeepDisplayMode && GfxGetMode() > 23)) {
     StatusCode = static_cast<int16_t>(GfxSvgaInit(1));
     if (StatusCode < 1) {
-      StatusCode = 88;
+      StatusCode = kStatusNoSvga;
       return false;
     }
   }
   // The monochrome adapter can only go back to text.
-  if (VideoMode == 11 && mode != 7 && mode != 3) {
-    StatusCode = 11;
+  if (VideoMode == kHerculesMode && mode != 7 && mode != kColourTextMode) {
+    StatusCode = kStatusHerculesRefused;
     return false;
   }
-  StatusCode = 0;
+  StatusCode = kStatusDone;
   bool result = true;
   HidePointer();
   if (mode == VideoMode) {
@@ -109,13 +104,13 @@ bool SelectVideoMode(int16_t mode) {
   if (mode == 3 && !Offered(3)) mode = 7;
   if (mode >= 0 && !Offered(mode)) {
     result = mode == 14;
-    StatusCode = 1;
+    StatusCode = kStatusModeMissing;
     mode = FallbackMode(mode);
   }
   if (mode == 16 && !Offered(16)) mode = 6;
   if (mode >= 0 && !Offered(mode)) {
     SearchStopped = true;
-    StatusCode = 1;
+    StatusCode = kStatusModeMissing;
     return false;
   }
   SetMode(mode);
@@ -130,7 +125,7 @@ uint8_t ScriptModeToVideoMode(uint8_t code) {
 }
 
 void SetUiColours() {
-  if (OneOf(VideoMode, {6, 7, 11, 12, 15, 17})) {
+  if (MonochromeInterface()) {
     FaceColour = 15, MenuTextColour = 0, TextColour = 0, FrameColour = 0, ShadowColour = 0;
     FewColours = true;
   } else if (VideoMode == 4) {
@@ -143,13 +138,10 @@ void SetUiColours() {
 }
 
 void RestorePalette() {
-  if (OneOf(VideoMode, {14, 16})) {
+  if (PaletteRegisterMode())
     GfxSetPalettes(SavedPalette.data());
-  } else if (VideoMode == 18) {
-    GfxSetDacs(0, 16, SavedDacs.data());
-  } else if (OneOf(VideoMode, {20, 23, 25})) {
-    GfxSetDacs(0, 256, SavedDacs.data());
-  }
+  else if (DacMode())
+    GfxSetDacs(0, DacCount(), SavedDacs.data());
 }
 
 // Widths of image blocks go to the kit in its units: bytes per row in the planar and packed modes.
@@ -165,6 +157,7 @@ int16_t ImageUnitPixels() {
 }
 
 void InitInteraction() {
+  InitMessageBoxes();
   SetTextJustify(0, 0);
   StatusBarEnabled = true;
   DiscardStatusBar();

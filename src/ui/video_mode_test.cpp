@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/shared.h"
-#include "test_screen.h"
+#include "support/test_screen.h"
 #include "ui/input.h"
 
 namespace kelpy {
