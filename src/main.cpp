@@ -8,6 +8,7 @@
 #include "control/startup.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
+#include "host/printer.h"
 #include "navigation/presentation.h"
 
 namespace {
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
       if (!CanCreate(options.record)) UsageError("cannot create the recording " + options.record);
     } else if (arg == "--print-to") {
       options.print_to = value_of(arg);
+      std::string error;
+      if (!kelpy::host::UsePrinterFile(options.print_to, error)) UsageError(error);
     } else if (arg == "--scale") {
       const std::string text = value_of(arg);
       if (!ParseScale(text, options.scale)) UsageError("--scale takes a whole number from 1 to 16");

@@ -46,8 +46,8 @@ uint8_t EgaValue(uint32_t rgb);
 // Sets the picture's colours into the palette registers (modes 14, 16) or the DACs (DAC modes).
 void SetPicturePalette(const Picture& picture);
 
-// The GfxShowPcx/GfxShowGif path: open by DOS name, decode, set the palette unless flag 1, draw at
-// the file's origin or (flag 2) the current position. 0 shown, 1 not opened, 2 not shown whole.
+// The GfxShowPcx/GfxShowGif path: open by DOS name, decode, set the palette unless kept, draw at the
+// file's origin or the current position. 0 shown, 1 not opened, 2 not shown whole.
 using PictureDecoder = bool (*)(std::span<const uint8_t>, const PictureSink&);
 int ShowPictureFile(std::string_view name, int flags, PictureDecoder decode);
 // The same for a picture already in memory: 0 shown, 2 not shown whole.

@@ -12,9 +12,6 @@ namespace kelpy::gfx {
 
 namespace {
 
-constexpr int kKeepPalette = 1;
-constexpr int kAtPosition = 2;
-
 // Far beyond any picture a display of the kit can show; a larger file is shown as far as its first
 // part goes.
 
@@ -58,10 +55,10 @@ int ShowPictureBytes(std::span<const uint8_t> bytes, int flags, PictureDecoder d
           [&](const Picture& picture) {
             shown = picture;
             if (!drawable) return;
-            if ((flags & kKeepPalette) == 0) SetPicturePalette(picture);
+            if ((flags & kPictureKeepPalette) == 0) SetPicturePalette(picture);
             StartMapping(mapping, picture, *info);
-            left = (flags & kAtPosition) != 0 ? start_x + picture.offset_x : picture.origin_x;
-            top = (flags & kAtPosition) != 0 ? start_y + picture.offset_y : picture.origin_y;
+            left = (flags & kPictureAtPosition) != 0 ? start_x + picture.offset_x : picture.origin_x;
+            top = (flags & kPictureAtPosition) != 0 ? start_y + picture.offset_y : picture.origin_y;
           },
       .row =
           [&](int32_t row, std::span<const uint8_t> indices) {

@@ -22,6 +22,7 @@ bool IsListFileName(std::string_view first_argument) {
 
 void LoadScreenList(std::string_view list_file) {
   ListFailed = false;
+  ListFileName = list_file;
   AssignDataFile(list_file);
   ResetDataFile();
   if (DataFile.pending_error != 0) {

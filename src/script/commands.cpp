@@ -59,14 +59,9 @@ void ChainCommand() {
 }
 
 void HotSpotCommand() {
-  HotSpot spot;
-  spot.x1 = NextNumberField();
-  spot.y1 = NextNumberField();
-  spot.x2 = NextNumberField();
-  spot.y2 = NextNumberField();
+  const Corners c = NextCorners();
   if (HotSpotTable.count >= kHotSpotMax) return;
-  spot.Target = Cut(RestOfLine(), kHotSpotTargetMax);
-  HotSpotTable.entries[HotSpotTable.count++] = spot;
+  HotSpotTable.entries[HotSpotTable.count++] = {c.x1, c.y1, c.x2, c.y2, Cut(RestOfLine(), kHotSpotTargetMax)};
 }
 
 void SkipTwoLines() {

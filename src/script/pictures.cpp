@@ -17,8 +17,6 @@ namespace kelpy {
 
 namespace {
 
-constexpr int kAtPositionFlag = 2;
-constexpr int kKeepPaletteFlag = 1;
 constexpr int kFadeSteps = 64;
 constexpr uint32_t kModeNoticeMs = 2000;
 
@@ -27,7 +25,7 @@ constexpr uint32_t kModeNoticeMs = 2000;
 void ShowPicture(std::string_view name, bool own_palette, int16_t x, int16_t y) {
   const std::string upper = UpperCase(name);
   GfxMove(x, y);
-  const int flags = own_palette ? kAtPositionFlag : kAtPositionFlag | kKeepPaletteFlag;
+  const int flags = own_palette ? kPictureAtPosition : kPictureAtPosition | kPictureKeepPalette;
   if (upper.find(".GIF") != std::string::npos) {
     GfxShowGif(upper, flags);
   } else {

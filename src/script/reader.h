@@ -38,6 +38,11 @@ void RunScreen(std::string_view search_phrase);
 void OpenScreenFile();
 void ReadScriptLine();
 int16_t NextNumberField();
+// Four number fields x1 y1 x2 y2: two corners of a rectangle, or the two ends of a line.
+struct Corners {
+  int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+Corners NextCorners();
 void CloseScreenFile();
 void ReleaseChunkBuffer();
 void ReacquireChunkBuffer();
