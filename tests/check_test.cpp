@@ -67,7 +67,10 @@ fs::path BrokenPresentation() {
                               }));
   WriteFile(dir / "lfonly.scr", "O1\nO2\nO3\r\n");
   WriteFile(dir / "nest.scr", ScreenFile({"I inc.scr", "O5"}));
-  WriteFile(dir / "inc.scr", ScreenFile({"O3", "I deeper.scr", "O4"}));
+  // The rest of an included file runs after an include inside it. Windows that name their file after
+  // the font as well, for the search.
+  WriteFile(dir / "inc.scr", ScreenFile({"O3", "I deeper.scr", "tv10 10 100 100 BODY notes.txt",
+                                         "5 notes.txt", "tv10 10 100 100 DEFAULT NOTES.TXT", "5 notes.txt"}));
   std::string hot;
   for (int i = 0; i < 31; ++i) hot += "j0 0 10 10 end.scr\r\n";
   WriteFile(dir / "hot.scr", hot);
@@ -123,10 +126,11 @@ TEST(Check, EachFaultOfABrokenPresentationIsOneLineAtItsFileAndLine) {
       "as one\n"
       "lfonly.scr:1: warning: '1O2O3' is not a number: the field reads as 0\n"
       "inc.scr:2: warning: include inside an included file: 'deeper.scr' is not run, nor the rest of the "
-      "file "
-      "that included this one\n"
+      "file that included this one\n"
+      "inc.scr:3: warning: the font name reads 'BODY notes.txt', the Live Text file after the font: the "
+      "window shows the ROM font, not 'BODY'\n"
       "hot.scr:31: warning: more than 30 hot spots on one screen: this one is ignored\n"
-      "checked 6 screen files, 1 picture, 1 font, 1 Live Text file: 33 warnings, 11 files missing or "
+      "checked 6 screen files, 1 picture, 1 font, 1 Live Text file: 34 warnings, 11 files missing or "
       "unreadable\n");
 }
 

@@ -7,9 +7,11 @@
 #include "check/checks.h"
 #include "common/data_file.h"
 #include "common/shared.h"
+#include "fonts/fonts.h"
 #include "host/host.h"
 #include "navigation/screen_list.h"
 #include "script/reader.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -117,8 +119,11 @@ int CheckPresentation(const std::optional<std::string>& first, const std::option
                       std::FILE* out) {
   check::Report report;
   report.out = out;
+  InitFonts();
+  InitReader();
+  InitInteraction();
   // The mode start-up chooses; screens change it as they are read, in the order of the list.
-  if (!SelectVideoMode(16) && !SelectVideoMode(6)) SelectVideoMode(11);
+  if (!SelectVideoMode(kEgaMode) && !SelectVideoMode(kCgaMode)) SelectVideoMode(kHerculesMode);
   if (!first || IsListFileName(*first)) {
     for (const check::Entry& entry : check::ReadList(report, first.value_or(check::kDefaultList)))
       check::CheckScreen(report, entry.at, entry.name);

@@ -11,6 +11,7 @@
 #include "host/programs.h"
 #include "script/programs.h"
 #include "ui/draw_state.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy::check {
@@ -66,7 +67,7 @@ void CheckPicture(Report& report, const Place& at, std::string_view name, int x,
   }
   const PictureFacts& facts = found->second;
   if (!facts.problem.empty()) return report.Missing(at, facts.problem);
-  if (VideoMode == 3 || VideoMode == 7) return;
+  if (TextMode()) return;
   const int left = x + facts.offset_x, top = y + facts.offset_y;
   const int width = GfxMaxX() + 1, height = GfxMaxY() + 1;
   if (left >= 0 && top >= 0 && left + facts.width <= width && top + facts.height <= height) return;

@@ -13,6 +13,8 @@
 #include "script/pictures.h"
 #include "script/programs.h"
 #include "script/reader.h"
+#include "ui/draw_state.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy::check {
@@ -29,8 +31,9 @@ struct ScreenRead {
   int line = 0;
   bool included = false;
   bool chained = false;
-  bool ends_screen = false;  // the rest of the screen is not run: read no further
-  int* hot_spots = nullptr;  // the screen's count, shared with the file it includes
+  bool ends_screen = false;    // the rest of the screen is not run: read no further
+  bool ends_includer = false;  // the file that included this one is not run after its include
+  int* hot_spots = nullptr;    // the screen's count, shared with the file it includes
   std::vector<std::pair<Place, std::string>>* leads = nullptr;
 
   Place Here() const { return {file, line}; }
@@ -73,15 +76,33 @@ void DoesNothing(const ScreenRead& screen, const std::string& letters) {
 bool Open(Report& report, const Place& from, std::string_view name);
 void ReadScreenFile(ScreenRead& screen);
 
+// The search reads a window's file from the last word of its first line, so authors write the file there
+// too, after the font: the font name then holds the file name as well and names no font file, and the
+// window shows the ROM font. For DEFAULT that is what the author meant.
+void WindowFont(Report& report, const Place& at, const std::string& font, const std::string& file_name) {
+  const std::size_t blank = font.rfind(' ');
+  if (blank == std::string::npos || file_name.empty() ||
+      UpperCase(font.substr(blank + 1)) != UpperCase(file_name))
+    return CheckFont(report, at, font);
+  const std::string meant = font.substr(0, blank);
+  if (meant != "DEFAULT")
+    report.Warn(at, "the font name reads " + Quoted(font) +
+                        ", the Live Text file after the font: the window "
+                        "shows the ROM font, not " +
+                        Quoted(meant));
+}
+
 void TextLines(ScreenRead& screen, char sub_letter) {
   Reader.FieldCursor = 3;
   if (sub_letter == 'v') {
     Fields(3, 4);
-    CheckFont(screen.report, screen.Here(), std::string(RestOfLine()));
+    const std::string font(RestOfLine());
+    const Place window = screen.Here();
     ReportFields(screen);
     NextLine(screen);
     const LiveTextLine live = ParseLiveTextLine();
     ReportFields(screen);
+    WindowFont(screen.report, window, font, live.file_name);
     CheckLiveText(screen.report, screen.Here(), live.file_name);
     return;
   }
@@ -160,9 +181,9 @@ void VideoModeLine(ScreenRead& screen) {
 }
 
 void PaletteLine() {
-  if (VideoMode == 18 || VideoMode == 20 || VideoMode == 23 || VideoMode == 25)
+  if (DacMode())
     Fields(2, 4);
-  else if (VideoMode == 14 || VideoMode == 16)
+  else if (PaletteRegisterMode())
     Fields(2, 2);
 }
 
@@ -177,7 +198,7 @@ void IncludeLine(ScreenRead& screen) {
   if (screen.included) {
     screen.Warn("include inside an included file: " + Quoted(target) +
                 " is not run, nor the rest of the file that included this one");
-    screen.ends_screen = true;
+    screen.ends_includer = true;
     return;
   }
   const int32_t saved = Reader.BytesRemaining;
@@ -192,7 +213,7 @@ void IncludeLine(ScreenRead& screen) {
     ReadScreenFile(inner);
   }
   screen.chained = screen.chained || inner.chained;
-  if (inner.ends_screen || inner.chained) {
+  if (inner.ends_screen || inner.ends_includer || inner.chained) {
     screen.ends_screen = true;
     return;
   }
