@@ -73,6 +73,10 @@ void LiveTextWindow(std::string_view search_phrase) {
 
 LiveTextLine ReadLiveTextLine() {
   ReadScriptLine();
+  return ParseLiveTextLine();
+}
+
+LiveTextLine ParseLiveTextLine() {
   Reader.FieldCursor = 1;
   LiveTextLine line;
   line.speed = NextNumberField();
