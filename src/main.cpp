@@ -7,6 +7,7 @@
 #include "control/startup.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
+#include "host/printer.h"
 #include "navigation/presentation.h"
 
 namespace {
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
       options.audio_out = value_of(arg);
     } else if (arg == "--print-to") {
       options.print_to = value_of(arg);
+      std::string error;
+      if (!kelpy::host::UsePrinterFile(options.print_to, error)) UsageError(error);
     } else if (arg == "--scale") {
       const std::string text = value_of(arg);
       if (!ParseScale(text, options.scale)) UsageError("--scale takes a whole number from 1 to 16");

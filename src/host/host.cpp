@@ -35,8 +35,8 @@ bool Start(const Options& requested, std::string& error) {
   detail::ResetMouse(!options.no_mouse);
   detail::ResetSpeaker();
   if (!detail::LoadEventScript(options.events_file, error)) return false;
-  const detail::Backend* chosen = options.headless ? &detail::kHeadlessBackend : &detail::kSdlBackend;
-  if (!chosen->start(options, error)) return false;
+  const detail::Backend* chosen = options.headless ? &detail::kHeadlessBackend : detail::WindowBackend(error);
+  if (!chosen || !chosen->start(options, error)) return false;
   backend = chosen;
   if (!detail::StartRecording(options.audio_out, error)) {
     backend->stop();
@@ -58,6 +58,11 @@ void Stop() {
 
 bool Headless() {
   return backend == &detail::kHeadlessBackend;
+}
+
+void SetTitle(std::string_view what) {
+  if (!backend->set_title) return;
+  backend->set_title(what.empty() ? std::string("kelpy") : "kelpy — " + std::string(what));
 }
 
 void SetCloseHandler(void (*handler)()) {

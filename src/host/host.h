@@ -48,6 +48,9 @@ bool Start(const Options& options, std::string& error);
 void Stop();
 bool Headless();
 
+// The window's title: "kelpy — " and `what` (the presentation and the screen); "kelpy" when empty.
+void SetTitle(std::string_view what);
+
 // Called when the user closes the window (or an event script says `close`); does not return.
 void SetCloseHandler(void (*handler)());
 // Headless only: called by a poll that finds no input once every scripted event has happened.

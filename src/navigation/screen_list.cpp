@@ -16,6 +16,7 @@ constexpr std::size_t kResumeLineMax = 100;
 
 void LoadScreenList(std::string_view list_file) {
   ListFailed = false;
+  ListFileName = list_file;
   AssignDataFile(list_file);
   ResetDataFile();
   if (DataFile.pending_error != 0) {

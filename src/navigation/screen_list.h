@@ -14,6 +14,7 @@ inline std::array<std::string, kScreenListMax> ScreenList;  // entries 1..132 ar
 inline int ScreenCount = 0;
 inline int32_t CurrentScreen = 1;
 inline bool ListFailed = false;
+inline std::string ListFileName;  // the list file of the presentation, as named
 void LoadScreenList(std::string_view list_file);
 void ReadResumeFile();
 // Writes CurrentScreen into "resume": a new file renamed over the old one, or the old one rewritten

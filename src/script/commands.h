@@ -29,8 +29,8 @@ void RectangleCommand(char sub_letter);  // 'R…' (FieldCursor at 3)
 void ColourCommand();                    // 'O'
 void UiColoursCommand();                 // 'a'
 
-// Text in a font and the Live Text window: the 't' family (FieldCursor at 3). The search phrase is the
-// one the screen runs with; the Live Text window searches for it.
+// Text in a font and the Live Text window: the 't' family (FieldCursor at 3). The Live Text window
+// searches `search_phrase` at once when the screen is shown as a hit of the screen search.
 void TextCommand(char sub_letter, std::string_view search_phrase);
 
 // The second line of 'tv': its speed field, then the Live Text file name.
