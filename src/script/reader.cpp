@@ -234,7 +234,7 @@ void ResetScreenState() {
   SkipErase = false;
   LineThickness = 1;
   GfxSetBoxDepth(1, 1);
-  CurrentFontName = "DEFAULT";
+  CurrentFontName = kRomFont;
   ScriptColour = 15;
   GfxSetColor(15);
   Reader.ReplayMode = false;
