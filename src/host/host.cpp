@@ -35,10 +35,16 @@ bool Start(const Options& requested, std::string& error) {
   detail::ResetMouse(!options.no_mouse);
   detail::ResetSpeaker();
   if (!detail::LoadEventScript(options.events_file, error)) return false;
-  const detail::Backend* chosen = options.headless ? &detail::kHeadlessBackend : &detail::kSdlBackend;
-  if (!chosen->start(options, error)) return false;
+  const detail::Backend* chosen = options.headless ? &detail::kHeadlessBackend : detail::WindowBackend(error);
+  if (!chosen || !chosen->start(options, error)) return false;
   backend = chosen;
   if (!detail::StartRecording(options.audio_out, error)) {
+    backend->stop();
+    backend = &detail::kHeadlessBackend;
+    return false;
+  }
+  if (!detail::StartFrameRecording(options.record, error)) {
+    detail::FinishRecording();
     backend->stop();
     backend = &detail::kHeadlessBackend;
     return false;
@@ -50,6 +56,7 @@ bool Start(const Options& requested, std::string& error) {
 void Stop() {
   if (!started) return;
   started = false;
+  detail::FinishFrameRecording();
   detail::FinishRecording();
   backend->tone(0);
   backend->stop();
@@ -58,6 +65,11 @@ void Stop() {
 
 bool Headless() {
   return backend == &detail::kHeadlessBackend;
+}
+
+void SetTitle(std::string_view what) {
+  if (!backend->set_title) return;
+  backend->set_title(what.empty() ? std::string("kelpy") : "kelpy — " + std::string(what));
 }
 
 void SetCloseHandler(void (*handler)()) {
@@ -71,9 +83,11 @@ uint32_t Now() {
   return backend->now();
 }
 void Wait(uint32_t ms) {
+  detail::RecordShownFrame();
   backend->wait(ms);
 }
 void Poll() {
+  detail::RecordShownFrame();
   backend->poll();
 }
 
