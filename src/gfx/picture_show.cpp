@@ -16,7 +16,6 @@ namespace {
 
 // Far beyond any picture a display of the kit can show; a larger file is shown as far as its first
 // part goes.
-constexpr std::size_t kPictureFileMax = std::size_t{64} << 20;
 
 // Source index to screen index: the index's low bits when the mode has colours enough (the same index
 // in the 256-colour modes, so a row is copied as it is), otherwise the nearest colour of the current

@@ -43,6 +43,12 @@ bool Start(const Options& requested, std::string& error) {
     backend = &detail::kHeadlessBackend;
     return false;
   }
+  if (!detail::StartFrameRecording(options.record, error)) {
+    detail::FinishRecording();
+    backend->stop();
+    backend = &detail::kHeadlessBackend;
+    return false;
+  }
   started = true;
   return true;
 }
@@ -50,6 +56,7 @@ bool Start(const Options& requested, std::string& error) {
 void Stop() {
   if (!started) return;
   started = false;
+  detail::FinishFrameRecording();
   detail::FinishRecording();
   backend->tone(0);
   backend->stop();
@@ -76,9 +83,11 @@ uint32_t Now() {
   return backend->now();
 }
 void Wait(uint32_t ms) {
+  detail::RecordShownFrame();
   backend->wait(ms);
 }
 void Poll() {
+  detail::RecordShownFrame();
   backend->poll();
 }
 

@@ -33,6 +33,7 @@ struct Options {
   std::string events_file = {};  // empty: none
   std::string screenshot = {};   // PNG written by TakeFinalScreenshot
   std::string audio_out = {};    // WAV of the speaker
+  std::string record = {};       // animated GIF of what the display shows
   std::string print_to = {};     // printer file; empty: the default print queue
   bool no_mouse = false;
   int scale = 0;  // 0: the backend chooses

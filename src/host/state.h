@@ -42,4 +42,10 @@ void RecordUntil(uint32_t now);
 void FinishRecording();
 void ResetSpeaker();
 
+// The --record GIF: nothing when `path` is empty.
+bool StartFrameRecording(const std::string& path, std::string& error);
+// The frame the display shows now goes into the recording if it is new.
+void RecordShownFrame();
+void FinishFrameRecording();
+
 }  // namespace kelpy::host::detail

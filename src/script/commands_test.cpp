@@ -177,5 +177,22 @@ TEST_F(CommandsTest, LinesThatNameNoCommandDoNothing) {
   EXPECT_EQ(HotSpotTable.count, 0u);
 }
 
+// What the checker calls "no command" must be no command to the dispatcher: such lines change nothing
+// on the screen, whatever fields follow them.
+TEST_F(CommandsTest, LettersThatNameNoCommandDoNothing) {
+  std::vector<std::string> lines = {"O14"};
+  for (char c = 'A'; c <= 'z'; ++c)
+    if (!NamesCommand(c)) lines.push_back(std::string(1, c) + "10 10 200 200 5 5 5 5 TARGET");
+  ASSERT_GT(lines.size(), 20u);
+  Open(lines);
+  ExecuteAll();
+  EXPECT_EQ(GfxGetPixel(100, 100), 0);
+  EXPECT_EQ(GfxGetPixel(10, 10), 0);
+  EXPECT_EQ(HotSpotTable.count, 0u);
+  EXPECT_FALSE(ChainRequested);
+  EXPECT_TRUE(NamesCommand('R'));
+  EXPECT_FALSE(NamesCommand('\0'));
+}
+
 }  // namespace
 }  // namespace kelpy
