@@ -91,7 +91,7 @@ TEST(Check, EachFaultOfABrokenPresentationIsOneLineAtItsFileAndLine) {
       "show.cfg:134: warning: more than 132 entries: this one and the 1 after it are ignored\n"
       "main.scr:2: warning: '5o' is not a number: the field reads as 0\n"
       "main.scr:3: warning: 'B' names no command: the line does nothing\n"
-      "main.scr:4: warning: picture 'LOGO16.PCX' (640x350 at 600,300) does not fit video mode 16 (640x350): "
+      "main.scr:4: warning: picture 'LOGO16.PCX' (640x200 at 600,300) does not fit video mode 16 (640x350): "
       "what lies outside is cut\n"
       "main.scr:5: warning: picture 'NOPIC.PCX' not found\n"
       "main.scr:6: warning: picture 'BROKEN.PCX' is no PCX picture the player can show\n"
