@@ -125,7 +125,7 @@ TEST(Search, EachEntryIsJudgedByItsOwnEnding) {
       {{{"A.SCR", start}, {"X.GIF", found}, {"D.SCR", end}}, "2\r\n"},
       {{{"A.SCR", start}, {"X.PCX", found}, {"D.SCR", end}}, "3\r\n"},
       {{{"A.SCR", start}, {"NOTEXE", found}, {"D.SCR", end}}, "2\r\n"},
-      {{{"A.SCR", start}, {"MISSING.SCR", ""}, {"C.SCR", found}, {"D.SCR", end}}, "3\r\n"},
+      {{{"A.SCR", start}, {"EMPTY.SCR", ""}, {"C.SCR", found}, {"D.SCR", end}}, "3\r\n"},
   };
   for (const Case& c : cases) {
     const auto dir = MakeList(c.entries);
