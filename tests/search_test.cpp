@@ -125,7 +125,7 @@ TEST(Search, EachEntryIsJudgedByItsOwnEnding) {
       {{{"A.SCR", start}, {"X.GIF", found}, {"D.SCR", end}}, "2\r\n"},
       {{{"A.SCR", start}, {"X.PCX", found}, {"D.SCR", end}}, "3\r\n"},
       {{{"A.SCR", start}, {"NOTEXE", found}, {"D.SCR", end}}, "2\r\n"},
-      {{{"A.SCR", start}, {"MISSING.SCR", ""}, {"C.SCR", found}, {"D.SCR", end}}, "3\r\n"},
+      {{{"A.SCR", start}, {"EMPTY.SCR", ""}, {"C.SCR", found}, {"D.SCR", end}}, "3\r\n"},
   };
   for (const Case& c : cases) {
     const auto dir = MakeList(c.entries);
@@ -194,6 +194,106 @@ TEST(Search, AFailedModeChangeStopsTheSearch) {
   EXPECT_EQ(PlayAndQuit(dir, "key f\ntype beacon\nkey Enter\nwait 2500\nkey Enter\nwait 2500\n",
                         {"--display", "vga"}),
             "2\r\n");
+}
+
+// A Live Text window of five rows on a blue panel (mode 16 lines are 15 pixels apart); the search
+// reads the file named by the last word of the 'tv' line, the window shows the one on the next line.
+constexpr int kWindowX1 = 20, kWindowY1 = 20, kWindowX2 = 300, kWindowRows = 5;
+
+std::string LiveTextScreen(int k, const std::string& searched, const std::string& shown) {
+  return NumberedScreen(
+      k, {"O1", "RF10 10 320 110", "O14", "tv20 20 300 100 DEFAULT " + searched, "0 " + shown});
+}
+
+// Notes of more than two 3000-byte blocks; the line with the word, if any, crosses the first boundary.
+std::string Notes(bool with_word) {
+  std::string text;
+  for (int i = 0; text.size() < 2980; ++i) text += "Note " + std::to_string(i) + ": the harbour\r\n";
+  text.resize(2980);
+  text += "\r\nNote: the " + std::string(with_word ? "lighthouse" : "lamp room") + " keeper\r\n";
+  for (int i = 0; text.size() < 7000; ++i) text += "Note " + std::to_string(i) + ": the harbour\r\n";
+  return text;
+}
+
+std::string ScrambledLiveText(std::string_view plain) {
+  std::string stored(reinterpret_cast<const char*>(kScrambleMarker), 2);
+  for (char c : plain) stored.push_back(static_cast<char>(ScrambleByte(static_cast<uint8_t>(c))));
+  return stored;
+}
+
+TEST(Search, AHitInALiveTextFileOpensTheWindowAtIt) {
+  for (bool scrambled : {false, true}) {
+    const std::string notes = Notes(true);
+    ASSERT_LT(notes.find("lighthouse"), 3000u);
+    ASSERT_GT(notes.find("lighthouse") + 10, 3000u);
+    const auto dir = MakeList({{"S1.SCR", NumberedScreen(1)},
+                               {"S2.SCR", LiveTextScreen(2, "NOTES.TXT", "NOTES.TXT")},
+                               {"S3.SCR", NumberedScreen(3, {"; the lighthouse"})}});
+    WriteFile(dir / "NOTES.TXT", scrambled ? ScrambledLiveText(notes) : notes);
+    // Two Esc: one ends the window's search at its hit, one the window; the screen search goes on
+    // by itself and stops at screen 3.
+    const auto run = RunHeadless(dir,
+                                 Paced("key f\ntype lighthouse\nkey Enter\nsnap hit.png\nkey Esc\nkey "
+                                       "Esc\nsnap next.png\nkey Esc\nkey q\nkey y\n"),
+                                 {"show.cfg"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const auto hit = ReadSnapshot(dir / "hit.png");
+    for (int row = 0; row < kWindowRows; ++row) {
+      const int y = kWindowY1 + row * 15 + 7;
+      // The hit stands on the first row: colour 0 on colour 7.
+      EXPECT_EQ(hit.At(kWindowX2 - 2, y), row == 0 ? 7 : 1) << "row " << row << " scrambled " << scrambled;
+      EXPECT_EQ(hit.Count(kWindowX1, y - 6, kWindowX2, y + 6, 0) > 100, row == 0) << "row " << row;
+    }
+    EXPECT_EQ(ReadSnapshot(dir / "next.png").At(kProbeX, kProbeY), 3);
+    EXPECT_EQ(ReadFile(dir / "resume"), "3\r\n");
+  }
+}
+
+TEST(Search, ALiveTextFileIsTheLastWordOfItsTvLine) {
+  struct Case {
+    const char* what;
+    std::string searched, shown;
+  };
+  // None of these gives a hit at screen 2, so the search stops at screen 3's text.
+  const Case cases[] = {
+      {"the file on the second line is not searched", "OTHER.TXT", "NOTES.TXT"},
+      {"a file without the word", "OTHER.TXT", "OTHER.TXT"},
+      {"a missing file", "MISSING.TXT", "MISSING.TXT"},
+      {"a directory", "NOTESDIR", "NOTES.TXT"},
+  };
+  for (const Case& c : cases) {
+    const auto dir = MakeList({{"S1.SCR", NumberedScreen(1)},
+                               {"S2.SCR", LiveTextScreen(2, c.searched, c.shown)},
+                               {"S3.SCR", NumberedScreen(3, {"; the lighthouse"})}});
+    WriteFile(dir / "NOTES.TXT", Notes(true));
+    WriteFile(dir / "OTHER.TXT", Notes(false));
+    fs::create_directories(dir / "NOTESDIR");
+    EXPECT_EQ(PlayAndQuit(dir, "key f\ntype lighthouse\nkey Enter\nkey Esc\n"), "3\r\n") << c.what;
+  }
+}
+
+// The demo: the title screen names the word, the Live Text screen's guide holds it, nothing else does.
+TEST(Search, TheDemoFindsItsWordOnTheTitleAndInTheGuide) {
+  const auto dir = TestDir();
+  fs::copy(fs::path(KELPY_BUILD_DIR) / "demo", dir, fs::copy_options::recursive);
+  fs::remove(dir / "resume");
+  const std::string events =
+      "wait 6000\n" + Paced(
+                          "key f\ntype lighthouse\nkey Enter\nwait 3000\nsnap title.png\nkey Enter\n"
+                          "wait 3000\nsnap guide.png\nkey Esc\nkey Esc\nwait 3000\nsnap none.png\nkey x\n"
+                          "wait 3000\nkey q\nkey y\n");
+  const auto run = RunHeadless(dir, events, {"kelpy.cfg"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  // Mode 14, 640 x 200: the title's black band on blue; the window of the guide with its hit lines
+  // in colour 7; "Nothing found." in a box about the centre.
+  const auto title = ReadSnapshot(dir / "title.png");
+  EXPECT_EQ(title.At(30, 30), 1);
+  EXPECT_EQ(title.At(100, 20), 0);
+  EXPECT_GT(ReadSnapshot(dir / "guide.png").Count(40, 70, 600, 199, 7), 2000);
+  EXPECT_EQ(ReadSnapshot(dir / "none.png").At(255, 81), 3);
+  int entries = 0;
+  for (char c : ReadFile(dir / "kelpy.cfg")) entries += c == '\n';
+  EXPECT_EQ(ReadFile(dir / "resume"), std::to_string(entries) + "\r\n") << "the last screen is current";
 }
 
 }  // namespace

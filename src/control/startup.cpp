@@ -53,11 +53,6 @@ void PrintBanner() {
   Shutdown();
 }
 
-bool IsListFileName(const std::string& upper) {
-  const auto at = upper.find(".CFG");
-  return at != std::string::npos && at >= 1;
-}
-
 void ShowSingleScreen(const std::string& name) {
   CurrentScreenName = Cut(name, kScreenNameMax);
   ShowScreen("");

@@ -12,7 +12,6 @@ namespace kelpy {
 
 namespace {
 
-constexpr std::string_view kRomFont = "DEFAULT";
 constexpr std::size_t kFontNameMax = 8;
 constexpr std::string_view kTabSpaces = "     ";
 constexpr int kRomCharWidth = 8;

@@ -12,6 +12,8 @@ namespace kelpy::gfx {
 
 // Larger pictures are refused: no display comes near, and the sizes stay far from overflow.
 inline constexpr int32_t kPictureMaxSide = 16384;
+// A picture file is read whole, up to this size.
+inline constexpr std::size_t kPictureFileMax = std::size_t{64} << 20;
 
 struct Picture {
   int32_t width = 0;

@@ -101,6 +101,9 @@ void FillCommand() {
 }
 
 // The search phrase goes on to the Live Text window alone.
+// Every letter that CarryOut gives a case of its own.
+constexpr std::string_view kCommandLetters = "AaCDdEFfHhIiJjKLlmnOPQRrSsTtUuvWwxZz";
+
 void CarryOut(char letter, std::string_view search_phrase) {
   switch (letter) {
     case 'A':
@@ -210,6 +213,10 @@ void CarryOut(char letter, std::string_view search_phrase) {
 }
 
 }  // namespace
+
+bool NamesCommand(char letter) {
+  return letter != '\0' && kCommandLetters.find(letter) != std::string_view::npos;
+}
 
 std::string_view TextArgument() {
   const std::string_view line = Reader.ScriptLine;

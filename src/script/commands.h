@@ -10,6 +10,8 @@ namespace kelpy {
 inline uint8_t LineThickness = 1;
 
 void ExecuteNextLine(std::string_view search_phrase);
+// The letters the dispatcher carries out; a line that begins with any other character does nothing.
+bool NamesCommand(char letter);
 
 // A duration field as the script waits it: unsigned 16-bit milliseconds.
 void WaitField(int16_t field);
@@ -39,5 +41,7 @@ struct LiveTextLine {
   std::string file_name;
 };
 LiveTextLine ReadLiveTextLine();
+// The same taken from ScriptLine as it stands.
+LiveTextLine ParseLiveTextLine();
 
 }  // namespace kelpy

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelpy {
 
@@ -22,6 +23,12 @@ struct ReaderState {
   bool ChunkBufferHeld = false;
   std::string PendingScreenName;
   int32_t SavedBytesRemaining = 0;
+  // What the last ReadScriptLine dropped: bytes past the 100th character of the line, and line feeds
+  // inside it that ended no line (a file whose lines end in line feeds alone is one long line).
+  bool ScriptLineCut = false;
+  bool ScriptLineJoined = false;
+  // The number fields of the current line that held text other than a number (each read as 0).
+  std::vector<std::string> UnreadableFields;
 };
 inline ReaderState Reader;
 

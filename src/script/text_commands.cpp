@@ -56,15 +56,12 @@ void TextBlock(const TextPlace& place) {
 // 'tv': the window's corners and font on this line, its speed and file on the next. The viewer shows
 // its hints whatever the screen did to the status bar.
 void LiveTextWindow(std::string_view search_phrase) {
-  const int16_t x1 = NextNumberField();
-  const int16_t y1 = NextNumberField();
-  const int16_t x2 = NextNumberField();
-  const int16_t y2 = NextNumberField();
+  const Corners c = NextCorners();
   DrawTextInFont("", RestOfLine());
   const LiveTextLine line = ReadLiveTextLine();
   const bool enabled = StatusBarEnabled;
   StatusBarEnabled = true;
-  LiveText(x1, y1, x2, y2, line.file_name, search_phrase, static_cast<uint8_t>(line.speed));
+  LiveText(c.x1, c.y1, c.x2, c.y2, line.file_name, search_phrase, static_cast<uint8_t>(line.speed));
   StatusBarEnabled = enabled;
   Reader.ScriptLine = "  ";
 }
@@ -73,6 +70,10 @@ void LiveTextWindow(std::string_view search_phrase) {
 
 LiveTextLine ReadLiveTextLine() {
   ReadScriptLine();
+  return ParseLiveTextLine();
+}
+
+LiveTextLine ParseLiveTextLine() {
   Reader.FieldCursor = 1;
   LiveTextLine line;
   line.speed = NextNumberField();
