@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "picture_files.h"
 #include "support/run.h"
 
 namespace kelpy::testing {
@@ -20,7 +21,9 @@ RunResult Check(const fs::path& dir, const std::vector<std::string>& args) {
 fs::path BrokenPresentation() {
   const fs::path dir = TestDir();
   const fs::path demo = fs::path(KELPY_BUILD_DIR) / "demo";
-  fs::copy_file(demo / "LOGO16.PCX", dir / "LOGO16.PCX");
+  pictures::Image box{200, 100, std::vector<uint8_t>(200 * 100, 1), {0x000000, 0xFFFFFF}};
+  const std::vector<uint8_t> pcx = pictures::EncodePcx(box, {});
+  WriteFile(dir / "BOX.PCX", std::string_view(reinterpret_cast<const char*>(pcx.data()), pcx.size()));
   fs::copy_file(demo / "BODY.QFN", dir / "BODY.QFN");
   WriteFile(dir / "BAD.QFN", "short");
   WriteFile(dir / "BROKEN.PCX", "not a picture at all");
@@ -34,10 +37,10 @@ fs::path BrokenPresentation() {
                                   "O15",
                                   "C100 5o 20",
                                   "Background in blue",
-                                  "HNlogo16.pcx 600 300",
+                                  "HNbox.pcx 500 300",
                                   "Hnnopic.pcx",
                                   "H broken.pcx 1x 2",
-                                  "HXlogo16.pcx",
+                                  "HXbox.pcx",
                                   "ti10 10 BODY",
                                   "a font that loads",
                                   "tl10 10 NOFONT",
@@ -91,7 +94,7 @@ TEST(Check, EachFaultOfABrokenPresentationIsOneLineAtItsFileAndLine) {
       "show.cfg:134: warning: more than 132 entries: this one and the 1 after it are ignored\n"
       "main.scr:2: warning: '5o' is not a number: the field reads as 0\n"
       "main.scr:3: warning: 'B' names no command: the line does nothing\n"
-      "main.scr:4: warning: picture 'LOGO16.PCX' (640x200 at 600,300) does not fit video mode 16 (640x350): "
+      "main.scr:4: warning: picture 'BOX.PCX' (200x100 at 500,300) does not fit video mode 16 (640x350): "
       "what lies outside is cut\n"
       "main.scr:5: warning: picture 'NOPIC.PCX' not found\n"
       "main.scr:6: warning: picture 'BROKEN.PCX' is no PCX picture the player can show\n"
@@ -137,13 +140,14 @@ TEST(Check, EachFaultOfABrokenPresentationIsOneLineAtItsFileAndLine) {
 TEST(Check, APresentationWithNothingMissingExitsWithZero) {
   const fs::path dir = TestDir();
   WriteFile(dir / "kelpy.cfg", "a.scr\r\nB.SCR\r\n");
-  WriteFile(dir / "A.SCR", ScreenFile({"O4", "RF0 0 10 10", "s NOWHERE.EXE"}));
+  // A comment loses nothing at its 100th character.
+  WriteFile(dir / "A.SCR", ScreenFile({"; " + std::string(120, 'c'), "O4", "RF0 0 10 10", "s NOWHERE.EXE"}));
   WriteFile(dir / "b.scr", ScreenFile({"mode6", "ti320 240 DEFAULT", "bottom line", "D100"}));
   const RunResult run = Check(dir, {});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(
       run.out,
-      "A.SCR:3: warning: program 'NOWHERE.EXE' is not in the current directory or along PATH: nothing runs\n"
+      "A.SCR:4: warning: program 'NOWHERE.EXE' is not in the current directory or along PATH: nothing runs\n"
       "checked 2 screen files, 0 pictures, 0 fonts, 0 Live Text files: 1 warning, 0 files missing or "
       "unreadable\n");
 }

@@ -48,11 +48,16 @@ std::string Letters(std::string_view line) {
   return std::string(line.substr(0, 2));
 }
 
-// The next line as ReadScriptLine gives it, with what the reading dropped.
-void NextLine(ScreenRead& screen) {
+void ReportCut(const ScreenRead& screen) {
+  if (Reader.ScriptLineCut) screen.Warn("line longer than 100 characters: the rest of it is dropped");
+}
+
+// The next line as ReadScriptLine gives it, with what the reading dropped. What a comment loses at its
+// 100th character is no loss: the cut is told for command lines and the lines commands take as data.
+void NextLine(ScreenRead& screen, bool data = true) {
   ReadScriptLine();
   ++screen.line;
-  if (Reader.ScriptLineCut) screen.Warn("line longer than 100 characters: the rest of it is dropped");
+  if (data) ReportCut(screen);
   if (Reader.ScriptLineJoined)
     screen.Warn("line feeds without carriage returns end no line: the player reads these lines as one");
 }
@@ -266,6 +271,7 @@ void CheckLine(ScreenRead& screen) {
       screen.Warn(Quoted(std::string(1, letter)) + " names no command: the line does nothing");
     return;
   }
+  ReportCut(screen);
   switch (letter) {
     case 't':
       TextLines(screen, sub_letter);
@@ -320,7 +326,7 @@ void CheckLine(ScreenRead& screen) {
 
 void ReadScreenFile(ScreenRead& screen) {
   while (Reader.BytesRemaining > 0 && !screen.ends_screen) {
-    NextLine(screen);
+    NextLine(screen, false);
     CheckLine(screen);
   }
   CloseScreenFile();

@@ -25,11 +25,18 @@ bool StartFrameRecording(const std::string& path, std::string& error) {
 }
 
 void RecordShownFrame() {
-  if (recorder) recorder->Show(CurrentFrame(), ActiveBackend().now());
+  if (!recorder) return;
+  const uint64_t serial = CurrentFrameSerial();
+  if (recorder->Knows(serial)) return;
+  Frame frame = CurrentFrame();
+  frame.serial = serial;
+  recorder->Show(frame, ActiveBackend().now());
 }
 
 void FinishFrameRecording() {
   if (!recorder) return;
+  // A run that never polled or waited has still shown its last picture.
+  if (recorder->Empty()) RecordShownFrame();
   recorder->Finish(ActiveBackend().now());
   recorder.reset();
 }

@@ -94,7 +94,7 @@ void GifRecorder::Finish(uint32_t now) {
 
 // A pixel has changed when its index has, or the colour its index shows.
 GifRecorder::Rect GifRecorder::ChangedSince(const Frame& frame) const {
-  std::array<bool, 256> recoloured = {};
+  std::array<uint8_t, 256> recoloured = {};
   bool any_recoloured = false;
   for (int i = 0; i < 256; ++i) {
     recoloured[i] = frame.rgb[i] != latest_.rgb[i];
@@ -187,13 +187,13 @@ void GifRecorder::WriteWhole(int delay) {
 void GifRecorder::WriteChange(int delay) {
   const Rect& r = pending_rect_;
   const auto width = static_cast<std::size_t>(r.x2 - r.x1);
-  std::array<bool, 256> recoloured = {};
+  std::array<uint8_t, 256> recoloured = {};
   for (int i = 0; i < 256; ++i) recoloured[i] = latest_.rgb[i] != written_.rgb[i];
   std::vector<uint8_t> values(width * (r.y2 - r.y1));
   std::vector<uint8_t> same(values.size());
-  std::array<bool, 256> used = {};
-  std::array<bool, 256> present = {};
-  bool any_same = false;
+  std::array<uint8_t, 256> used = {};     // shown by a changed pixel
+  std::array<uint8_t, 256> present = {};  // shown by an unchanged one
+  uint8_t any_same = 0;
   for (int y = r.y1; y < r.y2; ++y) {
     const std::size_t at = static_cast<std::size_t>(y) * latest_.width + r.x1;
     const uint8_t* now = latest_.pixels.data() + at;
@@ -202,13 +202,15 @@ void GifRecorder::WriteChange(int delay) {
     uint8_t* kept = same.data() + (y - r.y1) * width;
     std::copy_n(now, width, out);
     for (std::size_t x = 0; x < width; ++x) {
-      const bool unchanged = now[x] == before[x] && !recoloured[now[x]];
+      const uint8_t index = now[x];
+      const uint8_t unchanged = (index == before[x]) & (recoloured[index] ^ 1);
       kept[x] = unchanged;
-      any_same = any_same || unchanged;
-      (unchanged ? present : used)[now[x]] = true;
+      any_same |= unchanged;
+      used[index] |= unchanged ^ 1;
+      present[index] |= unchanged;
     }
   }
-  const auto highest = [](const std::array<bool, 256>& set, const std::array<bool, 256>& more) {
+  const auto highest = [](const std::array<uint8_t, 256>& set, const std::array<uint8_t, 256>& more) {
     int top = 0;
     for (int i = 0; i < 256; ++i)
       if (set[i] || more[i]) top = i;

@@ -34,6 +34,9 @@ class GifRecorder {
   // Creates the file; false when it cannot be.
   bool Open(const std::string& path);
   bool IsOpen() const { return gif_ != nullptr; }
+  // The frame of this serial is the last one shown.
+  bool Knows(uint64_t serial) const { return seen_ && serial == serial_; }
+  bool Empty() const { return !seen_; }
   // The display shows `frame` from `now` (milliseconds of the player's clock) on. A frame whose
   // serial was seen last time costs nothing; one whose pixels and colours are as before adds no frame.
   void Show(const Frame& frame, uint32_t now);

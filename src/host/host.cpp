@@ -15,6 +15,7 @@ Options options;
 const detail::Backend* backend = &detail::kHeadlessBackend;
 bool started = false;
 FrameSource frame_source = nullptr;
+FrameSerialSource frame_serial_source = nullptr;
 void (*close_handler)() = nullptr;
 void (*events_done_handler)() = nullptr;
 
@@ -26,6 +27,10 @@ constexpr double kTextAspect = 1.2;  // 640x400 on a 4:3 screen
 
 void SetFrameSource(FrameSource source) {
   frame_source = source;
+}
+
+void SetFrameSerialSource(FrameSerialSource source) {
+  frame_serial_source = source;
 }
 
 bool Start(const Options& requested, std::string& error) {
@@ -108,6 +113,10 @@ Frame BlankTextFrame() {
                .pixels = black.data(),
                .pixel_aspect = kTextAspect,
                .text_mode = true};
+}
+
+uint64_t CurrentFrameSerial() {
+  return frame_serial_source ? frame_serial_source() : 0;
 }
 
 Frame CurrentFrame() {

@@ -27,6 +27,9 @@ struct Frame {
 // The graphics kit hands the host a function that describes the current frame.
 using FrameSource = Frame (*)();
 void SetFrameSource(FrameSource source);
+// And the serial alone, so that a frame is built only when it is new.
+using FrameSerialSource = uint64_t (*)();
+void SetFrameSerialSource(FrameSerialSource source);
 
 struct Options {
   bool headless = false;

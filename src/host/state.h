@@ -12,6 +12,8 @@ namespace kelpy::host::detail {
 const Options& CurrentOptions();
 // The frame as the graphics kit describes it; a blank text screen before the kit has a mode.
 Frame CurrentFrame();
+// The serial of that frame, without building it.
+uint64_t CurrentFrameSerial();
 // What a text mode shows: black, 640x400.
 Frame BlankTextFrame();
 // The picture's pixel aspect on a 4:3 screen (text modes count as 640x400).
