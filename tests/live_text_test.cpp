@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -193,6 +194,28 @@ TEST(LiveText, F1ShowsTheHelpBoxAndAnyKeyTakesItAway) {
   Pages pages(20);
   EXPECT_EQ(pages.Find(played.Snap("after.png")), 0);
   EXPECT_EQ(played.Snap("after.png").Count(left, kY2 + 20, right, bottom, kFace), 0);
+}
+
+// A sparse file of 1 GiB: the notes at its start and again at its end, zero bytes between.
+TEST(LiveText, EndOnAGigabyteFileShowsItsLastLines) {
+  constexpr int kLines = 60;
+  const fs::path dir = TestDir();
+  const std::string notes = Notes(kLines);
+  {
+    std::ofstream out(dir / "big.txt", std::ios::binary);
+    out << notes;
+    out.seekp((std::streamoff{1} << 30) - static_cast<std::streamoff>(notes.size()));
+    out << notes;
+  }
+  ASSERT_EQ(fs::file_size(dir / "big.txt"), std::uintmax_t{1} << 30);
+  const Played played = PlayScreen(ViewerScreen("10 big.txt"),
+                                   Paced("key End\nsnap last.png\nkey Home\nsnap first.png"), {}, dir);
+  const Snapshot end = played.Snap("last.png");
+  const Snapshot home = played.Snap("first.png");
+  fs::remove(dir / "big.txt");
+  Pages pages(kLines);
+  EXPECT_EQ(pages.Find(end), kLines - kRows);
+  EXPECT_EQ(pages.Find(home), 0);
 }
 
 // The text-file rules of printing: a CR ends a line, a lone LF is part of one, Ctrl-Z ends the file.
