@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,22 @@ echo "$3" >> "$(dirname "$out")/titles"
 if [ -n "$6" ]; then cat "$6" >> "$out"; else cat >> "$out"; fi
 if [ -e "$(dirname "$out")/no-paper" ]; then echo "STATE: +media-empty-error" >&2; fi
 )";
+
+// The scheduler goes when the test's process goes, even when a crash skips the test's own stop.
+pid_t SpawnScheduler(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
 
 pid_t Spawn(const std::vector<std::string>& args, bool quiet) {
   std::vector<char*> argv;
@@ -102,7 +119,8 @@ class PrintServer : public ::testing::Test {
                   "/spool\nCacheDir " + dir + "/cache\nStateDir " + dir + "/state\nTempDir " + dir +
                   "/tmp\nServerBin " + dir + "/bin\nAccessLog " + dir + "/access_log\nErrorLog " + dir +
                   "/error_log\nPageLog " + dir + "/page_log\n");
-    scheduler_ = Spawn({kScheduler, "-f", "-c", dir + "/cupsd.conf", "-s", dir + "/cups-files.conf"}, false);
+    scheduler_ =
+        SpawnScheduler({kScheduler, "-f", "-c", dir + "/cupsd.conf", "-s", dir + "/cups-files.conf"});
     ASSERT_GT(scheduler_, 0) << "cupsd did not start";
     setenv("CUPS_SERVER", socket_.c_str(), 1);
     device_ = root_ / "device.out";
@@ -143,9 +161,19 @@ std::string ViewerScreen() {
 constexpr int kBoxLeft = 319 - 80 - 8, kBoxRight = kBoxLeft + 160 + 15, kBoxTop = 174 - 15 - 8;
 constexpr uint8_t kFace = 3;
 
+// A directory beside the test's own, which the test's runs leave alone.
+fs::path SideDir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const fs::path dir = fs::path(KELPY_BUILD_DIR) / "test-runs" /
+                       (std::string(info->test_suite_name()) + "." + info->name() + ".message");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
 // The first line of the box as the ROM font draws it, centred on the box.
 Snapshot MessageLine(const std::string& text) {
-  const fs::path dir = TestDir();
+  const fs::path dir = SideDir();
   const int y = kBoxTop + 6;
   const int x = kBoxLeft + 8 + 80 - 4 * static_cast<int>(text.size());
   const Played played = PlayScreen(
@@ -159,6 +187,7 @@ Snapshot MessageLine(const std::string& text) {
 
 // The text pixels of the box's first line, from its first text column to its last.
 std::vector<std::string> LineShape(const Snapshot& shot) {
+  if (shot.pixels.empty()) return {};
   const int y = kBoxTop + 6;
   std::vector<std::string> rows;
   for (int row = y; row < y + 14; ++row) {
@@ -216,15 +245,23 @@ TEST_F(PrintServer, APrinterOutOfPaperSaysSoAndPrintsNothing) {
   EXPECT_EQ(ReadFile(device_), printed);
 }
 
-TEST_F(PrintServer, AServerThatIsNotThereIsAProblemWithThePrinter) {
+// No server, or a server without a default queue: a problem with the printer, and nothing printed.
+TEST_F(PrintServer, NoServerOrNoDefaultQueueIsAProblemWithThePrinter) {
   const fs::path dir = TestDir();
   WriteFile(dir / "notes.txt", kText);
-  setenv("CUPS_SERVER", (root_ / "absent.sock").c_str(), 1);
-  const Played played = PlayScreen(ViewerScreen(), Paced("key p\nkey y\nsnap problem.png"), {}, dir);
-  const Snapshot problem = played.Snap("problem.png");
-  const Snapshot expected = MessageLine("Problem with printer");
-  EXPECT_TRUE(SameLine(problem, expected));
-  EXPECT_FALSE(fs::exists(device_));
+  ASSERT_EQ(
+      RunTool({"/usr/sbin/lpadmin", "-p", "other", "-E", "-v", "kelpytest:" + device_.string(), "-m", "raw"}),
+      0);
+  ASSERT_EQ(RunTool({"/usr/sbin/lpadmin", "-x", kQueue}), 0);
+  for (const bool server : {true, false}) {
+    SCOPED_TRACE(server ? "no default queue" : "no server");
+    if (!server) setenv("CUPS_SERVER", (root_ / "absent.sock").c_str(), 1);
+    const Played played = PlayScreen(ViewerScreen(), Paced("key p\nkey y\nsnap problem.png"), {}, dir);
+    const Snapshot problem = played.Snap("problem.png");
+    const Snapshot expected = MessageLine("Problem with printer");
+    EXPECT_TRUE(SameLine(problem, expected));
+    EXPECT_FALSE(fs::exists(device_));
+  }
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ std::string ReferenceScreen(const std::vector<std::string>& lines) {
 }
 
 bool SameWindow(const Snapshot& a, const Snapshot& b) {
+  if (a.pixels.empty() || b.pixels.empty()) return false;
   for (int y = kY1; y <= kY2; ++y)
     for (int x = kX1; x <= kX2; ++x)
       if (a.At(x, y) != b.At(x, y)) return false;

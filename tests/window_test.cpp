@@ -73,11 +73,10 @@ class Window : public ::testing::Test {
     ASSERT_FALSE(display_.Name().empty()) << "Xvfb could not be started (scripts/setup.sh installs it)";
     setenv("DISPLAY", display_.Name().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
-    // The window's system libraries (X11, D-Bus and the drivers SDL loads and unloads itself) keep
-    // allocations for the life of the process, which a sanitizer build would report as leaks of ours;
-    // the headless runs keep the leak check on our own code.
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
+    // In the sanitizer build: the X and D-Bus client libraries keep allocations of their own to the
+    // end of the process, which are no fault of the player's; memory errors are still caught.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
   }
   VirtualDisplay display_;
 };

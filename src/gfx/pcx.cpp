@@ -100,18 +100,31 @@ constexpr std::array<uint64_t, 256> kSpreadBits = [] {
   return table;
 }();
 
+// Eight pixels from each byte column of the 1-bit planes, plane p giving bit p of the value.
+template <int planes>
+void SpreadPlanes(const uint8_t* line, std::size_t stride, uint8_t* row) {
+  for (std::size_t at = 0; at < stride; ++at) {
+    uint64_t pixels = 0;
+    for (int plane = 0; plane < planes; ++plane) pixels |= kSpreadBits[line[plane * stride + at]] << plane;
+    std::memcpy(row + 8 * at, &pixels, sizeof pixels);
+  }
+}
+
 // One row of pixel values from its planes, each `bytes_per_line` long. `row` has room for every
 // pixel the line's bytes hold; the picture's width of them count.
 void AssembleRow(const std::vector<uint8_t>& line, const PcxHeader& header, std::vector<uint8_t>& row) {
   const auto stride = static_cast<std::size_t>(header.bytes_per_line);
   if (header.bits == 1) {
-    for (std::size_t at = 0; at < stride; ++at) {
-      uint64_t pixels = 0;
-      for (int plane = 0; plane < header.planes; ++plane)
-        pixels |= kSpreadBits[line[plane * stride + at]] << plane;
-      std::memcpy(row.data() + 8 * at, &pixels, sizeof pixels);
+    switch (header.planes) {
+      case 1:
+        return SpreadPlanes<1>(line.data(), stride, row.data());
+      case 2:
+        return SpreadPlanes<2>(line.data(), stride, row.data());
+      case 3:
+        return SpreadPlanes<3>(line.data(), stride, row.data());
+      default:
+        return SpreadPlanes<4>(line.data(), stride, row.data());
     }
-    return;
   }
   const int per_byte = 8 / header.bits, mask = (1 << header.bits) - 1;
   for (std::size_t at = 0; at < stride; ++at) {

@@ -14,6 +14,7 @@
 #include "common/shared.h"
 #include "fonts/fonts.h"
 #include "gfx/gfx.h"
+#include "host/file_read.h"
 #include "host/host.h"
 #include "livetext/viewer.h"
 #include "ui/draw_state.h"
@@ -55,19 +56,6 @@ int AutoScrollDelay(uint8_t speed) {
   constexpr int kSlowest = 2048;
   if (speed >= 1 && speed <= 8) return kSlowest >> (speed - 1);
   return speed == 9 ? 0 : -1;
-}
-
-// A file that can be opened for reading, and is a file.
-std::FILE* OpenTextFile(std::string_view name) {
-  const auto path = host::ResolveDosName(Cut(name, kNameMax));
-  if (!path) return nullptr;
-  std::FILE* file = std::fopen(path->c_str(), "rb");
-  struct stat info {};
-  if (file && (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))) {
-    std::fclose(file);
-    file = nullptr;
-  }
-  return file;
 }
 
 bool ReadMarker(std::FILE* file) {
@@ -263,7 +251,7 @@ void LiveText(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view f
               std::string_view search_text, uint8_t speed) {
   SetTextJustify(-1, 1);
   if (file_name.empty()) return;
-  std::FILE* opened = OpenTextFile(file_name);
+  std::FILE* opened = host::OpenDosFile(Cut(file_name, kNameMax));
   if (!opened) return;
   LiveTextFile file(opened);
   // The window lives for this call only.
