@@ -233,6 +233,20 @@ TEST(CanvasPlace, ModesFillTheCanvasAsFarAsWholeNumbersAllow) {
   }
 }
 
+TEST(GifRecorder, ARecordingThatCannotBeWrittenSaysSoOnce) {
+  GifRecorder recorder;
+  ASSERT_TRUE(recorder.Open("/dev/full"));
+  Display display;
+  ::testing::internal::CaptureStderr();
+  for (uint32_t t = 0; t < 2000; t += 100) {
+    display.Fill(0, 0, 64, 48, static_cast<uint8_t>(t / 100 % 16));
+    recorder.Show(display.Shown(), t);
+  }
+  recorder.Finish(3000);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "kelpy: cannot write the recording /dev/full\n");
+  EXPECT_FALSE(recorder.IsOpen());
+}
+
 TEST(GifRecorder, AFileThatCannotBeCreatedIsRefused) {
   GifRecorder recorder;
   EXPECT_FALSE(recorder.Open((testing::TestDir() / "no" / "such" / "run.gif").string()));
