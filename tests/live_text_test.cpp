@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -179,20 +180,53 @@ TEST(LiveText, SearchHighlightsEveryMatchingLine) {
   EXPECT_EQ(pages.Find(played.Snap("c.png")), 13) << "Esc keeps the hit's page, drawn plain";
 }
 
+// F1, the ';' of the same code and the middle button all open it.
 TEST(LiveText, F1ShowsTheHelpBoxAndAnyKeyTakesItAway) {
-  const Played played =
-      PlayNotes("10 notes.txt", Paced("key F1\nsnap help.png\nkey x\nsnap after.png"), Notes(20));
-  const Snapshot help = played.Snap("help.png");
   // Thirteen lines of at most 32 characters, centred on the screen.
   const int left = 319 - 128 - 8, right = left + 256 + 15, top = 174 - (15 * 13) / 2 - 8,
             bottom = top + 15 * 14;
-  EXPECT_EQ(help.At(left + 1, top + 1), kFace);
-  EXPECT_EQ(help.At(right - 1, bottom - 1), kFace);
-  EXPECT_NE(help.At(left - 1, top + 1), kFace);
-  EXPECT_GT(help.Count(left, top, right, bottom, 0), 1500) << "its lines";
   Pages pages(20);
-  EXPECT_EQ(pages.Find(played.Snap("after.png")), 0);
-  EXPECT_EQ(played.Snap("after.png").Count(left, kY2 + 20, right, bottom, kFace), 0);
+  std::vector<uint8_t> first_box;
+  for (const char* open : {"key F1", "key ;", "click 320 174 middle"}) {
+    SCOPED_TRACE(open);
+    const Played played = PlayNotes(
+        "10 notes.txt", Paced(std::string(open) + "\nsnap help.png\nkey x\nsnap after.png"), Notes(20));
+    const Snapshot help = played.Snap("help.png");
+    ASSERT_FALSE(help.pixels.empty());
+    EXPECT_EQ(help.At(left + 1, top + 1), kFace);
+    EXPECT_EQ(help.At(right - 1, bottom - 1), kFace);
+    EXPECT_NE(help.At(left - 1, top + 1), kFace);
+    EXPECT_GT(help.Count(left, top, right, bottom, 0), 1500) << "its lines";
+    if (first_box.empty())
+      first_box = help.pixels;
+    else
+      EXPECT_EQ(help.pixels, first_box) << "the same box";
+    const Snapshot after = played.Snap("after.png");
+    EXPECT_EQ(pages.Find(after), 0);
+    EXPECT_EQ(after.Count(left, kY2 + 20, right, bottom, kFace), 0);
+  }
+}
+
+// A sparse file of 1 GiB: the notes at its start and again at its end, zero bytes between.
+TEST(LiveText, EndOnAGigabyteFileShowsItsLastLines) {
+  constexpr int kLines = 60;
+  const fs::path dir = TestDir();
+  const std::string notes = Notes(kLines);
+  {
+    std::ofstream out(dir / "big.txt", std::ios::binary);
+    out << notes;
+    out.seekp((std::streamoff{1} << 30) - static_cast<std::streamoff>(notes.size()));
+    out << notes;
+  }
+  ASSERT_EQ(fs::file_size(dir / "big.txt"), std::uintmax_t{1} << 30);
+  const Played played = PlayScreen(ViewerScreen("10 big.txt"),
+                                   Paced("key End\nsnap last.png\nkey Home\nsnap first.png"), {}, dir);
+  const Snapshot end = played.Snap("last.png");
+  const Snapshot home = played.Snap("first.png");
+  fs::remove(dir / "big.txt");
+  Pages pages(kLines);
+  EXPECT_EQ(pages.Find(end), kLines - kRows);
+  EXPECT_EQ(pages.Find(home), 0);
 }
 
 // The text-file rules of printing: a CR ends a line, a lone LF is part of one, Ctrl-Z ends the file.

@@ -125,7 +125,7 @@ TEST(Search, EachEntryIsJudgedByItsOwnEnding) {
       {{{"A.SCR", start}, {"X.GIF", found}, {"D.SCR", end}}, "2\r\n"},
       {{{"A.SCR", start}, {"X.PCX", found}, {"D.SCR", end}}, "3\r\n"},
       {{{"A.SCR", start}, {"NOTEXE", found}, {"D.SCR", end}}, "2\r\n"},
-      {{{"A.SCR", start}, {"MISSING.SCR", ""}, {"C.SCR", found}, {"D.SCR", end}}, "3\r\n"},
+      {{{"A.SCR", start}, {"EMPTY.SCR", ""}, {"C.SCR", found}, {"D.SCR", end}}, "3\r\n"},
   };
   for (const Case& c : cases) {
     const auto dir = MakeList(c.entries);
@@ -270,6 +270,30 @@ TEST(Search, ALiveTextFileIsTheLastWordOfItsTvLine) {
     fs::create_directories(dir / "NOTESDIR");
     EXPECT_EQ(PlayAndQuit(dir, "key f\ntype lighthouse\nkey Enter\nkey Esc\n"), "3\r\n") << c.what;
   }
+}
+
+// The demo: the title screen names the word, the Live Text screen's guide holds it, nothing else does.
+TEST(Search, TheDemoFindsItsWordOnTheTitleAndInTheGuide) {
+  const auto dir = TestDir();
+  fs::copy(fs::path(KELPY_BUILD_DIR) / "demo", dir, fs::copy_options::recursive);
+  fs::remove(dir / "resume");
+  const std::string events =
+      "wait 6000\n" + Paced(
+                          "key f\ntype lighthouse\nkey Enter\nwait 3000\nsnap title.png\nkey Enter\n"
+                          "wait 3000\nsnap guide.png\nkey Esc\nkey Esc\nwait 3000\nsnap none.png\nkey x\n"
+                          "wait 3000\nkey q\nkey y\n");
+  const auto run = RunHeadless(dir, events, {"kelpy.cfg"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  // Mode 14, 640 x 200: the title's black band on blue; the window of the guide with its hit lines
+  // in colour 7; "Nothing found." in a box about the centre.
+  const auto title = ReadSnapshot(dir / "title.png");
+  EXPECT_EQ(title.At(30, 30), 1);
+  EXPECT_EQ(title.At(100, 20), 0);
+  EXPECT_GT(ReadSnapshot(dir / "guide.png").Count(40, 70, 600, 199, 7), 2000);
+  EXPECT_EQ(ReadSnapshot(dir / "none.png").At(255, 81), 3);
+  int entries = 0;
+  for (char c : ReadFile(dir / "kelpy.cfg")) entries += c == '\n';
+  EXPECT_EQ(ReadFile(dir / "resume"), std::to_string(entries) + "\r\n") << "the last screen is current";
 }
 
 }  // namespace

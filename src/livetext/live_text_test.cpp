@@ -56,5 +56,35 @@ TEST_F(LiveTextTest, NothingIsDrawnForAFileThatCannotBeOpened) {
   }
 }
 
+// Windows that hold no row draw nothing, and the keys still work: End, Page Down, then Esc leaves.
+TEST_F(LiveTextTest, AWindowWithoutRowsDrawsNothingAndStillEnds) {
+  Notes(40);
+  testing::WriteFile(dir_ / "events.txt",
+                     "wait 40\nkey End\nwait 40\nkey PgDn\nwait 40\nkey Up\nwait 40\nkey Esc\n");
+  struct Case {
+    const char* what;
+    int16_t x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {"bottom above top", 20, 100, 300, 20},
+      {"right left of left", 300, 20, 20, 100},
+      {"lower than a line", 20, 20, 300, 30},
+      {"below the screen", 20, 400, 300, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartKit({.events_file = "events.txt"});
+    GfxSetColor(5);
+    GfxRect(0, GfxMaxX(), 0, GfxMaxY());
+    const uint32_t start = host::Now();
+    LiveText(c.x1, c.y1, c.x2, c.y2, "notes.txt", "", 0);
+    int changed = 0;
+    for (int y = 0; y <= GfxMaxY(); ++y)
+      for (int x = 0; x <= GfxMaxX(); ++x) changed += GfxGetPixel(x, y) != 5;
+    EXPECT_EQ(changed, 0);
+    EXPECT_GE(host::Now() - start, 160u) << "open until the Esc";
+  }
+}
+
 }  // namespace
 }  // namespace kelpy

@@ -3,13 +3,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "common/scramble.h"
 #include "common/shared.h"
 #include "gfx/gfx.h"
-#include "host/host.h"
+#include "host/file_read.h"
 #include "navigation/phrase_scanner.h"
 #include "navigation/presentation.h"
 #include "navigation/screen_list.h"
@@ -44,11 +43,7 @@ bool StartsWithMarker(const uint8_t* bytes, std::size_t size) {
 
 // True when a line of the named Live Text file holds FindText.
 bool LiveTextFileHolds(std::string_view name) {
-  const std::optional<std::string> path = host::ResolveDosName(name);
-  // Only a regular file is a Live Text file: a directory or a device of that name gives no hit.
-  std::error_code error;
-  if (!path || !std::filesystem::is_regular_file(*path, error)) return false;
-  std::FILE* file = std::fopen(path->c_str(), "rb");
+  std::FILE* file = host::OpenDosFile(name);
   if (file == nullptr) return false;
   std::size_t size = ReadBlocks(file);
   const bool scrambled = StartsWithMarker(BlockBuffer.get(), size);
