@@ -155,6 +155,7 @@ TEST(Check, APresentationWithNothingMissingExitsWithZero) {
 TEST(Check, ASingleScreenOrAMissingListIsCheckedAsThePlayerWouldTakeIt) {
   const fs::path dir = TestDir();
   WriteFile(dir / "one.scr", ScreenFile({"Hnnone.pcx"}));
+  WriteFile(dir / "vga.scr", ScreenFile({"mode6"}));
   const struct {
     std::vector<std::string> args;
     int exit_code;
@@ -170,6 +171,13 @@ TEST(Check, ASingleScreenOrAMissingListIsCheckedAsThePlayerWouldTakeIt) {
        "gone.cfg: warning: list file not found or unreadable: the player ends at once\n"
        "checked 0 screen files, 0 pictures, 0 fonts, 0 Live Text files: 1 warning, 1 file missing or "
        "unreadable\n"},
+      {{"vga.scr"}, 0, "checked 1 screen file, 0 pictures, 0 fonts, 0 Live Text files: no warnings\n"},
+      {{"--display", "cga", "vga.scr"},
+       0,
+       "vga.scr:1: warning: video mode code 6 asks for mode 18, which the display does not offer: the player "
+       "shows its notice\n"
+       "checked 1 screen file, 0 pictures, 0 fonts, 0 Live Text files: 1 warning, 0 files missing or "
+       "unreadable\n"},
       {{"one.scr", "elsewhere"},
        1,
        "one.scr:1: warning: picture 'NONE.PCX' not found\n"
@@ -178,7 +186,7 @@ TEST(Check, ASingleScreenOrAMissingListIsCheckedAsThePlayerWouldTakeIt) {
        "unreadable\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args[0]);
+    SCOPED_TRACE(c.args.back());
     const RunResult run = Check(dir, c.args);
     EXPECT_EQ(run.exit_code, c.exit_code);
     EXPECT_EQ(run.out, c.out);

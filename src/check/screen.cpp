@@ -315,8 +315,8 @@ void CheckLine(ScreenRead& screen) {
       HotSpotLine(screen);
       break;
     case 'Q':
-      NextLine(screen);
-      NextLine(screen);
+      NextLine(screen, false);
+      NextLine(screen, false);
       break;
     default:
       Fields(2, FieldCount(letter));

@@ -47,6 +47,7 @@ GifRecorder::~GifRecorder() {
 }
 
 bool GifRecorder::Open(const std::string& path) {
+  path_ = path;
   int error = 0;
   gif_ = EGifOpenFileName(path.c_str(), false, &error);
   if (gif_) EGifSetGifVersion(gif_, true);
@@ -88,7 +89,7 @@ void GifRecorder::Finish(uint32_t now) {
   if (pending_) WritePending(Centis(now) - Centis(pending_start_));
   if (!header_written_) WriteHeader();
   if (gif_ && EGifCloseFile(gif_, nullptr) != GIF_OK)
-    std::fputs("kelpy: cannot write the recording\n", stderr);
+    std::fprintf(stderr, "kelpy: cannot write the recording %s\n", path_.c_str());
   gif_ = nullptr;
 }
 
@@ -315,7 +316,7 @@ void GifRecorder::WriteControl(int delay, int transparent) {
 
 void GifRecorder::Fail() {
   if (!gif_) return;
-  std::fputs("kelpy: cannot write the recording\n", stderr);
+  std::fprintf(stderr, "kelpy: cannot write the recording %s\n", path_.c_str());
   EGifCloseFile(gif_, nullptr);
   gif_ = nullptr;
 }

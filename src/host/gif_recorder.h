@@ -71,6 +71,7 @@ class GifRecorder {
   void Fail();
 
   GifFileType* gif_ = nullptr;
+  std::string path_;
   bool header_written_ = false;
   int canvas_width_ = 0, canvas_height_ = 0;
   int first_width_ = 0, first_height_ = 0;  // the first graphics mode seen; 0 before one

@@ -214,6 +214,34 @@ TEST_F(GifRecording, ModesOfOtherSizesAreScaledByWholeNumbersAndCentredOnBlack) 
   for (uint32_t rgb : last.rgb) ASSERT_EQ(rgb, 0u);
 }
 
+// A text screen before the first graphics mode leaves the canvas to that mode; a taller mode later is
+// cut at the canvas's edges.
+TEST_F(GifRecording, TheFirstGraphicsModeChoosesTheCanvasAndALargerModeIsCut) {
+  Display text(640, 400);
+  text.text = true;
+  text.rgb = {};
+  recorder.Show(text.Shown(), 0);
+  Display hercules(720, 348);
+  hercules.serial = 50;
+  hercules.Fill(0, 0, 720, 348, 1);
+  recorder.Show(hercules.Shown(), 500);
+  Display tall(640, 480);
+  tall.serial = 100;
+  for (int y = 0; y < 480; ++y) tall.Fill(0, y, 640, y + 1, static_cast<uint8_t>(y % 16));
+  recorder.Show(tall.Shown(), 1000);
+  const Recording gif = Finish(1500);
+  EXPECT_EQ(gif.width, 720);
+  EXPECT_EQ(gif.height, 348);
+  ASSERT_EQ(gif.images.size(), 3u);
+  EXPECT_EQ(ShownAt(gif, 0).RgbAt(360, 174), 0u);
+  ExpectShows(ShownAt(gif, 50), hercules, 1, 1, 0, 0);
+  const auto cut = ShownAt(gif, 100);
+  for (int y = 0; y < 348; ++y) {
+    ASSERT_EQ(cut.IndexAt(40, y), (y + 66) % 16) << y;
+    ASSERT_EQ(cut.RgbAt(5, y), 0u) << y;
+  }
+}
+
 TEST(CanvasPlace, ModesFillTheCanvasAsFarAsWholeNumbersAllow) {
   struct Case {
     int width, height;
@@ -231,6 +259,20 @@ TEST(CanvasPlace, ModesFillTheCanvasAsFarAsWholeNumbersAllow) {
     EXPECT_EQ(place.left, c.place.left) << c.width << "x" << c.height;
     EXPECT_EQ(place.top, c.place.top) << c.width << "x" << c.height;
   }
+}
+
+TEST(GifRecorder, ARecordingThatCannotBeWrittenSaysSoOnce) {
+  GifRecorder recorder;
+  ASSERT_TRUE(recorder.Open("/dev/full"));
+  Display display;
+  ::testing::internal::CaptureStderr();
+  for (uint32_t t = 0; t < 2000; t += 100) {
+    display.Fill(0, 0, 64, 48, static_cast<uint8_t>(t / 100 % 16));
+    recorder.Show(display.Shown(), t);
+  }
+  recorder.Finish(3000);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "kelpy: cannot write the recording /dev/full\n");
+  EXPECT_FALSE(recorder.IsOpen());
 }
 
 TEST(GifRecorder, AFileThatCannotBeCreatedIsRefused) {
