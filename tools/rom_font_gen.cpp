@@ -1,6 +1,7 @@
-// Writes the C++ glyph tables of the 14- and 16-row ROM fonts from bitmap fonts FreeType can read:
+// Writes the C++ glyph tables of the 12-, 14- and 16-row ROM fonts from bitmap fonts FreeType can read:
 //   kelpy-rom-font-gen OUT.cpp ROWS=FONT [ROWS=FONT ...]
-// Each font must have an 8-pixel-wide strike of ROWS rows. CP437 codes the font has no glyph for are blank.
+// Each font must have a strike of ROWS rows and at most 8 pixels across; a narrower one is centred in the
+// 8-pixel cell. CP437 codes the font has no glyph for are blank.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -41,28 +42,35 @@ Request ParseRequest(const std::string& arg) {
   if (eq == std::string::npos || eq == 0) throw std::runtime_error("expected ROWS=FONT, got '" + arg + "'");
   int rows = 0;
   const auto [end, error] = std::from_chars(arg.data(), arg.data() + eq, rows);
-  if (error != std::errc() || end != arg.data() + eq || (rows != 14 && rows != 16))
-    throw std::runtime_error("only 14- and 16-row fonts are made, got " + arg);
+  if (error != std::errc() || end != arg.data() + eq || (rows != 12 && rows != 14 && rows != 16))
+    throw std::runtime_error("only 12-, 14- and 16-row fonts are made, got " + arg);
   return {rows, arg.substr(eq + 1)};
 }
 
-// Opens the font and selects its strike of 8 x `rows` pixels.
-Face OpenStrike(FT_Library library, const Request& request) {
+// Opens the font and selects its widest strike of `rows` rows that fits the 8-pixel cell.
+Face OpenStrike(FT_Library library, const Request& request, int& width) {
   FT_Face raw = nullptr;
   if (FT_New_Face(library, request.path.c_str(), 0, &raw) != 0) {
     throw std::runtime_error("cannot read the font " + request.path);
   }
   Face face(raw);
+  int best = -1;
   for (int i = 0; i < face->num_fixed_sizes; ++i) {
     const FT_Bitmap_Size& size = face->available_sizes[i];
-    if (size.width == 8 && size.height == request.rows && FT_Select_Size(face.get(), i) == 0) return face;
+    if (size.height == request.rows && size.width <= 8 &&
+        (best < 0 || size.width > face->available_sizes[best].width))
+      best = i;
   }
-  throw std::runtime_error(request.path + " has no 8x" + std::to_string(request.rows) + " strike");
+  if (best < 0 || FT_Select_Size(face.get(), best) != 0)
+    throw std::runtime_error(request.path + " has no strike of " + std::to_string(request.rows) +
+                             " rows at most 8 pixels wide");
+  width = face->available_sizes[best].width;
+  return face;
 }
 
-// Copies the rendered glyph into its cell, its baseline where the font's ascent puts it; what falls outside
-// the cell is cut off.
-void PlaceGlyph(const FT_GlyphSlot slot, int ascent, uint8_t* cell, int rows) {
+// Copies the rendered glyph into its cell, its baseline where the font's ascent puts it and moved right by
+// `left`; what falls outside the cell is cut off.
+void PlaceGlyph(const FT_GlyphSlot slot, int ascent, int left, uint8_t* cell, int rows) {
   const FT_Bitmap& bitmap = slot->bitmap;
   if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO || bitmap.pitch < 0) {
     throw std::runtime_error("the font did not render to top-down 1-bit bitmaps");
@@ -73,7 +81,7 @@ void PlaceGlyph(const FT_GlyphSlot slot, int ascent, uint8_t* cell, int rows) {
     if (row < 0 || row >= rows) continue;
     const unsigned char* line = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
     for (unsigned x = 0; x < bitmap.width; ++x) {
-      const int column = slot->bitmap_left + static_cast<int>(x);
+      const int column = left + slot->bitmap_left + static_cast<int>(x);
       if (column < 0 || column >= 8) continue;
       if (line[x / 8] & (0x80 >> (x % 8))) cell[row] |= static_cast<uint8_t>(0x80 >> column);
     }
@@ -81,7 +89,9 @@ void PlaceGlyph(const FT_GlyphSlot slot, int ascent, uint8_t* cell, int rows) {
 }
 
 std::vector<uint8_t> RenderTable(FT_Library library, const Request& request) {
-  Face face = OpenStrike(library, request);
+  int width = 8;
+  Face face = OpenStrike(library, request, width);
+  const int left = (8 - width) / 2;
   const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
   std::vector<uint8_t> table(256 * static_cast<size_t>(request.rows));
   for (int code = 0; code < 256; ++code) {
@@ -90,7 +100,7 @@ std::vector<uint8_t> RenderTable(FT_Library library, const Request& request) {
     if (FT_Load_Glyph(face.get(), index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) {
       throw std::runtime_error("cannot render character " + std::to_string(code) + " of " + request.path);
     }
-    PlaceGlyph(face->glyph, ascent, &table[code * static_cast<size_t>(request.rows)], request.rows);
+    PlaceGlyph(face->glyph, ascent, left, &table[code * static_cast<size_t>(request.rows)], request.rows);
   }
   return table;
 }

@@ -38,7 +38,9 @@ void PrintBanner() {
   std::printf("%s\n", BannerLine(std::string("kelpy ") + KELPY_VERSION +
                                  " - presentations from the DOS years, played again")
                           .c_str());
-  std::printf("%s\n", BannerLine(std::string("Free software. Project home: ") + KELPY_HOMEPAGE).c_str());
+  std::printf(
+      "%s\n",
+      BannerLine("Free software under the GPL, version 3 or later. Help: kelpy --help, man kelpy").c_str());
   if (terminal) std::fputs("\x1b[0m", stdout);
 }
 
@@ -50,11 +52,6 @@ void PrintBanner() {
 
 [[noreturn]] void EndScriptedRun() {
   Shutdown();
-}
-
-bool IsListFileName(const std::string& upper) {
-  const auto at = upper.find(".CFG");
-  return at != std::string::npos && at >= 1;
 }
 
 // A DOS user would have changed to the presentation's directory first: its screens, pictures, fonts,

@@ -13,7 +13,6 @@ namespace kelpy {
 
 namespace {
 
-constexpr std::string_view kRomFont = "DEFAULT";
 constexpr std::size_t kFontNameMax = 8;
 constexpr std::string_view kTabSpaces = "     ";
 constexpr std::size_t kTextMax = 255;  // a font text is a string of up to 255 characters

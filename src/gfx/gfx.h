@@ -70,8 +70,9 @@ void GfxGetImage(std::span<uint8_t> buffer, int units, int height);
 void GfxPutImage(std::span<const uint8_t> buffer, int units, int height);
 void GfxFlipImage(std::span<uint8_t> buffer, int units, int height);  // puts it back mirrored left to right
 
-// Flags: 1 keeps the current palette, 2 places the picture's top left at the current position.
-// Result: 0 shown, 1 cannot be opened, 2 not a picture this kit can show.
+// Flags of a picture shown. Result: 0 shown, 1 cannot be opened, 2 not a picture this kit can show.
+inline constexpr int kPictureKeepPalette = 1;  // the current palette stays as it is
+inline constexpr int kPictureAtPosition = 2;   // the picture's top left at the current position
 int GfxShowPcx(std::string_view name, int flags);
 int GfxShowGif(std::string_view name, int flags);
 

@@ -12,6 +12,8 @@ namespace kelpy::gfx {
 
 // Larger pictures are refused: no display comes near, and the sizes stay far from overflow.
 inline constexpr int32_t kPictureMaxSide = 16384;
+// A picture file is read whole, up to this size.
+inline constexpr std::size_t kPictureFileMax = std::size_t{64} << 20;
 
 struct Picture {
   int32_t width = 0;
@@ -44,8 +46,8 @@ uint8_t EgaValue(uint32_t rgb);
 // Sets the picture's colours into the palette registers (modes 14, 16) or the DACs (DAC modes).
 void SetPicturePalette(const Picture& picture);
 
-// The GfxShowPcx/GfxShowGif path: open by DOS name, decode, set the palette unless flag 1, draw at
-// the file's origin or (flag 2) the current position. 0 shown, 1 not opened, 2 not shown whole.
+// The GfxShowPcx/GfxShowGif path: open by DOS name, decode, set the palette unless kept, draw at the
+// file's origin or the current position. 0 shown, 1 not opened, 2 not shown whole.
 using PictureDecoder = bool (*)(std::span<const uint8_t>, const PictureSink&);
 int ShowPictureFile(std::string_view name, int flags, PictureDecoder decode);
 // The same for a picture already in memory: 0 shown, 2 not shown whole.

@@ -8,6 +8,8 @@
 #include "host/host.h"
 #include "navigation/menu_bar.h"
 #include "navigation/screen_list.h"
+#include "navigation/search.h"
+#include "navigation/window_title.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
@@ -81,6 +83,9 @@ void ActOnMenuChoice(bool& quit) {
     case kMenuGoto:
       GotoScreen();
       break;
+    case kMenuFind:
+      SearchScreens();
+      break;
     case kMenuQuit:
       quit = ConfirmQuit();
       break;
@@ -113,6 +118,10 @@ void ActOnKey(bool& quit) {
       break;
     case 'G':
       GotoScreen();
+      break;
+    case 'S':
+    case 'F':
+      SearchScreens();
       break;
     case 'Q':
       quit = ConfirmQuit();
@@ -162,6 +171,7 @@ void ShowScreen(std::string_view search_phrase) {
     HidePointer();
     if (!SkipErase) GfxErase();
     if (CurrentScreenName == "STOP") return;
+    ShowWindowTitle();
     RunScreen(search_phrase);
     if (AutoModeActive) return;
     if (HotSpotTable.count > 0) WaitForHotSpot();

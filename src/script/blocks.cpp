@@ -25,12 +25,8 @@ struct Block {
 };
 
 Block ReadBlock() {
-  Block b;
-  b.x1 = NextNumberField();
-  b.y1 = NextNumberField();
-  b.x2 = NextNumberField();
-  b.y2 = NextNumberField();
-  return b;
+  const Corners c = NextCorners();
+  return {c.x1, c.y1, c.x2, c.y2};
 }
 
 // Sizes a hostile line could ask for are refused as memory that cannot be had: nothing on the screen

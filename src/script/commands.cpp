@@ -59,14 +59,9 @@ void ChainCommand() {
 }
 
 void HotSpotCommand() {
-  HotSpot spot;
-  spot.x1 = NextNumberField();
-  spot.y1 = NextNumberField();
-  spot.x2 = NextNumberField();
-  spot.y2 = NextNumberField();
+  const Corners c = NextCorners();
   if (HotSpotTable.count >= kHotSpotMax) return;
-  spot.Target = Cut(RestOfLine(), kHotSpotTargetMax);
-  HotSpotTable.entries[HotSpotTable.count++] = spot;
+  HotSpotTable.entries[HotSpotTable.count++] = {c.x1, c.y1, c.x2, c.y2, Cut(RestOfLine(), kHotSpotTargetMax)};
 }
 
 void SkipTwoLines() {
@@ -106,6 +101,9 @@ void FillCommand() {
 }
 
 // The search phrase goes on to the Live Text window alone.
+// Every letter that CarryOut gives a case of its own.
+constexpr std::string_view kCommandLetters = "AaCDdEFfHhIiJjKLlmnOPQRrSsTtUuvWwxZz";
+
 void CarryOut(char letter, std::string_view search_phrase) {
   switch (letter) {
     case 'A':
@@ -215,6 +213,10 @@ void CarryOut(char letter, std::string_view search_phrase) {
 }
 
 }  // namespace
+
+bool NamesCommand(char letter) {
+  return letter != '\0' && kCommandLetters.find(letter) != std::string_view::npos;
+}
 
 std::string_view TextArgument() {
   const std::string_view line = Reader.ScriptLine;

@@ -17,8 +17,6 @@ namespace kelpy {
 
 namespace {
 
-constexpr int kAtPositionFlag = 2;
-constexpr int kKeepPaletteFlag = 1;
 constexpr int kFadeSteps = 64;
 constexpr uint32_t kModeNoticeMs = 2000;
 
@@ -27,7 +25,7 @@ constexpr uint32_t kModeNoticeMs = 2000;
 void ShowPicture(std::string_view name, bool own_palette, int16_t x, int16_t y) {
   const std::string upper = UpperCase(name);
   GfxMove(x, y);
-  const int flags = own_palette ? kAtPositionFlag : kAtPositionFlag | kKeepPaletteFlag;
+  const int flags = own_palette ? kPictureAtPosition : kPictureAtPosition | kPictureKeepPalette;
   if (upper.find(".GIF") != std::string::npos) {
     GfxShowGif(upper, flags);
   } else {
@@ -36,22 +34,33 @@ void ShowPicture(std::string_view name, bool own_palette, int16_t x, int16_t y) 
 }
 
 // The fields x y, when present, are read from the line with its command and sub-letter removed.
-void PictureCommand() {
-  const char sub = Reader.ScriptLine.size() > 1 ? Reader.ScriptLine[1] : '\0';
+PictureLine ReadPictureLine() {
+  PictureLine line;
+  line.sub_letter = Reader.ScriptLine.size() > 1 ? Reader.ScriptLine[1] : '\0';
   Reader.ScriptLine = Reader.ScriptLine.size() > 2 ? Reader.ScriptLine.substr(2) : std::string();
-  int16_t x = 0, y = 0;
   const std::size_t space = Reader.ScriptLine.find(' ', 1);
   if (space != std::string::npos) {
     Reader.FieldCursor = static_cast<uint8_t>(space + 2);
-    x = NextNumberField();
-    y = NextNumberField();
+    line.x = NextNumberField();
+    line.y = NextNumberField();
     Reader.ScriptLine.resize(space);
   }
-  if (sub == ' ' || sub == 'Y' || sub == 'N') {
-    ShowPicture(Reader.ScriptLine, true, x, y);
-  } else if (sub == 'y' || sub == 'n') {
-    ShowPicture(Reader.ScriptLine, false, x, y);
-  }
+  line.name = Reader.ScriptLine;
+  return line;
+}
+
+bool ShowsPicture(char sub_letter) {
+  return sub_letter == ' ' || sub_letter == 'Y' || sub_letter == 'N' || sub_letter == 'y' ||
+         sub_letter == 'n';
+}
+
+bool WithOwnPalette(char sub_letter) {
+  return sub_letter == ' ' || sub_letter == 'Y' || sub_letter == 'N';
+}
+
+void PictureCommand() {
+  const PictureLine line = ReadPictureLine();
+  if (ShowsPicture(line.sub_letter)) ShowPicture(line.name, WithOwnPalette(line.sub_letter), line.x, line.y);
   Reader.ScriptLine = "  ";
 }
 

@@ -26,7 +26,7 @@ void RedrawInputLine() {
 // The typed text must fit the box, which is as wide as the longest prompt line.
 void EditInputText(int char_width) {
   const int width = char_width * static_cast<int>(InputText.size());
-  if (KeyCode > 31 && width < MessageBox.MessageWidth && InputText.size() < kInputTextMax) {
+  if (KeyCode >= kSpace && width < MessageBox.MessageWidth && InputText.size() < kInputTextMax) {
     InputText.push_back(static_cast<char>(KeyCode));
   }
   if (KeyCode == kBackspace && !InputText.empty()) InputText.pop_back();

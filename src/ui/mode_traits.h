@@ -29,6 +29,16 @@ int RomCharacterWidth();
 // A fade to black may run: the DACs can darken the picture.
 bool FadesAllowed();
 bool TextMode();
+// The four-colour CGA mode, with its own interface colours and palette.
+bool CgaMode();
+// The narrow screens, where the interface takes its short texts.
+bool ModeIsNarrow();
+// Pixels from one line of interface text to the next.
+uint8_t ModeLineHeight();
+// Pixels in one unit of an image block's width: bytes per row in the planar and packed modes.
+int16_t ImageUnitPixels();
+// The nearest mode of the older adapters for one the display does not offer.
+int16_t FallbackMode(int16_t mode);
 // The wide SVGA modes, which the keyboard pointer crosses two pixels at a step.
 bool WideSvgaMode();
 

@@ -2,9 +2,6 @@
 // interface derives from the mode.
 #include "ui/video_mode.h"
 
-#include <algorithm>
-#include <initializer_list>
-
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "ui/draw_state.h"
@@ -20,39 +17,15 @@ namespace {
 constexpr int16_t kNoChange = 40;
 constexpr int16_t kKeepDisplayMode = -1;
 
-bool OneOf(int mode, std::initializer_list<int> modes) {
-  return std::find(modes.begin(), modes.end(), mode) != modes.end();
-}
-
 bool Offered(int16_t mode) {
   return GfxTestMode(mode, 0) >= 1;
 }
 
-// The nearest mode of the older adapters for one the display does not offer.
-int16_t FallbackMode(int16_t mode) {
-  if (OneOf(mode, {9, 12, 13, 19, 20})) return 4;
-  if (OneOf(mode, {11, 17, 18})) return 16;
-  if (OneOf(mode, {14, 15, 16})) return 6;
-  return mode;
-}
-
 void SetModeMetrics() {
-  UiLineHeight = 10;
-  NarrowMode = false;
   SetUiColours();
-  if (VideoMode == 4) {
-    NarrowMode = true;
-    GfxSetPalette(0, 1);
-  } else if (OneOf(VideoMode, {12, 13, 19, 20, 21, 22})) {
-    NarrowMode = true;
-  } else if (OneOf(VideoMode, {15, 16, 24})) {
-    UiLineHeight = 15;
-  } else if (OneOf(VideoMode, {17, 18, 25, 26, 27, 28, 29})) {
-    UiLineHeight = 18;
-  } else if (VideoMode == 23) {
-    NarrowMode = true;
-    UiLineHeight = 12;
-  }
+  UiLineHeight = ModeLineHeight();
+  NarrowMode = ModeIsNarrow();
+  if (CgaMode()) GfxSetPalette(0, 1);
   ScreenCentreX = static_cast<int16_t>(GfxMaxX() / 2);
   ScreenCentreY = static_cast<int16_t>(GfxMaxY() / 2);
   PointerX = ScreenCentreX;
@@ -128,7 +101,7 @@ void SetUiColours() {
   if (MonochromeInterface()) {
     FaceColour = 15, MenuTextColour = 0, TextColour = 0, FrameColour = 0, ShadowColour = 0;
     FewColours = true;
-  } else if (VideoMode == 4) {
+  } else if (CgaMode()) {
     FaceColour = 2, MenuTextColour = 3, TextColour = 0, FrameColour = 3, ShadowColour = 0;
     FewColours = true;
   } else {
@@ -147,13 +120,6 @@ void RestorePalette() {
 // Widths of image blocks go to the kit in its units: bytes per row in the planar and packed modes.
 int16_t ImageRowBytes(int16_t width) {
   return static_cast<int16_t>(width / ImageUnitPixels());
-}
-
-int16_t ImageUnitPixels() {
-  if (VideoMode == 4) return 4;
-  if (OneOf(VideoMode, {6, 11})) return 8;
-  if (OneOf(VideoMode, {14, 16, 18})) return 2;
-  return 1;
 }
 
 void InitInteraction() {

@@ -35,7 +35,6 @@ uint8_t ScriptModeToVideoMode(uint8_t code);
 void SetUiColours();
 void RestorePalette();
 int16_t ImageRowBytes(int16_t width);
-int16_t ImageUnitPixels();  // pixels in one of those units
 void InitInteraction();
 
 }  // namespace kelpy
