@@ -83,6 +83,19 @@ class Window : public ::testing::Test {
 
 // A hot spot clicked in the window leads to the screen it names, which the window shows under the menu
 // bar; the run ends when the window is closed, with a clean standard error.
+// Screens that chain to each other for ever never wait for input; the window still takes its events,
+// so a close ends the run (inside a presentation, as a confirmed Quit: the resume file is written).
+TEST_F(Window, ALoopOfScreensThatNeverPollsCanBeClosed) {
+  const auto dir = TestDir();
+  WriteFile(dir / "a.scr", ScreenFile({"O4", "RF0 0 50 50", "J b.scr"}));
+  WriteFile(dir / "b.scr", ScreenFile({"O2", "RF0 0 50 50", "J a.scr"}));
+  WriteFile(dir / "show.cfg", ScreenFile({"a.scr"}));
+  WriteFile(dir / "events.txt", "wait 300\nclose\n");
+  const auto run = testing::Run(KELPY_BINARY, {"--events", "events.txt", "show.cfg"}, dir);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir / "resume"), "1\r\n");
+}
+
 TEST_F(Window, PlaysAScreenClicksItsHotSpotAndCloses) {
   const auto dir = TestDir();
   WriteFile(dir / "first.scr",
