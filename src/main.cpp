@@ -1,6 +1,8 @@
 // kelpy's command line: our own options first, then the player's two arguments and its start-up.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -30,8 +32,11 @@ constexpr const char* kUsage =
     "  --fullscreen          start in fullscreen (Alt+Enter or F11 toggles)\n"
     "  --no-aspect           square pixels instead of a 4:3 picture\n"
     "  --integer-scale       whole-number scales only\n"
+    "  --max-time MS         headless: end the run when the player's clock passes MS (default 3600000)\n"
+    "  --verbose             say on stderr which files the player looked for and did not find\n"
     "  --check               read the presentation without showing it and report what is broken\n"
-    "  --help, --version\n";
+    "  -h, --help, --version\n"
+    "  --                    ends the options (for a FIRST that begins with -)\n";
 
 [[noreturn]] void UsageError(const std::string& message) {
   std::fprintf(stderr, "kelpy: %s\n%s", message.c_str(), kUsage);
@@ -70,6 +75,23 @@ bool CanCreate(const std::string& path) {
   return true;
 }
 
+bool ParseMaxTime(const std::string& text, uint32_t& ms) {
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || text.front() == '-' || *end != '\0' || value >= std::numeric_limits<uint32_t>::max())
+    return false;
+  ms = static_cast<uint32_t>(value);
+  return true;
+}
+
+// Our own options name files relative to where kelpy was started; the player may change directory.
+void MakeAbsolute(std::string& path) {
+  if (path.empty()) return;
+  std::error_code ec;
+  const auto absolute = std::filesystem::absolute(path, ec);
+  if (!ec) path = absolute.string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,8 +109,8 @@ int main(int argc, char** argv) {
       ++i;
       break;
     }
-    if (arg.rfind("--", 0) != 0) break;
-    if (arg == "--help") {
+    if (arg.size() < 2 || arg.front() != '-') break;
+    if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (arg == "--version") {
@@ -125,6 +147,12 @@ int main(int argc, char** argv) {
       options.integer_scale = true;
     } else if (arg == "--check") {
       check = true;
+    } else if (arg == "--max-time") {
+      const std::string text = value_of(arg);
+      if (!ParseMaxTime(text, options.max_time_ms))
+        UsageError("--max-time takes a whole number of milliseconds below 4294967295");
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else {
       UsageError("unknown option " + arg);
     }
@@ -136,6 +164,9 @@ int main(int argc, char** argv) {
     kelpy::GfxSetDisplay(display);
     return kelpy::CheckPresentation(kelpy::FirstArgument, second, stdout);
   }
+  for (std::string* path :
+       {&options.events_file, &options.screenshot, &options.audio_out, &options.print_to, &options.record})
+    MakeAbsolute(*path);
 
   std::string error;
   if (!kelpy::host::Start(options, error)) {

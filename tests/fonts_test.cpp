@@ -70,6 +70,18 @@ TEST(FontText, MissingFontFallsBackToTheRomFont) {
   EXPECT_LE(ink.bottom - ink.top, 14);
 }
 
+TEST(FontText, ATextLongerThan255CharactersAfterItsTabsIsCutThere) {
+  // 17 tabs, 20 X and 63 tabs make 420 characters; centred on x = 320, the first 255 of them put the
+  // X at x = -20 to 140, while the whole text would put them far off the left edge.
+  const std::string text = std::string(17, '\t') + std::string(20, 'X') + std::string(63, '\t');
+  const auto snap = PlayScreen("O14\r\nti320 175\r\n" + text + "\r\n", "", {}, TestDir()).Snap();
+  const Box ink = InkOf(snap, 14);
+  ASSERT_GT(ink.count, 50);
+  EXPECT_EQ(ink.left, 0) << "the X standing across the left edge";
+  EXPECT_GE(ink.right, 130);
+  EXPECT_LT(ink.right, 140);
+}
+
 // The line height kelpy-font --show reports for a font file in `dir`.
 int LineHeightOf(const std::filesystem::path& dir, const std::string& name) {
   const auto run = testing::Run(kFontTool, {"--show", name}, dir);

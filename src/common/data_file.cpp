@@ -119,7 +119,7 @@ void RewriteDataFile() {
   DataFile.pending_error = 0;
   CloseQuietly();
   // An existing file of the same name in another case is the one DOS would overwrite.
-  DataFile.name = host::ResolveDosName(DataFile.name).value_or(DataFile.name);
+  DataFile.name = host::MatchDosName(DataFile.name).value_or(DataFile.name);
   const int fd = OpenForRewrite(DataFile.name, DataFile.temp_path);
   DataFile.file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
   if (fd >= 0 && !DataFile.file) {

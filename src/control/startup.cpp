@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "common/shared.h"
@@ -53,6 +54,53 @@ void PrintBanner() {
   Shutdown();
 }
 
+// A DOS user would have changed to the presentation's directory first: its screens, pictures, fonts,
+// programs and "resume" are found there. When that directory is not there, FIRST is not either, and
+// the line about FIRST says so.
+void EnterFirstDirectory() {
+  if (!FirstArgument) return;
+  const std::string first = *FirstArgument;
+  const auto cut = first.find_last_of("/\\");
+  if (cut == std::string::npos) return;
+  const auto dir = host::ResolveDosName(cut == 0 ? first.substr(0, 1) : first.substr(0, cut));
+  if (!dir || chdir(dir->c_str()) != 0) return;
+  FirstArgument = first.substr(cut + 1);
+}
+
+// The player's screen shows nothing when FIRST cannot be opened; the person who started it is told.
+void ReportUnplayableFirst(const std::string& as_typed, const std::string& name) {
+  namespace fs = std::filesystem;
+  const auto path = host::ResolveDosName(name);
+  std::error_code ec;
+  const char* reason = nullptr;
+  if (!path)
+    reason = "not found";
+  else if (fs::is_directory(*path, ec))
+    reason = "is a directory";
+  else if (!fs::is_regular_file(*path, ec))
+    reason = "is not a regular file";
+  else if (access(path->c_str(), R_OK) != 0)
+    reason = "cannot be read";
+  if (reason) std::fprintf(stderr, "kelpy: %s: %s\n", as_typed.c_str(), reason);
+}
+
+// The list file's lines end in CR; with LF alone it reads as one entry. Said with --verbose.
+void NoteListLineEnds(const std::string& name) {
+  const auto path = host::ResolveDosName(name);
+  std::error_code ec;
+  if (!path || !std::filesystem::is_regular_file(*path, ec)) return;
+  std::FILE* file = std::fopen(path->c_str(), "rb");
+  if (!file) return;
+  int previous = 0;
+  bool lone = false;
+  for (int c = std::fgetc(file); c != EOF && !lone; c = std::fgetc(file)) {
+    lone = c == '\n' && previous != '\r';
+    previous = c;
+  }
+  std::fclose(file);
+  if (lone) host::Notice(name + ": lines end in LF alone; read as one line");
+}
+
 void ShowSingleScreen(const std::string& name) {
   CurrentScreenName = Cut(name, kScreenNameMax);
   ShowScreen("");
@@ -73,18 +121,23 @@ void InitialiseRuntime() {
 void RunPlayer() {
   host::SetCloseHandler(CloseRun);
   host::SetEventsDoneHandler(EndScriptedRun);
+  const std::string as_typed = FirstArgument.value_or(kDefaultList);
+  EnterFirstDirectory();
+  ReportUnplayableFirst(as_typed, FirstArgument.value_or(kDefaultList));
   InitFonts();
   InitMenuBar();
   InitReader();
   InitInteraction();
   InitialiseRuntime();
   if (!FirstArgument) {
+    NoteListLineEnds(kDefaultList);
     RunPresentation(kDefaultList);
   } else {
     InputText = UpperCase(Cut(*FirstArgument, kInputTextMax));
-    if (IsListFileName(InputText))
+    if (IsListFileName(InputText)) {
+      NoteListLineEnds(*FirstArgument);
       RunPresentation(*FirstArgument);
-    else
+    } else
       ShowSingleScreen(*FirstArgument);
   }
   Shutdown();
@@ -98,7 +151,7 @@ void Shutdown() {
   if (!SuppressBanner) PrintBanner();
   std::fflush(stdout);
   host::Stop();
-  std::exit(0);
+  std::exit(host::ExitStatus());
 }
 
 }  // namespace kelpy

@@ -2,6 +2,7 @@
 // cannot be loaded gives way to the ROM font without a word, and its file is tried again next time.
 #include "fonts/fonts.h"
 
+#include "common/shared.h"
 #include "gfx/font_addon.h"
 #include "gfx/gfx.h"
 #include "ui/draw_state.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::size_t kFontNameMax = 8;
 constexpr std::string_view kTabSpaces = "     ";
+constexpr std::size_t kTextMax = 255;  // a font text is a string of up to 255 characters
 constexpr int kRomCharWidth = 8;
 
 // The name as the text named it: CurrentFontName keeps only 8 characters, so a longer name is
@@ -69,7 +71,7 @@ void InitFonts() {
 }
 
 void DrawTextInFont(std::string_view text, std::string_view font_name) {
-  const std::string expanded = ExpandTabs(text);
+  const std::string expanded = Cut(ExpandTabs(text), kTextMax);
   if (!InEffect(font_name)) MakeCurrent(font_name);
   const int length = static_cast<int>(expanded.size());
   if (CurrentFontName != kRomFont)

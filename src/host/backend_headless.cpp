@@ -12,18 +12,35 @@ namespace {
 
 uint32_t clock_ms = 0;
 
+// The first moment past --max-time: the run ends there as after its last event.
+uint32_t PastLimit() {
+  return CurrentOptions().max_time_ms + 1;
+}
+
+void HappenAt(uint32_t now) {
+  RunDueEvents(now);
+  if (now >= PastLimit()) FinishScriptedRun();
+}
+
 // Moves the virtual clock to `target`, stopping at each scripted event on the way so that it happens
-// at its own time.
+// at its own time, and at the end of the time the run may take.
 void AdvanceTo(uint32_t target) {
   for (;;) {
-    RunDueEvents(clock_ms);
-    const auto next = NextEventTime();
-    const uint32_t step = next && *next > clock_ms && *next < target ? *next : target;
+    HappenAt(clock_ms);
+    uint32_t step = target;
+    if (const auto next = NextEventTime(); next && *next > clock_ms && *next < step) step = *next;
+    if (PastLimit() > clock_ms && PastLimit() < step) step = PastLimit();
     clock_ms = step;
     RecordUntil(clock_ms);
     if (step == target) break;
   }
-  RunDueEvents(clock_ms);
+  HappenAt(clock_ms);
+}
+
+// Nothing new for a waiting loop: every event has happened, nothing is left to read or held, and
+// no click was let go that this poll's caller is about to see released.
+bool NothingNew(bool release_unseen) {
+  return EventsFinished(clock_ms) && !KeyWaiting() && HeldButtons() == 0 && !release_unseen;
 }
 
 bool Start(const Options&, std::string&) {
@@ -45,10 +62,14 @@ void Wait(uint32_t ms) {
   AdvanceTo(clock_ms + ms);
 }
 
+// Only a waiting loop's poll may end the run; a flush or a screen start lets the player go on to
+// where it waits. A screen start always takes its millisecond, so a loop of screens keeps time.
 void Poll() {
-  RunDueEvents(clock_ms);
-  if (EventsFinished(clock_ms) && !KeyWaiting() && HeldButtons() == 0) FinishScriptedRun();
-  if (!KeyWaiting()) AdvanceTo(clock_ms + 1);
+  const bool release_unseen = TakeClickRelease();
+  const PollKind kind = CurrentPollKind();
+  HappenAt(clock_ms);
+  if (kind == PollKind::Waiting && NothingNew(release_unseen)) FinishScriptedRun();
+  if (kind == PollKind::Pass || !KeyWaiting()) AdvanceTo(clock_ms + 1);
 }
 
 // The program runs in real time; the virtual clock and the script stand still meanwhile.

@@ -159,6 +159,12 @@ std::optional<std::string> ResolveIn(const std::string& base, std::string_view n
 }  // namespace detail
 
 std::optional<std::string> ResolveDosName(std::string_view name) {
+  auto found = MatchDosName(name);
+  if (!found) NoticeMissing(name);
+  return found;
+}
+
+std::optional<std::string> MatchDosName(std::string_view name) {
   return detail::ResolveIn("", name);
 }
 

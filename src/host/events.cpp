@@ -1,6 +1,7 @@
 #include "host/events.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -69,7 +70,7 @@ bool ParseKey(const std::vector<std::string_view>& args, Event& event, std::stri
   if (!ArgumentCount(args, 1, 1, "key NAME", error)) return false;
   const auto codes = KeyCodes(args[0]);
   if (!codes) {
-    error = "unknown key '" + std::string(args[0]) + "'";
+    error = "unknown key '" + std::string(args[0]) + "' (" + KeyNameList() + ")";
     return false;
   }
   event.codes = *codes;
@@ -164,7 +165,7 @@ bool ParseEventLine(std::string_view line, std::optional<Event>& event, std::str
   if (name == "type") {
     // The rest of the line is the text as typed, spaces and '#' included.
     const auto start = line.find("type") + 5;
-    parsed.kind = Event::Kind::Key;
+    parsed.kind = Event::Kind::Type;
     if (!ParseType(start <= line.size() ? line.substr(start) : std::string_view{}, parsed, error))
       return false;
   } else if (!ParseArguments(name, trimmed.substr(name_end), parsed, error)) {
@@ -205,6 +206,12 @@ bool LoadEventScript(const std::string& path, std::string& error) {
     std::stringstream text;
     text << in.rdbuf();
     if (!ParseEventScript(text.str(), path, events, error)) return false;
+    for (Event& event : events) {
+      if (event.kind != Event::Kind::Snap) continue;
+      std::error_code ec;
+      const auto absolute = std::filesystem::absolute(event.file, ec);
+      if (!ec) event.file = absolute.string();
+    }
   }
   SetEventScript(std::move(events));
   return true;

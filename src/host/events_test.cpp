@@ -50,7 +50,7 @@ TEST(EventLines, EachEventAndItsArguments) {
       {"key Enter", Kind::Key, {13}, 0, 0, 0, 0, ""},
       {"  key q   # quit", Kind::Key, {'q'}, 0, 0, 0, 0, ""},
       {"key #", Kind::Key, {'#'}, 0, 0, 0, 0, ""},
-      {"type Hi #1 ", Kind::Key, {'H', 'i', ' ', '#', '1', ' '}, 0, 0, 0, 0, ""},
+      {"type Hi #1 ", Kind::Type, {'H', 'i', ' ', '#', '1', ' '}, 0, 0, 0, 0, ""},
       {"move 10 20", Kind::Move, {}, 10, 20, 0, 0, ""},
       {"click 5 6", Kind::Click, {}, 5, 6, 1, 0, ""},
       {"click 5 6 right", Kind::Click, {}, 5, 6, 2, 0, ""},
@@ -92,7 +92,9 @@ TEST(EventLines, BadLinesSayWhy) {
   } cases[] = {
       {"press q", "unknown event 'press'"},
       {"key", "usage: key NAME"},
-      {"key F11", "unknown key 'F11'"},
+      {"key F11",
+       "unknown key 'F11' (a single character, or Enter, Esc, Backspace, Tab, Space, F1, F2, F3, F4, F5, F6, "
+       "F7, F8, F9, F10, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del)"},
       {"key a b", "usage: key NAME"},
       {"type", "usage: type TEXT"},
       {"type \xE2\x82\xAC", "text has characters no key gives"},

@@ -9,6 +9,8 @@
 namespace kelpy::host {
 namespace {
 
+using Codes = std::vector<uint8_t>;
+
 // A 320x200 frame whose first pixel tells the clock, so a snapshot shows when it was taken.
 std::array<uint8_t, 320 * 200> pixels;
 
@@ -31,13 +33,14 @@ struct RunEnded {
 
 class Headless : public ::testing::Test {
  protected:
-  void Begin(const std::string& events, bool mouse = true) {
+  void Begin(const std::string& events, bool mouse = true, uint32_t max_time_ms = 3'600'000) {
     const auto script = testing::TestDir() / "events.txt";
     testing::WriteFile(script, events);
     Options options;
     options.headless = true;
     options.events_file = script.string();
     options.no_mouse = !mouse;
+    options.max_time_ms = max_time_ms;
     std::string error;
     ASSERT_TRUE(Start(options, error)) << error;
     SetFrameSource(ClockFrame);
@@ -96,11 +99,97 @@ TEST_F(Headless, ALateEventCountsItsWaitFromWhenItHappened) {
   EXPECT_EQ(ReadKey(), 'b');
 }
 
-TEST_F(Headless, TypeAndExtendedKeysFillTheBuffer) {
-  Begin("type Hi\nkey F1\n");
+TEST_F(Headless, EachScriptedKeyWaitsUntilTheOneBeforeItIsRead) {
+  Begin("type Hi\nkey F1\nkey a\n");
+  for (const Codes& expected : {Codes{'H'}, Codes{'i'}, Codes{0, 59}, Codes{'a'}}) {
+    Poll();
+    Poll();
+    Codes read;
+    while (KeyWaiting()) read.push_back(ReadKey());
+    EXPECT_EQ(read, expected);
+  }
+}
+
+TEST_F(Headless, AFlushOrAScreenStartHoldsBackKeysAndPressesAndNeverEndsTheRun) {
+  Begin("key a\nclick 1 1\nkey b\n");
+  for (const bool screen_start : {false, true}) {
+    SCOPED_TRACE(screen_start ? "screen start" : "flush");
+    for (int i = 0; i < 3; ++i) {
+      if (screen_start) {
+        Pump();
+      } else {
+        BeginFlush();
+        Poll();
+        EndFlush();
+      }
+    }
+    EXPECT_FALSE(KeyWaiting());
+  }
   Poll();
-  for (const int expected : {int{'H'}, int{'i'}, 0, 59}) EXPECT_EQ(ReadKey(), expected);
-  EXPECT_EQ(ReadKey(), 255);
+  EXPECT_EQ(ReadKey(), 'a');
+  BeginFlush();
+  Poll();
+  EndFlush();
+  int x = 0, y = 0, buttons = 0;
+  GetMouse(x, y, buttons);
+  EXPECT_EQ(buttons, 0) << "no press while the player waits for the buttons to be let go";
+  Poll();
+  GetMouse(x, y, buttons);
+  EXPECT_EQ(buttons, 1);
+  BeginFlush();
+  for (int i = 0; i < 3; ++i) Poll();
+  EndFlush();
+  EXPECT_FALSE(KeyWaiting());
+  Poll();
+  EXPECT_EQ(ReadKey(), 'b');
+  BeginFlush();
+  EXPECT_NO_THROW(Poll()) << "a flush after the last event";
+  EndFlush();
+  EXPECT_NO_THROW(Pump()) << "a screen start after the last event";
+  EXPECT_EQ(Ending(), "done");
+}
+
+TEST_F(Headless, ThePollThatSeesAClicksReleaseDoesNotEndTheRun) {
+  Begin("click 1 1\n");
+  Poll();
+  int x = 0, y = 0, buttons = 0;
+  GetMouse(x, y, buttons);
+  ASSERT_EQ(buttons, 1);
+  EXPECT_NO_THROW(Poll());
+  EXPECT_EQ(Ending(), "done");
+}
+
+TEST_F(Headless, ScreenStartsInARowMoveTheClockEvenWithAKeyWaiting) {
+  Begin("");
+  Wait(5);
+  PushKey('x');
+  Pump();
+  EXPECT_EQ(Now(), 5u) << "the first screen start after a wait passes no time";
+  Pump();
+  Pump();
+  EXPECT_EQ(Now(), 7u);
+}
+
+TEST_F(Headless, TheRunEndsWhenTheClockPassesItsLimit) {
+  const struct {
+    const char* events;
+    uint32_t ends_at;
+  } cases[] = {
+      {"hold left\n", 301},         // ends holding a button
+      {"wait 1000\nkey a\n", 301},  // events still to come
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.events);
+    Begin(c.events, true, 300);
+    EXPECT_EQ(Ending(), "done");
+    EXPECT_EQ(Now(), c.ends_at);
+  }
+  Begin("", true, 300);
+  SetEventsDoneHandler(nullptr);
+  Wait(250);
+  SetEventsDoneHandler(ThrowDone);
+  EXPECT_THROW(Wait(100000), RunEnded);
+  EXPECT_EQ(Now(), 301u) << "a long wait stops at the limit";
 }
 
 TEST_F(Headless, AClickIsHeldUntilOneGetMouseThenReleasedBeforeLaterEvents) {

@@ -1,5 +1,6 @@
 #include "host/host.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -18,6 +19,13 @@ FrameSource frame_source = nullptr;
 FrameSerialSource frame_serial_source = nullptr;
 void (*close_handler)() = nullptr;
 void (*events_done_handler)() = nullptr;
+bool finishing = false;
+int flush_depth = 0;
+bool passing = false;
+// Whether the player polled or waited since the last screen start: only a screen start that follows
+// another with neither between them, a loop that never polls, needs to pass time itself.
+bool polled_since_pass = true;
+int exit_status = 0;
 
 constexpr int kTextWidth = 640;
 constexpr int kTextHeight = 400;
@@ -36,6 +44,10 @@ void SetFrameSerialSource(FrameSerialSource source) {
 bool Start(const Options& requested, std::string& error) {
   Stop();
   options = requested;
+  flush_depth = 0;
+  passing = false;
+  polled_since_pass = true;
+  finishing = false;
   detail::ClearKeyboard();
   detail::ResetMouse(!options.no_mouse);
   detail::ResetSpeaker();
@@ -89,11 +101,47 @@ uint32_t Now() {
 }
 void Wait(uint32_t ms) {
   detail::RecordShownFrame();
+  polled_since_pass = true;
   backend->wait(ms);
 }
 void Poll() {
   detail::RecordShownFrame();
+  polled_since_pass = true;
   backend->poll();
+}
+
+void BeginFlush() {
+  ++flush_depth;
+}
+void EndFlush() {
+  if (flush_depth > 0) --flush_depth;
+}
+
+void Pump() {
+  if (polled_since_pass) {
+    polled_since_pass = false;
+    return;
+  }
+  passing = true;
+  backend->poll();
+  passing = false;
+}
+
+int ExitStatus() {
+  return exit_status;
+}
+
+// A name from a file may hold control characters (a list file with LF line ends): one line stays one.
+void Notice(const std::string& line) {
+  if (!options.verbose) return;
+  std::string shown = line;
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 32) c = '?';
+  std::fprintf(stderr, "kelpy: %s\n", shown.c_str());
+}
+
+void NoticeMissing(std::string_view name) {
+  Notice("looked for " + std::string(name) + ": not found");
 }
 
 namespace detail {
@@ -104,6 +152,16 @@ const Backend& ActiveBackend() {
 
 const Options& CurrentOptions() {
   return options;
+}
+
+PollKind CurrentPollKind() {
+  if (passing) return PollKind::Pass;
+  return flush_depth > 0 ? PollKind::Flush : PollKind::Waiting;
+}
+
+void ReportFailure(const std::string& line) {
+  std::fprintf(stderr, "kelpy: %s\n", line.c_str());
+  exit_status = 1;
 }
 
 Frame BlankTextFrame() {
@@ -129,11 +187,15 @@ Frame CurrentFrame() {
 void CloseRun() {
   if (close_handler) close_handler();
   Stop();
-  std::exit(0);
+  std::exit(exit_status);
 }
 
+// Once: the shutdown that follows may poll or wait on its way out.
 void FinishScriptedRun() {
-  if (events_done_handler) events_done_handler();
+  if (finishing || !events_done_handler) return;
+  finishing = true;
+  events_done_handler();
+  finishing = false;
 }
 
 }  // namespace detail

@@ -43,6 +43,8 @@ struct Options {
   bool fullscreen = false;
   bool no_aspect = false;
   bool integer_scale = false;
+  bool verbose = false;              // Notice lines on stderr
+  uint32_t max_time_ms = 3'600'000;  // headless: the run ends when the player's clock passes this
 };
 
 // Opens the backend. On failure returns false with one line for the user in `error`
@@ -68,6 +70,16 @@ void Wait(uint32_t ms);
 // One poll of the outside world: events are pumped, the frame is shown when due, and when nothing is
 // waiting it pauses about 1 ms (1 ms of virtual time when headless) so that polling loops cost nothing.
 void Poll();
+// The player is emptying the keyboard or waiting for the buttons to be let go (FlushInput), between
+// BeginFlush and EndFlush: scripted keys and presses wait until it is done, and its polls never end a
+// headless run.
+void BeginFlush();
+void EndFlush();
+// A point the player passes without waiting for anything (each screen start): when it has neither
+// polled nor waited since the last one, the window's events are pumped and the headless clock moves
+// on 1 ms, so that a loop of screens that never polls stays alive and its scripted events fall due.
+// Scripted input waits for a poll proper.
+void Pump();
 
 // Keyboard buffer of BIOS-style codes: a character (CP437), or 0 followed by a scan code.
 bool KeyWaiting();
@@ -92,8 +104,18 @@ bool WriteSnapshot(const std::string& path);
 // The --screenshot of the run, if one was asked for.
 void TakeFinalScreenshot();
 
+// What the process exits with after Shutdown: 0, or 1 when something the user asked of our own
+// options or event script (a snapshot) could not be done; that was said on stderr.
+int ExitStatus();
+// With --verbose, `line` on stderr: what the player does silently, said where its screen does not reach.
+void Notice(const std::string& line);
+// With --verbose, that the player looked for the file `name` and did not find it.
+void NoticeMissing(std::string_view name);
+
 // Files by DOS names: the name as written, else a case-blind match of each part in its directory;
-// a backslash separates directories. nullopt when nothing matches.
+// a backslash separates directories. nullopt when nothing matches (said with --verbose).
 std::optional<std::string> ResolveDosName(std::string_view name);
+// The same, for a file that need not be there yet (one about to be written): nothing is said.
+std::optional<std::string> MatchDosName(std::string_view name);
 
 }  // namespace kelpy::host

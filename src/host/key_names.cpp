@@ -13,8 +13,8 @@ namespace kelpy::host::detail {
 
 namespace {
 
-constexpr std::string_view kFunctionKeyNames[] = {"f1", "f2", "f3", "f4", "f5",
-                                                  "f6", "f7", "f8", "f9", "f10"};
+constexpr std::string_view kFunctionKeyNames[] = {"F1", "F2", "F3", "F4", "F5",
+                                                  "F6", "F7", "F8", "F9", "F10"};
 
 struct NamedKey {
   std::string_view name;
@@ -25,24 +25,19 @@ struct NamedKey {
 const std::vector<NamedKey>& NamedKeys() {
   static const std::vector<NamedKey> keys = [] {
     std::vector<NamedKey> named = {
-        {"enter", {kEnter}},
-        {"esc", {kEscape}},
-        {"backspace", {kBackspace}},
-        {"tab", {kTab}},
-        {"space", {kSpace}},
-        {"up", {kExtendedPrefix, kScanUp}},
-        {"down", {kExtendedPrefix, kScanDown}},
-        {"left", {kExtendedPrefix, kScanLeft}},
-        {"right", {kExtendedPrefix, kScanRight}},
-        {"home", {kExtendedPrefix, kScanHome}},
-        {"end", {kExtendedPrefix, kScanEnd}},
-        {"pgup", {kExtendedPrefix, kScanPgUp}},
-        {"pgdn", {kExtendedPrefix, kScanPgDn}},
-        {"ins", {kExtendedPrefix, kScanIns}},
-        {"del", {kExtendedPrefix, kScanDel}},
+        {"Enter", {kEnter}}, {"Esc", {kEscape}},  {"Backspace", {kBackspace}},
+        {"Tab", {kTab}},     {"Space", {kSpace}},
     };
     for (int f = 1; f <= kScanF10 - kScanF1 + 1; ++f)
       named.push_back({kFunctionKeyNames[f - 1], {kExtendedPrefix, static_cast<uint8_t>(kScanF1 + f - 1)}});
+    const std::vector<NamedKey> moves = {
+        {"Up", {kExtendedPrefix, kScanUp}},     {"Down", {kExtendedPrefix, kScanDown}},
+        {"Left", {kExtendedPrefix, kScanLeft}}, {"Right", {kExtendedPrefix, kScanRight}},
+        {"Home", {kExtendedPrefix, kScanHome}}, {"End", {kExtendedPrefix, kScanEnd}},
+        {"PgUp", {kExtendedPrefix, kScanPgUp}}, {"PgDn", {kExtendedPrefix, kScanPgDn}},
+        {"Ins", {kExtendedPrefix, kScanIns}},   {"Del", {kExtendedPrefix, kScanDel}},
+    };
+    named.insert(named.end(), moves.begin(), moves.end());
     return named;
   }();
   return keys;
@@ -92,11 +87,17 @@ std::optional<std::vector<uint8_t>> KeyCodes(std::string_view name) {
   }
   const std::string lower = Lower(name);
   for (const auto& key : NamedKeys())
-    if (key.name == lower) return key.codes;
+    if (Lower(key.name) == lower) return key.codes;
   bool complete = false;
   auto codes = Cp437FromUtf8(name, complete);
   if (complete && codes.size() == 1) return codes;
   return std::nullopt;
+}
+
+std::string KeyNameList() {
+  std::string names;
+  for (const auto& key : NamedKeys()) names += (names.empty() ? "" : ", ") + std::string(key.name);
+  return "a single character, or " + names;
 }
 
 std::optional<uint8_t> Cp437FromUnicode(char32_t c) {

@@ -8,8 +8,15 @@ namespace kelpy::host {
 
 namespace {
 
+struct Entry {
+  uint8_t code;
+  bool scripted;
+};
+
 // The BIOS buffer held 15 keys; a modern one need not drop any.
-std::deque<uint8_t> buffer;
+std::deque<Entry> buffer;
+// Codes an event script put into the buffer that the player has not taken out yet.
+std::size_t scripted_unread = 0;
 
 }  // namespace
 
@@ -19,17 +26,32 @@ bool KeyWaiting() {
 
 uint8_t ReadKey() {
   if (buffer.empty()) return kNoKey;
-  const uint8_t code = buffer.front();
+  const Entry entry = buffer.front();
   buffer.pop_front();
-  return code;
+  if (entry.scripted) --scripted_unread;
+  return entry.code;
 }
 
 void PushKey(uint8_t code) {
-  buffer.push_back(code);
+  buffer.push_back({code, false});
 }
 
-void detail::ClearKeyboard() {
-  buffer.clear();
+namespace detail {
+
+void PushScriptedKey(const std::vector<uint8_t>& codes) {
+  for (const uint8_t code : codes) buffer.push_back({code, true});
+  scripted_unread += codes.size();
 }
+
+bool ScriptedKeyUnread() {
+  return scripted_unread > 0;
+}
+
+void ClearKeyboard() {
+  buffer.clear();
+  scripted_unread = 0;
+}
+
+}  // namespace detail
 
 }  // namespace kelpy::host

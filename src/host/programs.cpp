@@ -27,9 +27,7 @@ std::optional<std::string> FindIn(const std::string& dir, std::string_view name)
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> FindProgram(std::string_view name) {
+std::optional<std::string> SearchProgram(std::string_view name) {
   if (auto here = FindIn("", name)) return here;
   const char* path = std::getenv("PATH");
   if (!path || name.empty() || name.front() == '/' || name.front() == '\\') return std::nullopt;
@@ -43,6 +41,14 @@ std::optional<std::string> FindProgram(std::string_view name) {
     start = end + 1;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> FindProgram(std::string_view name) {
+  auto found = SearchProgram(name);
+  if (!found) NoticeMissing(name);
+  return found;
 }
 
 bool RunExecutable(const std::string& path, const std::vector<std::string>& args, bool text_screen) {

@@ -58,7 +58,8 @@ bool WriteSnapshot(const std::string& path) {
 
 void TakeFinalScreenshot() {
   const std::string& path = detail::CurrentOptions().screenshot;
-  if (!path.empty()) WriteSnapshot(path);
+  if (!path.empty() && !WriteSnapshot(path))
+    detail::ReportFailure("--screenshot " + path + ": cannot be written");
 }
 
 }  // namespace kelpy::host

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 
@@ -25,6 +26,16 @@ void CloseRun();
 void FinishScriptedRun();
 
 void ClearKeyboard();
+// Keys from the event script, each entering the buffer as a person's key would.
+void PushScriptedKey(const std::vector<uint8_t>& codes);
+bool ScriptedKeyUnread();
+
+// What the poll in progress is for: a waiting loop asking for input, a flush, or a screen start.
+enum class PollKind { Waiting, Flush, Pass };
+PollKind CurrentPollKind();
+
+// One error line on stderr; the run then exits with 1.
+void ReportFailure(const std::string& line);
 
 void ResetMouse(bool present);
 void SetMousePosition(int x, int y);

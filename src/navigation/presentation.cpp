@@ -164,6 +164,9 @@ void PresentationLoop() {
 
 void ShowScreen(std::string_view search_phrase) {
   do {
+    // Screens that chain to each other for ever still let time and the window go on, with the last
+    // screen on show.
+    host::Pump();
     FlushInput();
     HidePointer();
     if (!SkipErase) GfxErase();

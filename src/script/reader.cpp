@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include "common/scramble.h"
 #include "common/shared.h"
 #include "fonts/fonts.h"
 #include "gfx/gfx.h"
 #include "host/file_read.h"
+#include "host/host.h"
 #include "script/commands.h"
 #include "script/programs.h"
 #include "ui/input.h"
@@ -94,6 +96,14 @@ bool StartsWithMarker(std::FILE* file) {
   return marked;
 }
 
+// Only CR ends a line: an LF anywhere but just after it is part of the line, and a file of LF line
+// ends reads as one long line. Said once for each file, with --verbose.
+void NoteLoneLineFeed() {
+  static std::set<std::string> noted;
+  if (noted.insert(CurrentScreenName).second)
+    host::Notice(CurrentScreenName + ": lines end in LF alone; read as one line");
+}
+
 void ExecuteFile(std::string_view search_phrase) {
   while (Reader.BytesRemaining > 0) ExecuteNextLine(search_phrase);
   CloseScreenFile();
@@ -101,6 +111,8 @@ void ExecuteFile(std::string_view search_phrase) {
 
 // Runs the file that an 'I' line named, then reopens the file that included it just after that line.
 void RunInclude(std::string_view search_phrase) {
+  // A screen that includes itself for ever still lets time and the window go on.
+  host::Pump();
   OpenScreenFile();
   ExecuteFile(search_phrase);
   if (ChainRequested) return;
@@ -147,10 +159,11 @@ void ReadScriptLine() {
   if (!Reader.ChunkBufferHeld) ReacquireChunkBuffer();
   bool taken = false;  // the line has a byte other than a line feed
   bool fed = false;    // and a line feed after it
-  for (;;) {
+  for (bool first = true;; first = false) {
     if (Reader.ReplayMode) CheckReplayLap();
     const uint8_t byte = TakeByte();
     if (byte == kLF) {
+      if (!first) NoteLoneLineFeed();
       fed = fed || taken;
     } else if (byte != kCR) {
       Reader.ScriptLineJoined = Reader.ScriptLineJoined || fed;

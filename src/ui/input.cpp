@@ -146,10 +146,13 @@ void PollInput() {
   if (PointerX != old_x || PointerY != old_y) RedrawPointer();
 }
 
-// A held button keeps its flag set, so this waits for its release before emptying the keyboard.
+// A held button keeps its flag set, so this waits for its release before emptying the keyboard. The
+// host knows it for a flush: no scripted key is lost to it and no headless run ends in it.
 void FlushInput() {
+  host::BeginFlush();
   while (AcceptFlag || CancelFlag || HelpFlag) PollInput();
   while (host::KeyWaiting()) host::ReadKey();
+  host::EndFlush();
   KeyCode = kNoKey;
 }
 

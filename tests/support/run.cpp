@@ -7,10 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -55,6 +59,24 @@ std::string Slurp(const fs::path& path) {
   return text;
 }
 
+// A run that hangs fails its test instead of holding up the whole test run.
+constexpr auto kRunTimeLimit = std::chrono::seconds(60);
+
+int AwaitOrKill(pid_t pid, const std::string& program) {
+  const auto deadline = std::chrono::steady_clock::now() + kRunTimeLimit;
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return status;
+    if (std::chrono::steady_clock::now() > deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  ADD_FAILURE() << program << " was still running after " << kRunTimeLimit.count() << " s";
+  return status;
+}
+
 }  // namespace
 
 RunResult Run(const std::string& program, const std::vector<std::string>& args, const fs::path& dir) {
@@ -78,8 +100,7 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args, 
     ADD_FAILURE() << "cannot start " << program;
     return result;
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const int status = AwaitOrKill(pid, program);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = Slurp(out_path);
   result.err = Slurp(err_path);

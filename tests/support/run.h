@@ -33,10 +33,9 @@ RunResult Run(const std::string& program, const std::vector<std::string>& args,
 RunResult RunHeadless(const std::filesystem::path& dir, std::string_view events,
                       const std::vector<std::string>& args);
 
-// The player flushes keys typed ahead at every screen start and before each character of a typed line,
-// as the old machines did; a person types slower than that. Paced() puts `ms` milliseconds before every
-// event and after the last, and turns `type TEXT` into one key per character, so a script reads like a
-// person at the keys.
+// Scripted keys wait for the player by themselves, so a script needs no pauses; Paced() still spaces
+// one out like a person at the keys: `ms` milliseconds before every event and after the last, and
+// `type TEXT` as one key per character.
 std::string Paced(std::string_view events, int ms = 40);
 
 struct Snapshot;

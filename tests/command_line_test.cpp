@@ -1,0 +1,126 @@
+// Our own command line and what the player says on stderr, where its screen does not reach.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "support/run.h"
+
+namespace kelpy::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+int LineCount(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(CommandLine, DashHIsHelpAndDoubleDashEndsTheOptions) {
+  const auto dir = TestDir();
+  for (const char* help : {"-h", "--help"}) {
+    const auto run = testing::Run(KELPY_BINARY, {help}, dir);
+    EXPECT_EQ(run.exit_code, 0) << help;
+    EXPECT_EQ(run.out.rfind("usage: kelpy", 0), 0u) << help << ": " << run.out;
+    EXPECT_NE(run.out.find("--max-time MS"), std::string::npos);
+  }
+  WriteFile(dir / "-h", ScreenFile({"O4", "RF0 0 50 50"}));
+  const auto played = RunHeadless(dir, "", {"--screenshot", "end.png", "--", "-h"});
+  EXPECT_EQ(played.exit_code, 0) << played.err;
+  EXPECT_EQ(ReadSnapshot(dir / "end.png").At(25, 25), 4) << "the file named -h was played";
+}
+
+TEST(CommandLine, BadOptionValuesAndSingleDashWordsAreUsageErrors) {
+  const auto dir = TestDir();
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-x"},
+                                               {"--max-time", "soon"},
+                                               {"--max-time", "-5"},
+                                               {"--max-time", "4294967295"},
+                                               {"--max-time"}}) {
+    const auto run = testing::Run(KELPY_BINARY, args, dir);
+    EXPECT_EQ(run.exit_code, 2) << args[0];
+    EXPECT_EQ(run.err.rfind("kelpy: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("usage: kelpy"), std::string::npos);
+  }
+}
+
+TEST(CommandLine, AnUnknownKeyNameListsTheValidNames) {
+  const auto dir = TestDir();
+  const auto run = RunHeadless(dir, "key Entr\n", {"a.scr"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(LineCount(run.err), 1) << run.err;
+  EXPECT_NE(run.err.find("line 1: unknown key 'Entr' (a single character, or Enter, Esc,"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("PgUp, PgDn, Ins, Del)"), std::string::npos) << run.err;
+}
+
+TEST(CommandLine, AFirstThatCannotBeOpenedIsOneLineAndTheRunGoesOnAsDescribed) {
+  const struct {
+    std::vector<std::string> args;
+    const char* said;
+  } cases[] = {
+      {{}, "kelpy: kelpy.cfg: not found\n"},
+      {{"nope.cfg"}, "kelpy: nope.cfg: not found\n"},
+      {{"nope.scr"}, "kelpy: nope.scr: not found\n"},
+      {{"folder.cfg"}, "kelpy: folder.cfg: is a directory\n"},
+      {{"no/such/show.cfg"}, "kelpy: no/such/show.cfg: not found\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    const auto dir = TestDir();
+    fs::create_directory(dir / "folder.cfg");
+    const auto run = RunHeadless(dir, "", c.args);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.err, c.said);
+    EXPECT_EQ(LineCount(run.out), 2) << "the banner";
+  }
+}
+
+TEST(CommandLine, VerboseNamesEveryFileLookedForAndNotFound) {
+  const auto dir = TestDir();
+  WriteFile(dir / "show.cfg", "a.scr\r\nlf.scr\r\nnone.scr\r\n");
+  WriteFile(dir / "a.scr", ScreenFile({"O4", "H nopic.pcx", "tl10 10 NOFONT", "Text", "s NOPROG.EXE",
+                                       "I noinc.scr", "RF0 0 9 9"}));
+  WriteFile(dir / "lf.scr", "O4\nRF0 0 9 9\n");
+  const std::string events = "key n\nkey n\nkey q\nkey y\n";
+  const auto quiet = RunHeadless(dir, events, {"show.cfg"});
+  EXPECT_EQ(quiet.exit_code, 0);
+  EXPECT_EQ(quiet.err, "") << "without --verbose the player says nothing of its own";
+  const auto run = RunHeadless(dir, events, {"--verbose", "show.cfg"});
+  EXPECT_EQ(run.exit_code, 0);
+  for (const char* line :
+       {"kelpy: looked for NOPIC.PCX: not found\n", "kelpy: looked for NOFONT.QFN: not found\n",
+        "kelpy: looked for NOPROG.EXE: not found\n", "kelpy: looked for noinc.scr: not found\n",
+        "kelpy: lf.scr: lines end in LF alone; read as one line\n",
+        "kelpy: looked for none.scr: not found\n"})
+    EXPECT_NE(run.err.find(line), std::string::npos) << line << "in:\n" << run.err;
+}
+
+TEST(CommandLine, VerboseSaysWhenTheListFileHasLfLineEnds) {
+  const auto dir = TestDir();
+  WriteFile(dir / "show.cfg", "a.scr\nb.scr\n");
+  const auto run = RunHeadless(dir, "", {"--verbose", "show.cfg"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.err.find("kelpy: show.cfg: lines end in LF alone; read as one line\n"), std::string::npos)
+      << run.err;
+}
+
+TEST(CommandLine, AFirstInAnotherDirectoryIsPlayedThereWhileOurOwnFilesStayHere) {
+  const auto dir = TestDir();
+  const auto show = dir / "shows" / "one";
+  fs::create_directories(show);
+  fs::create_directories(dir / "out");
+  WriteFile(show / "SHOW.CFG", "S1.SCR\r\nS2.SCR\r\n");
+  WriteFile(show / "S1.SCR", ScreenFile({"O4", "RF100 100 150 150", "H PIC.PCX"}));
+  WriteFile(show / "S2.SCR", ScreenFile({"O2", "RF100 100 150 150"}));
+  const auto run = RunHeadless(dir, "snap out/first.png\nkey n\nkey q\nkey y\n",
+                               {"--screenshot", "out/end.png", "--verbose", "Shows/One/show.cfg"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(ReadSnapshot(dir / "out" / "first.png").At(120, 120), 4);
+  EXPECT_EQ(ReadSnapshot(dir / "out" / "end.png").At(120, 120), 2);
+  EXPECT_EQ(ReadFile(show / "resume"), "2\r\n") << "resume lands beside the presentation";
+  EXPECT_FALSE(fs::exists(dir / "resume"));
+  EXPECT_EQ(run.err, "kelpy: looked for PIC.PCX: not found\n");
+}
+
+}  // namespace
+}  // namespace kelpy::testing
