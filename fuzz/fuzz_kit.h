@@ -25,4 +25,21 @@ inline void StartKit(const char* target) {
   (void)started;
 }
 
+// A fresh headless host for one input of a target that plays screens: the player's clock starts at 0
+// and the run ends through the events-done handler once it passes `max_time_ms`, as a headless run
+// ends at --max-time, so a screen that loops on purpose ends too.
+inline void StartRun(const char* target, uint32_t max_time_ms) {
+  host::Stop();
+  host::Options options;
+  options.headless = true;
+  options.max_time_ms = max_time_ms;
+  std::string error;
+  if (!host::Start(options, error)) {
+    std::fprintf(stderr, "%s: %s\n", target, error.c_str());
+    std::abort();
+  }
+  static const bool connected = (GfxInit(), true);
+  (void)connected;
+}
+
 }  // namespace kelpy::fuzzing

@@ -50,12 +50,15 @@ void StartScreen() {
   SelectVideoMode(16);
 }
 
+// Time enough for every wait of a few short screens; a loop of screens ends there.
+constexpr uint32_t kPlayerTimeMs = 2000;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelpy;
   fuzzing::EnterScratchDir("screen_fuzz");
-  fuzzing::StartKit("screen_fuzz");
+  fuzzing::StartRun("screen_fuzz", kPlayerTimeMs);
   host::SetCloseHandler(EndRun);
   host::SetEventsDoneHandler(EndRun);
   StoreFiles(std::span<const uint8_t>(data, size));

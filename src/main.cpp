@@ -32,9 +32,9 @@ constexpr const char* kUsage =
     "  --fullscreen          start in fullscreen (Alt+Enter or F11 toggles)\n"
     "  --no-aspect           square pixels instead of a 4:3 picture\n"
     "  --integer-scale       whole-number scales only\n"
-    "  --check               read the presentation without showing it and report what is broken\n"
     "  --max-time MS         headless: end the run when the player's clock passes MS (default 3600000)\n"
     "  --verbose             say on stderr which files the player looked for and did not find\n"
+    "  --check               read the presentation without showing it and report what is broken\n"
     "  -h, --help, --version\n"
     "  --                    ends the options (for a FIRST that begins with -)\n";
 
@@ -67,6 +67,14 @@ bool ParseScale(const std::string& text, int& scale) {
   return true;
 }
 
+// The recording is made as the run goes; a file that cannot be made is found out before it starts.
+bool CanCreate(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
 bool ParseMaxTime(const std::string& text, uint32_t& ms) {
   char* end = nullptr;
   const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
@@ -82,14 +90,6 @@ void MakeAbsolute(std::string& path) {
   std::error_code ec;
   const auto absolute = std::filesystem::absolute(path, ec);
   if (!ec) path = absolute.string();
-}
-
-// The recording is made as the run goes; a file that cannot be made is found out before it starts.
-bool CanCreate(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
 }
 
 }  // namespace
@@ -145,14 +145,14 @@ int main(int argc, char** argv) {
       options.no_aspect = true;
     } else if (arg == "--integer-scale") {
       options.integer_scale = true;
+    } else if (arg == "--check") {
+      check = true;
     } else if (arg == "--max-time") {
       const std::string text = value_of(arg);
       if (!ParseMaxTime(text, options.max_time_ms))
         UsageError("--max-time takes a whole number of milliseconds below 4294967295");
     } else if (arg == "--verbose") {
       options.verbose = true;
-    } else if (arg == "--check") {
-      check = true;
     } else {
       UsageError("unknown option " + arg);
     }

@@ -50,8 +50,7 @@ TEST(CommandLine, AnUnknownKeyNameListsTheValidNames) {
   EXPECT_EQ(LineCount(run.err), 1) << run.err;
   EXPECT_NE(run.err.find("line 1: unknown key 'Entr' (a single character, or Enter, Esc,"), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("PgUp, PgDn, Ins, Del, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10)"), std::string::npos)
-      << run.err;
+  EXPECT_NE(run.err.find("PgUp, PgDn, Ins, Del)"), std::string::npos) << run.err;
 }
 
 TEST(CommandLine, AFirstThatCannotBeOpenedIsOneLineAndTheRunGoesOnAsDescribed) {

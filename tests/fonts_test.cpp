@@ -74,7 +74,7 @@ TEST(FontText, ATextLongerThan255CharactersAfterItsTabsIsCutThere) {
   // 17 tabs, 20 X and 63 tabs make 420 characters; centred on x = 320, the first 255 of them put the
   // X at x = -20 to 140, while the whole text would put them far off the left edge.
   const std::string text = std::string(17, '\t') + std::string(20, 'X') + std::string(63, '\t');
-  const auto snap = PlayScreen("O14\r\nti320 175\r\n" + text + "\r\n").Snap();
+  const auto snap = PlayScreen("O14\r\nti320 175\r\n" + text + "\r\n", "", {}, TestDir()).Snap();
   const Box ink = InkOf(snap, 14);
   ASSERT_GT(ink.count, 50);
   EXPECT_EQ(ink.left, 0) << "the X standing across the left edge";

@@ -93,8 +93,8 @@ TEST(EventLines, BadLinesSayWhy) {
       {"press q", "unknown event 'press'"},
       {"key", "usage: key NAME"},
       {"key F11",
-       "unknown key 'F11' (a single character, or Enter, Esc, Backspace, Tab, Space, Up, Down, Left, Right, "
-       "Home, End, PgUp, PgDn, Ins, Del, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10)"},
+       "unknown key 'F11' (a single character, or Enter, Esc, Backspace, Tab, Space, F1, F2, F3, F4, F5, F6, "
+       "F7, F8, F9, F10, Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del)"},
       {"key a b", "usage: key NAME"},
       {"type", "usage: type TEXT"},
       {"type \xE2\x82\xAC", "text has characters no key gives"},

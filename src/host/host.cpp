@@ -97,13 +97,13 @@ uint32_t Now() {
   return backend->now();
 }
 void Wait(uint32_t ms) {
-  polled_since_pass = true;
   detail::RecordShownFrame();
+  polled_since_pass = true;
   backend->wait(ms);
 }
 void Poll() {
-  polled_since_pass = true;
   detail::RecordShownFrame();
+  polled_since_pass = true;
   backend->poll();
 }
 

@@ -25,24 +25,19 @@ struct NamedKey {
 const std::vector<NamedKey>& NamedKeys() {
   static const std::vector<NamedKey> keys = [] {
     std::vector<NamedKey> named = {
-        {"Enter", {kEnter}},
-        {"Esc", {kEscape}},
-        {"Backspace", {kBackspace}},
-        {"Tab", {kTab}},
-        {"Space", {kSpace}},
-        {"Up", {kExtendedPrefix, kScanUp}},
-        {"Down", {kExtendedPrefix, kScanDown}},
-        {"Left", {kExtendedPrefix, kScanLeft}},
-        {"Right", {kExtendedPrefix, kScanRight}},
-        {"Home", {kExtendedPrefix, kScanHome}},
-        {"End", {kExtendedPrefix, kScanEnd}},
-        {"PgUp", {kExtendedPrefix, kScanPgUp}},
-        {"PgDn", {kExtendedPrefix, kScanPgDn}},
-        {"Ins", {kExtendedPrefix, kScanIns}},
-        {"Del", {kExtendedPrefix, kScanDel}},
+        {"Enter", {kEnter}}, {"Esc", {kEscape}},  {"Backspace", {kBackspace}},
+        {"Tab", {kTab}},     {"Space", {kSpace}},
     };
     for (int f = 1; f <= kScanF10 - kScanF1 + 1; ++f)
       named.push_back({kFunctionKeyNames[f - 1], {kExtendedPrefix, static_cast<uint8_t>(kScanF1 + f - 1)}});
+    const std::vector<NamedKey> moves = {
+        {"Up", {kExtendedPrefix, kScanUp}},     {"Down", {kExtendedPrefix, kScanDown}},
+        {"Left", {kExtendedPrefix, kScanLeft}}, {"Right", {kExtendedPrefix, kScanRight}},
+        {"Home", {kExtendedPrefix, kScanHome}}, {"End", {kExtendedPrefix, kScanEnd}},
+        {"PgUp", {kExtendedPrefix, kScanPgUp}}, {"PgDn", {kExtendedPrefix, kScanPgDn}},
+        {"Ins", {kExtendedPrefix, kScanIns}},   {"Del", {kExtendedPrefix, kScanDel}},
+    };
+    named.insert(named.end(), moves.begin(), moves.end());
     return named;
   }();
   return keys;

@@ -159,10 +159,11 @@ void ReadScriptLine() {
   if (!Reader.ChunkBufferHeld) ReacquireChunkBuffer();
   bool taken = false;  // the line has a byte other than a line feed
   bool fed = false;    // and a line feed after it
-  for (;;) {
+  for (bool first = true;; first = false) {
     if (Reader.ReplayMode) CheckReplayLap();
     const uint8_t byte = TakeByte();
     if (byte == kLF) {
+      if (!first) NoteLoneLineFeed();
       fed = fed || taken;
     } else if (byte != kCR) {
       Reader.ScriptLineJoined = Reader.ScriptLineJoined || fed;
@@ -174,7 +175,6 @@ void ReadScriptLine() {
     }
     if (byte == kCR || Reader.BytesRemaining <= 0) break;
   }
-  if (Reader.ScriptLineJoined) NoteLoneLineFeed();
   if (Reader.ScreenScrambled)
     for (char& c : Reader.ScriptLine) c = static_cast<char>(UnscrambleByte(static_cast<uint8_t>(c)));
 }
