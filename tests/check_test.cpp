@@ -193,6 +193,21 @@ TEST(Check, ASingleScreenOrAMissingListIsCheckedAsThePlayerWouldTakeIt) {
   }
 }
 
+// The player plays a presentation in its own directory; the findings name files from where kelpy
+// was started, so an editor opens them from there.
+TEST(Check, APresentationElsewhereIsReadInItsOwnDirectory) {
+  const fs::path dir = TestDir();
+  fs::create_directories(dir / "shows" / "spring");
+  WriteFile(dir / "shows" / "spring" / "SHOW.CFG", "A.SCR\r\n");
+  WriteFile(dir / "shows" / "spring" / "A.SCR", ScreenFile({"O4", "Hnnone.pcx"}));
+  const RunResult run = Check(dir, {"shows/spring/show.cfg"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out,
+            "shows/spring/A.SCR:2: warning: picture 'NONE.PCX' not found\n"
+            "checked 1 screen file, 0 pictures, 0 fonts, 0 Live Text files: 1 warning, 1 file missing or "
+            "unreadable\n");
+}
+
 TEST(Check, TheDemoChecksClean) {
   const RunResult run = Check(fs::path(KELPY_BUILD_DIR) / "demo", {});
   EXPECT_EQ(run.exit_code, 0) << run.out;

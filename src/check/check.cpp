@@ -84,11 +84,12 @@ void Summarise(const Report& report) {
 
 void Report::Warn(const Place& at, std::string_view text) {
   ++warnings;
+  const std::string file = directory + at.file;
   if (at.line > 0)
-    std::fprintf(out, "%s:%d: warning: %.*s\n", at.file.c_str(), at.line, static_cast<int>(text.size()),
+    std::fprintf(out, "%s:%d: warning: %.*s\n", file.c_str(), at.line, static_cast<int>(text.size()),
                  text.data());
   else
-    std::fprintf(out, "%s: warning: %.*s\n", at.file.c_str(), static_cast<int>(text.size()), text.data());
+    std::fprintf(out, "%s: warning: %.*s\n", file.c_str(), static_cast<int>(text.size()), text.data());
 }
 
 void Report::Missing(const Place& at, std::string_view text) {
@@ -115,10 +116,11 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace check
 
-int CheckPresentation(const std::optional<std::string>& first, const std::optional<std::string>& second,
+int CheckPresentation(std::optional<std::string> first, const std::optional<std::string>& second,
                       std::FILE* out) {
   check::Report report;
   report.out = out;
+  if (first) report.directory = EnterFirstDirectory(*first);
   InitFonts();
   InitReader();
   InitInteraction();

@@ -9,11 +9,11 @@
 namespace kelpy {
 
 // Checks what `first` names as the player's first argument would (a list file, or a single screen;
-// "kelpy.cfg" when there is none) and the goto screen `second` ("goto" when there is none). Writes one line
-// per finding in the form "FILE:LINE: warning: ..." and a summary line to `out`. Returns 1 when a screen,
-// picture, font or Live Text file that the presentation names is missing or unreadable, otherwise 0. Nothing
-// is shown, no program is run.
-int CheckPresentation(const std::optional<std::string>& first, const std::optional<std::string>& second,
+// "kelpy.cfg" when there is none; read in FIRST's own directory, as the player plays it there) and the goto
+// screen `second` ("goto" when there is none). Writes one line per finding in the form "FILE:LINE: warning:
+// ..." and a summary line to `out`. Returns 1 when a screen, picture, font or Live Text file that the
+// presentation names is missing or unreadable, otherwise 0. Nothing is shown, no program is run.
+int CheckPresentation(std::optional<std::string> first, const std::optional<std::string>& second,
                       std::FILE* out);
 
 }  // namespace kelpy

@@ -24,6 +24,7 @@ struct PictureFacts {
 
 struct Report {
   std::FILE* out = stdout;
+  std::string directory;  // FIRST's directory as written: file names are shown from where kelpy started
   int warnings = 0;
   int broken = 0;  // files named by the presentation that are missing or unreadable
   int screens = 0, pictures = 0, fonts = 0;

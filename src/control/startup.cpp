@@ -54,19 +54,6 @@ void PrintBanner() {
   Shutdown();
 }
 
-// A DOS user would have changed to the presentation's directory first: its screens, pictures, fonts,
-// programs and "resume" are found there. When that directory is not there, FIRST is not either, and
-// the line about FIRST says so.
-void EnterFirstDirectory() {
-  if (!FirstArgument) return;
-  const std::string first = *FirstArgument;
-  const auto cut = first.find_last_of("/\\");
-  if (cut == std::string::npos) return;
-  const auto dir = host::ResolveDosName(cut == 0 ? first.substr(0, 1) : first.substr(0, cut));
-  if (!dir || chdir(dir->c_str()) != 0) return;
-  FirstArgument = first.substr(cut + 1);
-}
-
 // The player's screen shows nothing when FIRST cannot be opened; the person who started it is told.
 void ReportUnplayableFirst(const std::string& as_typed, const std::string& name) {
   namespace fs = std::filesystem;
@@ -122,7 +109,7 @@ void RunPlayer() {
   host::SetCloseHandler(CloseRun);
   host::SetEventsDoneHandler(EndScriptedRun);
   const std::string as_typed = FirstArgument.value_or(kDefaultList);
-  EnterFirstDirectory();
+  if (FirstArgument) EnterFirstDirectory(*FirstArgument);
   ReportUnplayableFirst(as_typed, FirstArgument.value_or(kDefaultList));
   InitFonts();
   InitMenuBar();

@@ -1,9 +1,12 @@
 #include "navigation/screen_list.h"
 
+#include <unistd.h>
+
 #include <string>
 
 #include "common/data_file.h"
 #include "common/shared.h"
+#include "host/host.h"
 #include "ui/draw_state.h"
 
 namespace kelpy {
@@ -14,6 +17,17 @@ constexpr const char* kResumeFile = "resume";
 constexpr std::size_t kResumeLineMax = 100;
 
 }  // namespace
+
+std::string EnterFirstDirectory(std::string& first_argument) {
+  const auto cut = first_argument.find_last_of("/\\");
+  if (cut == std::string::npos) return {};
+  const auto dir =
+      host::ResolveDosName(cut == 0 ? first_argument.substr(0, 1) : first_argument.substr(0, cut));
+  if (!dir || ::chdir(dir->c_str()) != 0) return {};
+  const std::string written = first_argument.substr(0, cut + 1);
+  first_argument.erase(0, cut + 1);
+  return written;
+}
 
 bool IsListFileName(std::string_view first_argument) {
   const auto at = UpperCase(Cut(first_argument, kInputTextMax)).find(".CFG");
