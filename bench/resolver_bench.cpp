@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/programs.h"
 
 namespace {
 

@@ -43,8 +43,8 @@ void StartScreen() {
   SkipErase = false;
   SkipFinalWait = false;
   AutoModeActive = false;
-  PendingScreenName.clear();
-  ReplayMode = false;
+  Reader.PendingScreenName.clear();
+  Reader.ReplayMode = false;
   CurrentScreenName = "A.SCR";
   InitInteraction();
   SelectVideoMode(16);
