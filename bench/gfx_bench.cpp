@@ -1,10 +1,15 @@
-// The graphics kit's primitives, each on a 640x480 page of mode 18 (256 colours where that matters).
+// The graphics kit's primitives, each on a 640x480 page of mode 18 (256 colours where that matters),
+// and beside them the plain loops they are measured against (the Reference benchmarks): memset and
+// memcpy of the same bytes, a textbook Bresenham loop, a glyph blit without clipping.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "gfx/rom_font.h"
 
 namespace kelpy {
 namespace {
@@ -44,14 +49,64 @@ void BM_DashedLine(benchmark::State& state) {
 }
 BENCHMARK(BM_DashedLine);
 
+constexpr int kWidth = 640, kHeight = 480;
+constexpr std::size_t kScreenBytes = std::size_t{kWidth} * kHeight;
+
 void BM_FullScreenRect(benchmark::State& state) {
-  Mode(18);
+  Mode(25);
   for (auto _ : state) {
     GfxRect(0, 639, 0, 479);
     benchmark::ClobberMemory();
   }
+  state.SetBytesProcessed(state.iterations() * kScreenBytes);
 }
 BENCHMARK(BM_FullScreenRect);
+
+void BM_ReferenceMemsetScreen(benchmark::State& state) {
+  std::vector<uint8_t> page(kScreenBytes);
+  uint8_t colour = 1;
+  for (auto _ : state) {
+    std::memset(page.data(), colour++, page.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kScreenBytes);
+}
+BENCHMARK(BM_ReferenceMemsetScreen);
+
+void BM_FullScreenPut(benchmark::State& state) {
+  Mode(25);
+  std::vector<uint8_t> block(GfxImageSize(kWidth, kHeight));
+  GfxMove(0, kHeight - 1);
+  GfxGetImage(block, kWidth, kHeight);
+  for (std::size_t i = 8; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 7);
+  for (auto _ : state) {
+    GfxPutImage(block, kWidth, kHeight);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kScreenBytes);
+}
+BENCHMARK(BM_FullScreenPut);
+
+void BM_PageCopy(benchmark::State& state) {
+  Mode(25);
+  GfxRect(0, 639, 0, 479);
+  for (auto _ : state) {
+    GfxCopyPage(0, 1);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kScreenBytes);
+}
+BENCHMARK(BM_PageCopy);
+
+void BM_ReferenceMemcpyScreen(benchmark::State& state) {
+  std::vector<uint8_t> from(kScreenBytes, 3), to(kScreenBytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), kScreenBytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kScreenBytes);
+}
+BENCHMARK(BM_ReferenceMemcpyScreen);
 
 void BM_XorBox(benchmark::State& state) {
   Mode(18);
@@ -68,13 +123,14 @@ void BM_Circle(benchmark::State& state) {
 BENCHMARK(BM_Circle)->Arg(10)->Arg(200)->Arg(2000000000);
 
 void BM_PaintFullScreen(benchmark::State& state) {
-  Mode(18);
+  Mode(25);
   int colour = 1;
   for (auto _ : state) {
     GfxSetColor(colour);
     GfxPaint(320, 240);
     colour = colour % 15 + 1;
   }
+  state.SetBytesProcessed(state.iterations() * kScreenBytes);
 }
 BENCHMARK(BM_PaintFullScreen);
 
@@ -90,15 +146,96 @@ void BM_PaintMaze(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintMaze);
 
-void BM_TextLine(benchmark::State& state) {
-  Mode(18);
-  const char line[] = "The quick brown fox jumps over the lazy dog, 0123456789 times.";
+// 1000 lines between points spread over the screen, in every direction.
+struct Segment {
+  int x0, y0, x1, y1;
+};
+
+const std::vector<Segment>& Segments() {
+  static const std::vector<Segment> segments = [] {
+    std::vector<Segment> all;
+    uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+      seed = seed * 1103515245 + 12345;
+      return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int i = 0; i < 1000; ++i) all.push_back({next(kWidth), next(kHeight), next(kWidth), next(kHeight)});
+    return all;
+  }();
+  return segments;
+}
+
+void BM_Lines1000(benchmark::State& state) {
+  Mode(25);
   for (auto _ : state) {
-    GfxMove(0, 100);
-    GfxText(line, sizeof line - 1);
+    for (const Segment& s : Segments()) {
+      GfxMove(s.x0, s.y0);
+      GfxDrawTo(s.x1, s.y1);
+    }
+    benchmark::ClobberMemory();
   }
 }
+BENCHMARK(BM_Lines1000);
+
+void PlainLine(uint8_t* page, int x0, int y0, int x1, int y1, uint8_t colour) {
+  const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  for (int error = dx + dy;;) {
+    page[y0 * kWidth + x0] = colour;
+    if (x0 == x1 && y0 == y1) break;
+    const int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x0 += sx;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y0 += sy;
+    }
+  }
+}
+
+void BM_ReferencePlainBresenham1000(benchmark::State& state) {
+  std::vector<uint8_t> page(kScreenBytes);
+  for (auto _ : state) {
+    for (const Segment& s : Segments()) PlainLine(page.data(), s.x0, s.y0, s.x1, s.y1, 15);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ReferencePlainBresenham1000);
+
+constexpr char kTextLine[] = "The quick brown fox jumps over the lazy dog, 0123456789 times.";
+constexpr int kTextLength = sizeof kTextLine - 1;
+
+void BM_TextLine(benchmark::State& state) {
+  Mode(18);
+  for (auto _ : state) {
+    GfxMove(0, 100);
+    GfxText(kTextLine, kTextLength);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kTextLength);
+}
 BENCHMARK(BM_TextLine);
+
+// The same 8x16 glyphs set into a plain page: no justification, no clipping, no mode.
+void BM_ReferencePlainGlyphBlit(benchmark::State& state) {
+  std::vector<uint8_t> page(kScreenBytes);
+  for (auto _ : state) {
+    for (int i = 0; i < kTextLength; ++i) {
+      const auto rows = kelpy::gfx::RomGlyph(16, static_cast<uint8_t>(kTextLine[i]));
+      for (int r = 0; r < 16; ++r) {
+        uint8_t* row = page.data() + (85 + r) * kWidth + i * 8;
+        for (int c = 0; c < 8; ++c) {
+          if (rows[r] & (0x80 >> c)) row[c] = 15;
+        }
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kTextLength);
+}
+BENCHMARK(BM_ReferencePlainGlyphBlit);
 
 void BM_GetPutImage(benchmark::State& state) {
   Mode(25);
@@ -108,9 +245,23 @@ void BM_GetPutImage(benchmark::State& state) {
     GfxGetImage(block, 200, 150);
     GfxMove(300, 400);
     GfxPutImage(block, 200, 150);
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_GetPutImage);
+
+// The same block out of a page and into it again, a row at a time.
+void BM_ReferenceRowwiseMemcpy200x150(benchmark::State& state) {
+  std::vector<uint8_t> page(kScreenBytes, 5), block(200 * 150);
+  for (auto _ : state) {
+    for (int r = 0; r < 150; ++r)
+      std::memcpy(block.data() + r * 200, page.data() + (100 + r) * kWidth + 100, 200);
+    for (int r = 0; r < 150; ++r)
+      std::memcpy(page.data() + (251 + r) * kWidth + 300, block.data() + r * 200, 200);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ReferenceRowwiseMemcpy200x150);
 
 // What a typical screen draws: a background, a framed box, a few lines, circles, a fill and text.
 void BM_FrameBuild(benchmark::State& state) {

@@ -1,8 +1,12 @@
 // Decoding and showing a full-screen 256-colour PCX: the pictures of a presentation appear at once.
+// The picture is photo-like (a gradient under noise, so few runs); KELPY_BENCH_PCX names a file to
+// use instead, which bench/pcx_against_pillow.sh sets to time the same file as another decoder.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "gfx/gfx.h"
 #include "gfx/picture.h"
@@ -12,15 +16,27 @@ namespace {
 
 kelpy::pictures::Image Photo() {
   kelpy::pictures::Image image{640, 480, {}, {}};
+  uint32_t seed = 1;
   for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x)
-      image.pixels.push_back(static_cast<uint8_t>((x / 3 + y / 2 + (x * y) % 5) % 256));
+    for (int x = 0; x < image.width; ++x) {
+      seed = seed * 1103515245 + 12345;
+      const int noise = static_cast<int>(seed >> 16) % 9 - 4;
+      image.pixels.push_back(static_cast<uint8_t>((x * 3 + y * 2) / 8 + noise));
+    }
   for (uint32_t i = 0; i < 256; ++i) image.palette.push_back(i << 16 | (255 - i) << 8 | (i * 7 % 256));
   return image;
 }
 
+const char* GivenFile() {
+  return std::getenv("KELPY_BENCH_PCX");
+}
+
 const std::vector<uint8_t>& PhotoPcx() {
-  static const std::vector<uint8_t> bytes = kelpy::pictures::EncodePcx(Photo(), {});
+  static const std::vector<uint8_t> bytes = [] {
+    if (GivenFile() == nullptr) return kelpy::pictures::EncodePcx(Photo(), {});
+    std::ifstream in(GivenFile(), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }();
   return bytes;
 }
 
@@ -34,15 +50,28 @@ void DecodePcx640x480(benchmark::State& state) {
 }
 BENCHMARK(DecodePcx640x480)->Unit(benchmark::kMillisecond);
 
-void ShowPcx640x480(benchmark::State& state) {
-  const auto path = std::filesystem::temp_directory_path() / "kelpy_bench_photo.pcx";
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(PhotoPcx().data()),
-             static_cast<std::streamsize>(PhotoPcx().size()));
+// The kit's part of showing it, from the file's bytes in memory to the pixels on the page.
+void ShowPcxBytes640x480(benchmark::State& state) {
   kelpy::GfxSetDisplay(kelpy::Display::Svga);
   kelpy::GfxSetMode(25);
-  for (auto _ : state) benchmark::DoNotOptimize(kelpy::GfxShowPcx(path.string(), 0));
-  std::filesystem::remove(path);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(kelpy::gfx::ShowPictureBytes(PhotoPcx(), 0, kelpy::gfx::DecodePcx));
+}
+BENCHMARK(ShowPcxBytes640x480)->Unit(benchmark::kMillisecond);
+
+// From the file's name to the pixels on the page: opening, reading, decoding and drawing.
+void ShowPcx640x480(benchmark::State& state) {
+  const auto written = std::filesystem::temp_directory_path() / "kelpy_bench_photo.pcx";
+  if (GivenFile() == nullptr) {
+    std::ofstream(written, std::ios::binary)
+        .write(reinterpret_cast<const char*>(PhotoPcx().data()),
+               static_cast<std::streamsize>(PhotoPcx().size()));
+  }
+  const std::string path = GivenFile() != nullptr ? GivenFile() : written.string();
+  kelpy::GfxSetDisplay(kelpy::Display::Svga);
+  kelpy::GfxSetMode(25);
+  for (auto _ : state) benchmark::DoNotOptimize(kelpy::GfxShowPcx(path, 0));
+  if (GivenFile() == nullptr) std::filesystem::remove(written);
 }
 BENCHMARK(ShowPcx640x480)->Unit(benchmark::kMillisecond);
 

@@ -10,9 +10,9 @@ events=$(mktemp)
 trap 'rm -f "$events"' EXIT
 # Every screen of the demo, its hot spots clicked, then Quit.
 {
-  printf 'wait 5000\nkey n\nwait 5000\nclick 320 310\n'
+  printf 'wait 5000\nkey n\nwait 5000\nclick 320 152\n'
   for _ in 1 2 3 4 5; do printf 'wait 30000\nkey n\n'; done
-  printf 'wait 5000\nclick 180 175\nwait 5000\nkey n\nwait 2000\nkey q\nwait 100\nkey y\n'
+  printf 'wait 5000\nclick 180 105\nwait 5000\nkey n\nwait 2000\nkey q\nwait 100\nkey y\n'
 } >"$events"
 run=(../kelpy --headless --events "$events" --screenshot last.png kelpy.cfg)
 if command -v hyperfine >/dev/null; then

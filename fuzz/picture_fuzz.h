@@ -38,13 +38,12 @@ inline void CheckDecoder(gfx::PictureDecoder decode, std::span<const uint8_t> by
 }
 
 inline void DrawEverywhere(gfx::PictureDecoder decode, std::span<const uint8_t> bytes) {
-  constexpr int kKeepPalette = 1, kAtPosition = 2;
   for (const int mode : {16, 25}) {
     GfxSetMode(mode);
     gfx::ShowPictureBytes(bytes, 0, decode);
     for (const auto& [x, y] : {std::pair{-5, -3}, std::pair{GfxMaxX(), GfxMaxY()}}) {
       GfxMove(x, y);
-      gfx::ShowPictureBytes(bytes, kAtPosition | kKeepPalette, decode);
+      gfx::ShowPictureBytes(bytes, kPictureAtPosition | kPictureKeepPalette, decode);
     }
   }
 }

@@ -4,9 +4,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libgif-dev libpng-dev libfreetype-dev libcups2-dev
+  libsdl2-dev libgif-dev libpng-dev libfreetype-dev libcups2-dev cups
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xfonts-terminus
+  fonts-dejavu-core xfonts-terminus xvfb man-db
 )
 
 missing=()

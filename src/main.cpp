@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "check/check.h"
 #include "control/startup.h"
 #include "gfx/gfx.h"
 #include "host/host.h"
+#include "host/printer.h"
 #include "navigation/presentation.h"
 
 namespace {
@@ -22,11 +24,13 @@ constexpr const char* kUsage =
     "  --display ADAPTER     svga, vga, ega, cga or hercules (default svga)\n"
     "  --no-mouse            no mouse driver: the pointer is a software arrow\n"
     "  --audio-out FILE      the speaker's sound as a WAV file\n"
+    "  --record FILE.gif     an animated GIF of what the display shows\n"
     "  --print-to FILE       print into this file instead of the default print queue\n"
     "  --scale N             window size as a multiple of the picture\n"
     "  --fullscreen          start in fullscreen (Alt+Enter or F11 toggles)\n"
     "  --no-aspect           square pixels instead of a 4:3 picture\n"
     "  --integer-scale       whole-number scales only\n"
+    "  --check               read the presentation without showing it and report what is broken\n"
     "  --help, --version\n";
 
 [[noreturn]] void UsageError(const std::string& message) {
@@ -58,11 +62,20 @@ bool ParseScale(const std::string& text, int& scale) {
   return true;
 }
 
+// The recording is made as the run goes; a file that cannot be made is found out before it starts.
+bool CanCreate(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   kelpy::host::Options options;
   kelpy::Display display = kelpy::Display::Svga;
+  bool check = false;
   int i = 1;
   auto value_of = [&](const std::string& option) -> std::string {
     if (i + 1 >= argc) UsageError(option + " needs a value");
@@ -94,8 +107,13 @@ int main(int argc, char** argv) {
       options.no_mouse = true;
     } else if (arg == "--audio-out") {
       options.audio_out = value_of(arg);
+    } else if (arg == "--record") {
+      options.record = value_of(arg);
+      if (!CanCreate(options.record)) UsageError("cannot create the recording " + options.record);
     } else if (arg == "--print-to") {
       options.print_to = value_of(arg);
+      std::string error;
+      if (!kelpy::host::UsePrinterFile(options.print_to, error)) UsageError(error);
     } else if (arg == "--scale") {
       const std::string text = value_of(arg);
       if (!ParseScale(text, options.scale)) UsageError("--scale takes a whole number from 1 to 16");
@@ -105,12 +123,19 @@ int main(int argc, char** argv) {
       options.no_aspect = true;
     } else if (arg == "--integer-scale") {
       options.integer_scale = true;
+    } else if (arg == "--check") {
+      check = true;
     } else {
       UsageError("unknown option " + arg);
     }
   }
   if (i < argc) kelpy::FirstArgument = argv[i++];
-  if (i < argc) kelpy::GotoScreenFile = argv[i++];
+  std::optional<std::string> second;
+  if (i < argc) second = kelpy::GotoScreenFile = argv[i++];
+  if (check) {
+    kelpy::GfxSetDisplay(display);
+    return kelpy::CheckPresentation(kelpy::FirstArgument, second, stdout);
+  }
 
   std::string error;
   if (!kelpy::host::Start(options, error)) {

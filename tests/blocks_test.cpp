@@ -12,17 +12,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Plays `screen` as a single screen; the final screenshot, or the snapshot `snap` the events take.
-Snapshot Play(const std::string& screen, std::string_view events = "", const char* snap = "end.png") {
-  return PlayScreen(screen, events).Snap(snap);
-}
-
 // A block of colour 4 with top-left 10, 10 and bottom-right 110, 60, colour 6 just inside its top-left
 // corner and colour 2 at its lower-left corner.
 const std::string kMarkedBlock = ScreenFile({"O4", "RF10 10 110 60", "O6", "P11 11", "O2", "P10 60"});
 
 TEST(Blocks, CopyPutsTheLowerLeftCornerAtTheDestination) {
-  const auto snap = Play(kMarkedBlock + ScreenFile({"KC10 10 110 60 200 150"}));
+  const auto snap = PlayScreen(kMarkedBlock + ScreenFile({"KC10 10 110 60 200 150"})).Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.At(200, 150), 2) << "lower-left corner";
   EXPECT_EQ(snap.At(201, 101), 6) << "the pixel inside the top-left corner";
@@ -33,7 +28,7 @@ TEST(Blocks, CopyPutsTheLowerLeftCornerAtTheDestination) {
 }
 
 TEST(Blocks, MoveFillsTheSourceWithTheColourInsideItsCorner) {
-  const auto snap = Play(kMarkedBlock + ScreenFile({"KV10 10 110 60 200 150"}));
+  const auto snap = PlayScreen(kMarkedBlock + ScreenFile({"KV10 10 110 60 200 150"})).Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.Count(10, 10, 110, 60, 6), 101 * 51);
   EXPECT_EQ(snap.At(200, 150), 2);
@@ -42,7 +37,7 @@ TEST(Blocks, MoveFillsTheSourceWithTheColourInsideItsCorner) {
 }
 
 TEST(Blocks, FlipMirrorsInPlace) {
-  const auto snap = Play(kMarkedBlock + ScreenFile({"KF10 10 110 60"}));
+  const auto snap = PlayScreen(kMarkedBlock + ScreenFile({"KF10 10 110 60"})).Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.At(109, 60), 2) << "the lower-left corner went to the right";
   EXPECT_EQ(snap.At(108, 11), 6);
@@ -52,8 +47,9 @@ TEST(Blocks, FlipMirrorsInPlace) {
 
 TEST(Blocks, AnimationLeavesTheBlockAtTheEndOfItsPath) {
   const auto snap =
-      Play(ScreenFile({"O1", "RF0 0 200 100", "O4", "RF10 10 30 30", "O6", "P11 11", "KA10 10 30 30 20",
-                       "20 20", "30 20", "40 20", "", "O9", "RF600 300 610 310"}));
+      PlayScreen(ScreenFile({"O1", "RF0 0 200 100", "O4", "RF10 10 30 30", "O6", "P11 11", "KA10 10 30 30 20",
+                             "20 20", "30 20", "40 20", "", "O9", "RF600 300 610 310"}))
+          .Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.At(41, 21), 6) << "the block's inner corner";
   EXPECT_EQ(snap.At(50, 30), 4);
@@ -74,7 +70,7 @@ std::string ColumnStripes() {
 }
 
 TEST(Blocks, ScaleStretchesByNearestNeighbour) {
-  const auto snap = Play(ColumnStripes() + ScreenFile({"KZ10 10 60 60 100 100 200 200"}));
+  const auto snap = PlayScreen(ColumnStripes() + ScreenFile({"KZ10 10 60 60 100 100 200 200"})).Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.At(101, 150), 2) << "column 1 from source column 1";
   EXPECT_EQ(snap.At(103, 150), 3) << "column 3 from source column 2";
@@ -88,7 +84,7 @@ TEST(Blocks, ScaleStretchesByNearestNeighbour) {
 }
 
 TEST(Blocks, ScaleWithEqualDifferencesCopies) {
-  const auto snap = Play(ColumnStripes() + ScreenFile({"KZ10 10 60 60 300 20 350 70"}));
+  const auto snap = PlayScreen(ColumnStripes() + ScreenFile({"KZ10 10 60 60 300 20 350 70"})).Snap();
   ASSERT_FALSE(snap.pixels.empty());
   for (int c = 0; c <= 50; ++c) EXPECT_EQ(snap.At(300 + c, 45), snap.At(10 + c, 35)) << c;
 }
@@ -99,7 +95,7 @@ TEST(Blocks, ScaleBeyondTwoHundredPixels) {
   for (int s = 0; s < 31; ++s)
     screen += ScreenFile({"O" + std::to_string(1 + s % 15),
                           "RF" + std::to_string(10 * s) + " 0 " + std::to_string(10 * s + 9) + " 20"});
-  const auto snap = Play(screen + ScreenFile({"KZ0 0 300 20 0 100 600 140"}));
+  const auto snap = PlayScreen(screen + ScreenFile({"KZ0 0 300 20 0 100 600 140"})).Snap();
   ASSERT_FALSE(snap.pixels.empty());
   for (int c = 0; c <= 600; c += 7) {
     const int source = static_cast<int>(std::lround(c * 0.5));
@@ -109,7 +105,8 @@ TEST(Blocks, ScaleBeyondTwoHundredPixels) {
 
 TEST(Blocks, ScaleToAZeroWidthTakesTheFirstColumn) {
   const auto snap =
-      Play(ColumnStripes() + ScreenFile({"KZ10 10 60 60 300 10 300 60", "KZ10 10 60 60 400 10 450 10"}));
+      PlayScreen(ColumnStripes() + ScreenFile({"KZ10 10 60 60 300 10 300 60", "KZ10 10 60 60 400 10 450 10"}))
+          .Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.Count(300, 10, 300, 60, 1), 51);
   EXPECT_EQ(snap.Count(301, 10, 301, 60, 0), 51);
@@ -118,9 +115,10 @@ TEST(Blocks, ScaleToAZeroWidthTakesTheFirstColumn) {
 }
 
 TEST(Blocks, AbsurdScalesDrawNothingAndTheScreenGoesOn) {
-  const auto snap = Play(
-      ScreenFile({"O4", "RF0 0 100 100", "KZ0 0 30000 30000 0 0 32000 32000", "KZ0 0 100 100 300 300 200 200",
-                  "KZ100 100 0 0 300 100 400 200", "O9", "RF600 300 610 310"}));
+  const auto snap = PlayScreen(ScreenFile({"O4", "RF0 0 100 100", "KZ0 0 30000 30000 0 0 32000 32000",
+                                           "KZ0 0 100 100 300 300 200 200", "KZ100 100 0 0 300 100 400 200",
+                                           "O9", "RF600 300 610 310"}))
+                        .Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.Count(101, 0, 639, 299, 0), 539 * 300);
   EXPECT_EQ(snap.At(605, 305), 9);
@@ -128,8 +126,9 @@ TEST(Blocks, AbsurdScalesDrawNothingAndTheScreenGoesOn) {
 
 TEST(Blocks, ABlockOfMoreThan65535BytesCopiesWhole) {
   // 600 x 300 pixels: 90000 bytes even at 4 bits a pixel.
-  const auto snap = Play(ScreenFile(
-      {"O2", "RF0 0 600 150", "O3", "RF0 151 600 300", "O5", "P0 300", "P599 1", "KC0 0 600 300 20 345"}));
+  const auto snap = PlayScreen(ScreenFile({"O2", "RF0 0 600 150", "O3", "RF0 151 600 300", "O5", "P0 300",
+                                           "P599 1", "KC0 0 600 300 20 345"}))
+                        .Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.At(20, 345), 5) << "lower-left corner";
   EXPECT_EQ(snap.At(619, 46), 5) << "top-right corner";
@@ -138,9 +137,10 @@ TEST(Blocks, ABlockOfMoreThan65535BytesCopiesWhole) {
 }
 
 TEST(Blocks, BlocksAtTheScreenEdgesClip) {
-  const auto snap =
-      Play(kMarkedBlock + ScreenFile({"KC10 10 110 60 600 370", "KC10 10 110 60 -50 40", "KF-50 300 20 400",
-                                      "KV-20 -20 30 30 620 20", "O9", "RF600 300 610 310"}));
+  const auto snap = PlayScreen(kMarkedBlock + ScreenFile({"KC10 10 110 60 600 370", "KC10 10 110 60 -50 40",
+                                                          "KF-50 300 20 400", "KV-20 -20 30 30 620 20", "O9",
+                                                          "RF600 300 610 310"}))
+                        .Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.At(600, 349), 4) << "a copy hanging off the bottom right keeps its visible part";
   EXPECT_EQ(snap.At(605, 305), 9);
@@ -154,10 +154,11 @@ std::string Padding(int lines) {
 }
 
 TEST(Blocks, LongFilesReadOnAfterBlockCommands) {
-  const auto snap = Play(
-      kMarkedBlock + Padding(150) + ScreenFile({"KC10 10 110 60 200 150", "O7", "RF500 10 510 20"}) +
-      Padding(60) +
-      ScreenFile({"KV10 10 110 60 400 150", "KZ200 101 300 150 0 200 100 249", "O9", "RF600 300 610 310"}));
+  const auto snap = PlayScreen(kMarkedBlock + Padding(150) +
+                               ScreenFile({"KC10 10 110 60 200 150", "O7", "RF500 10 510 20"}) + Padding(60) +
+                               ScreenFile({"KV10 10 110 60 400 150", "KZ200 101 300 150 0 200 100 249", "O9",
+                                           "RF600 300 610 310"}))
+                        .Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.At(200, 150), 2);
   EXPECT_EQ(snap.At(505, 15), 7);
@@ -180,7 +181,7 @@ TEST(Blocks, AReplayOverABlockCommandEndsWithAKey) {
 
 TEST(Wipes, LeftToRightWipesInStripsOfFourColumns) {
   // 160 strips, 100 ms each: half way through, the left part is wiped up to a strip's edge.
-  const auto snap = Play(ScreenFile({"O5", "ww100"}), "wait 8050\nsnap mid.png\n", "mid.png");
+  const auto snap = PlayScreen(ScreenFile({"O5", "ww100"}), "wait 8050\nsnap mid.png\n").Snap("mid.png");
   ASSERT_FALSE(snap.pixels.empty());
   int wiped = 0;
   while (wiped < 640 && snap.At(wiped, 175) == 5) ++wiped;
@@ -193,7 +194,7 @@ TEST(Wipes, LeftToRightWipesInStripsOfFourColumns) {
 
 TEST(Wipes, EachWipeFillsTheScreen) {
   for (const char* wipe : {"ww0", "wc0", "wo0", "ws0", "wf0", "we0 -10 -10 700 400"}) {
-    const auto snap = Play(ScreenFile({"O5", wipe}));
+    const auto snap = PlayScreen(ScreenFile({"O5", wipe})).Snap();
     ASSERT_FALSE(snap.pixels.empty());
     EXPECT_EQ(snap.Count(0, 0, 639, 349, 5), 640 * 350) << wipe;
   }
@@ -207,7 +208,7 @@ TEST(Wipes, OpeningStartsFromTheMiddle) {
   for (const Case& c : {Case{"we5000 100 100 200 200", 149, 149, 151, 151},
                         Case{"we5000 100 100 300 200", 149, 149, 251, 151},
                         Case{"we5000 100 100 200 300", 149, 149, 151, 251}}) {
-    const auto snap = Play(ScreenFile({"O5", c.line}), "wait 2500\nsnap first.png\n", "first.png");
+    const auto snap = PlayScreen(ScreenFile({"O5", c.line}), "wait 2500\nsnap first.png\n").Snap("first.png");
     ASSERT_FALSE(snap.pixels.empty());
     const int area = (c.x2 - c.x1 + 1) * (c.y2 - c.y1 + 1);
     EXPECT_EQ(snap.Count(c.x1, c.y1, c.x2, c.y2, 5), area) << c.line;
@@ -216,8 +217,9 @@ TEST(Wipes, OpeningStartsFromTheMiddle) {
 }
 
 TEST(Pages, TwoSwitchesDrawOnAClearedPageOneAndComeBack) {
-  const auto snap = Play(
-      ScreenFile({"O4", "RF0 0 100 100", "xx", "x", "O9", "RF50 50 300 300", "x", "O2", "RF400 0 500 100"}));
+  const auto snap = PlayScreen(ScreenFile({"O4", "RF0 0 100 100", "xx", "x", "O9", "RF50 50 300 300", "x",
+                                           "O2", "RF400 0 500 100"}))
+                        .Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.At(50, 50), 4);
   EXPECT_EQ(snap.At(200, 200), 0) << "page 1's drawing is not shown";

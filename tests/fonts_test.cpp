@@ -48,17 +48,10 @@ Box InkOf(const Snapshot& snap, uint8_t colour) {
   return box;
 }
 
-Snapshot ShowScreen(const std::filesystem::path& dir, const std::string& screen) {
-  WriteFile(dir / "fonts.scr", screen);
-  const auto run = RunHeadless(dir, "wait 100\nsnap shown.png\nkey x\n", {"fonts.scr"});
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  return ReadSnapshot(dir / "shown.png");
-}
-
 TEST(FontText, CentredTitleInAFreeTypeFont) {
   const auto dir = TestDir();
   BuildFont(dir, kDejaVuSerifBold, 28, "TITLE.QFN");
-  const auto snap = ShowScreen(dir, "O14\r\nti320 175 TITLE\r\nKelpy Fonts\r\n");
+  const auto snap = PlayScreen("O14\r\nti320 175 TITLE\r\nKelpy Fonts\r\n", "", {}, dir).Snap();
   const Box ink = InkOf(snap, 14);
   ASSERT_GT(ink.count, 200);
   EXPECT_NEAR((ink.left + ink.right) / 2.0, 320, 4) << "centred on x";
@@ -69,7 +62,7 @@ TEST(FontText, CentredTitleInAFreeTypeFont) {
 
 TEST(FontText, MissingFontFallsBackToTheRomFont) {
   const auto dir = TestDir();
-  const auto snap = ShowScreen(dir, "O14\r\ntl100 175 NOFONT\r\nKelpy\r\n");
+  const auto snap = PlayScreen("O14\r\ntl100 175 NOFONT\r\nKelpy\r\n", "", {}, dir).Snap();
   const Box ink = InkOf(snap, 14);
   ASSERT_GT(ink.count, 20);
   EXPECT_GE(ink.left, 100);
@@ -97,9 +90,11 @@ TEST(FontText, ColourEscapeStaysForTheBlockOfLines) {
   BuildFont(dir, kDejaVuSans, 16, "BODY.QFN");
   const int line = LineHeightOf(dir, "BODY.QFN");
   ASSERT_GT(line, 10);
-  const auto snap = ShowScreen(dir,
-                               "O15\r\ntl100 60 BODY\r\nWhite \x7f\x0cred\r\n"
-                               "te100 150 BODY\r\nFirst\r\n\r\nThird\r\n~\r\n");
+  const auto snap = PlayScreen(
+                        "O15\r\ntl100 60 BODY\r\nWhite \x7f\x0cred\r\n"
+                        "te100 150 BODY\r\nFirst\r\n\r\nThird\r\n~\r\n",
+                        "", {}, dir)
+                        .Snap();
   const Box white = InkOf(snap, 15);
   ASSERT_GT(white.count, 20);
   EXPECT_LT(white.bottom, 100) << "only the words before the escape are white";

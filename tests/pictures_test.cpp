@@ -52,11 +52,6 @@ void StoreProgram(const fs::path& path, const fs::path& out) {
   fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
 }
 
-Snapshot Play(const fs::path& dir, const std::string& screen, const std::string& events = "",
-              std::vector<std::string> options = {}) {
-  return PlayScreen(screen, events, std::move(options), dir).Snap();
-}
-
 ::testing::AssertionResult Shows(const Snapshot& snap, const Image& image, int x, int y) {
   if (snap.pixels.empty()) return ::testing::AssertionFailure() << "no snapshot";
   for (int row = 0; row < image.height; ++row)
@@ -73,16 +68,16 @@ int Lit(const Snapshot& snap) {
 TEST(Pictures, PictureLinesFindTheFileAndChooseThePalette) {
   const auto dir = TestDir();
   Store(dir / "TITLE.PCX", EncodePcx(Title(), {.bits = 1, .planes = 4}));
-  const Snapshot kept = Play(dir, "Hytitle.pcx 5 5\r\n");
+  const Snapshot kept = PlayScreen("Hytitle.pcx 5 5\r\n", "", {}, dir).Snap();
   EXPECT_TRUE(Shows(kept, Title(), 5, 5));
   EXPECT_EQ(kept.palette[1], 0x0000AAu);
   EXPECT_EQ(kept.palette[6], 0xAA5500u);
 
-  const Snapshot own = Play(dir, "HYtitle.pcx 100 20\r\n");
+  const Snapshot own = PlayScreen("HYtitle.pcx 100 20\r\n", "", {}, dir).Snap();
   EXPECT_TRUE(Shows(own, Title(), 100, 20));
   for (int i = 0; i < 16; ++i) EXPECT_EQ(own.palette[i], kTitleColours[i]) << i;
 
-  const Snapshot none = Play(dir, "HXtitle.pcx\r\nHYmissing.pcx\r\n");
+  const Snapshot none = PlayScreen("HXtitle.pcx\r\nHYmissing.pcx\r\n", "", {}, dir).Snap();
   EXPECT_EQ(Lit(none), 0);
 }
 
@@ -90,7 +85,7 @@ TEST(Pictures, TwoHundredFiftySixColoursAndGifIndexForIndex) {
   const auto dir = TestDir();
   Store(dir / "PHOTO.PCX", EncodePcx(Photo(), {}));
   Store(dir / "PHOTO.GIF", EncodeGif(Photo(), {.interlaced = true, .left = 3, .top = 4}));
-  const Snapshot snap = Play(dir, "mode9\r\nH photo.pcx\r\nHNphoto.gif 200 100\r\n");
+  const Snapshot snap = PlayScreen("mode9\r\nH photo.pcx\r\nHNphoto.gif 200 100\r\n", "", {}, dir).Snap();
   ASSERT_EQ(snap.width, 640);
   EXPECT_TRUE(Shows(snap, Photo(), 0, 0));
   EXPECT_TRUE(Shows(snap, Photo(), 203, 104));
@@ -101,11 +96,11 @@ TEST(Pictures, FadeOnlyWhereThereAreDacs) {
   const auto dir = TestDir();
   Store(dir / "TITLE.PCX", EncodePcx(Title(), {.bits = 1, .planes = 4}));
   const std::string events = "wait 640\nsnap mid.png\n";
-  const Snapshot ega = Play(dir, "HYtitle.pcx\r\nW20\r\n", events);
+  const Snapshot ega = PlayScreen("HYtitle.pcx\r\nW20\r\n", events, {}, dir).Snap();
   EXPECT_TRUE(Shows(ega, Title(), 0, 0));
   EXPECT_TRUE(Shows(ReadSnapshot(dir / "mid.png"), Title(), 0, 0));
 
-  const Snapshot vga = Play(dir, "mode6\r\nHYtitle.pcx\r\nW20\r\n", events);
+  const Snapshot vga = PlayScreen("mode6\r\nHYtitle.pcx\r\nW20\r\n", events, {}, dir).Snap();
   EXPECT_EQ(Lit(vga), 0);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(vga.palette[i], kTitleColours[i]) << i;
   const Snapshot mid = ReadSnapshot(dir / "mid.png");
@@ -121,8 +116,9 @@ TEST(Pictures, FadeOnlyWhereThereAreDacs) {
 
 TEST(Pictures, MissingModeShowsTheNoticeForTwoSeconds) {
   const auto dir = TestDir();
-  const Snapshot after =
-      Play(dir, "mode7\r\n", "wait 1000\nsnap notice.png\nwait 1500\nsnap after.png\n", {"--display", "ega"});
+  const Snapshot after = PlayScreen("mode7\r\n", "wait 1000\nsnap notice.png\nwait 1500\nsnap after.png\n",
+                                    {"--display", "ega"}, dir)
+                             .Snap();
   const Snapshot notice = ReadSnapshot(dir / "notice.png");
   EXPECT_GT(Lit(notice), 1000);
   EXPECT_EQ(Lit(ReadSnapshot(dir / "after.png")), 0);
@@ -131,13 +127,13 @@ TEST(Pictures, MissingModeShowsTheNoticeForTwoSeconds) {
 
 TEST(Pictures, PaletteEntriesAndRestore) {
   const auto dir = TestDir();
-  const Snapshot ega = Play(dir, "n1 36\r\nn2 0\r\nn3 7\r\nZ\r\nn3 7\r\n");
+  const Snapshot ega = PlayScreen("n1 36\r\nn2 0\r\nn3 7\r\nZ\r\nn3 7\r\n", "", {}, dir).Snap();
   EXPECT_EQ(ega.palette[1], 0x0000AAu);
   EXPECT_EQ(ega.palette[2], 0x00AA00u);
   EXPECT_EQ(ega.palette[3], 0xAAAAAAu);
-  const Snapshot vga = Play(dir, "mode6\r\nn1 63 0 16\r\nn2 0 0 0\r\nZ\r\n");
+  const Snapshot vga = PlayScreen("mode6\r\nn1 63 0 16\r\nn2 0 0 0\r\nZ\r\n", "", {}, dir).Snap();
   EXPECT_EQ(vga.palette[1], 0x0000AAu);
-  const Snapshot kept = Play(dir, "mode6\r\nn1 63 0 16\r\n");
+  const Snapshot kept = PlayScreen("mode6\r\nn1 63 0 16\r\n", "", {}, dir).Snap();
   EXPECT_EQ(kept.palette[1], 0xFF0041u);
 }
 
@@ -153,16 +149,18 @@ TEST(Pictures, ProgramLinesBuildTheirArguments) {
   StoreProgram(dir / "SAYIT.EXE", dir / "say.txt");
   StoreProgram(dir / "speakup.exe", dir / "speak.txt");
   StoreProgram(dir / "glyphset.exe", dir / "glyph.txt");
-  const Snapshot snap = Play(dir,
-                             "h GO.BAT A B\r\n"
-                             "s go.bat\r\n"
-                             "hGO.BAT\r\n"
-                             "s AB C.EXE\r\n"
-                             "s PROG.EXE  one two;three $HOME `id` \"q\" *\r\n"
-                             "v hello there\r\n"
-                             "i hi\r\n"
-                             "s NOTES.TXT\r\n"
-                             "f text in font\r\n");
+  const Snapshot snap = PlayScreen(
+                            "h GO.BAT A B\r\n"
+                            "s go.bat\r\n"
+                            "hGO.BAT\r\n"
+                            "s AB C.EXE\r\n"
+                            "s PROG.EXE  one two;three $HOME `id` \"q\" *\r\n"
+                            "v hello there\r\n"
+                            "i hi\r\n"
+                            "s NOTES.TXT\r\n"
+                            "f text in font\r\n",
+                            "", {}, dir)
+                            .Snap();
   EXPECT_EQ(Lines(dir / "batch.txt"), "/c\nGO.BAT\nA\nB\n/c\ngo.bat\n/c\nO.BAT\n")
       << "the second character of a program line is only a separator";
   EXPECT_EQ(Lines(dir / "c.txt"), "(not run)");
@@ -183,9 +181,9 @@ TEST(Pictures, ProgramsAlongPathAndTextModeComesBackBlank) {
   Store(dir / "TITLE.PCX", EncodePcx(Title(), {.bits = 1, .planes = 4}));
   const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
   setenv("PATH", ((dir / "bin").string() + ":" + path).c_str(), 1);
-  const Snapshot blank = Play(dir, "HYtitle.pcx\r\nh tool.exe /X\r\n");
-  const Snapshot kept = Play(dir, "HYtitle.pcx\r\ns tool.exe /Y\r\n");
-  const Snapshot shown = Play(dir, "s TITLE.PCX\r\n");
+  const Snapshot blank = PlayScreen("HYtitle.pcx\r\nh tool.exe /X\r\n", "", {}, dir).Snap();
+  const Snapshot kept = PlayScreen("HYtitle.pcx\r\ns tool.exe /Y\r\n", "", {}, dir).Snap();
+  const Snapshot shown = PlayScreen("s TITLE.PCX\r\n", "", {}, dir).Snap();
   setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(Lines(dir / "tool.txt"), "/X\n/Y\n");
   EXPECT_EQ(blank.width, 640);

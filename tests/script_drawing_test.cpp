@@ -10,10 +10,6 @@
 namespace kelpy::testing {
 namespace {
 
-Snapshot Play(const std::string& screen, const std::vector<std::string>& options = {}) {
-  return PlayScreen(screen, "", options).Snap();
-}
-
 // Which of the rows (or columns) from `from` to `to` through a fixed column (or row) are drawn.
 std::string Across(const Snapshot& snap, int fixed, int from, int to, bool rows) {
   std::string marks;
@@ -35,7 +31,7 @@ TEST(ScriptDrawing, ThickLinesLieSideBySideAcrossTheLongAxis) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.thickness) + " " + c.line);
-    const auto snap = Play(ScreenFile({c.thickness, c.line}));
+    const auto snap = PlayScreen(ScreenFile({c.thickness, c.line})).Snap();
     ASSERT_FALSE(snap.pixels.empty());
     const std::string marks = c.flat ? Across(snap, 10, 97, 103, true) : Across(snap, 10, 97, 103, false);
     EXPECT_EQ(marks, c.marks);
@@ -43,7 +39,7 @@ TEST(ScriptDrawing, ThickLinesLieSideBySideAcrossTheLongAxis) {
 }
 
 TEST(ScriptDrawing, DashedLineFollowsItsPattern) {
-  const auto snap = Play(ScreenFile({"O4", "d10 20 100 20 $F0F0", "T2", "d10 40 100 40 -3856"}));
+  const auto snap = PlayScreen(ScreenFile({"O4", "d10 20 100 20 $F0F0", "T2", "d10 40 100 40 -3856"})).Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(Across(snap, 20, 10, 25, false), "####....####....");
   for (int y : {39, 40, 41}) EXPECT_EQ(Across(snap, y, 10, 25, false), "####....####....") << y;
@@ -51,7 +47,7 @@ TEST(ScriptDrawing, DashedLineFollowsItsPattern) {
 }
 
 TEST(ScriptDrawing, ThickCirclesAndEllipsesGrowOutwards) {
-  const auto snap = Play(ScreenFile({"T3", "C200 100 20", "T2", "E400 100 30 10"}));
+  const auto snap = PlayScreen(ScreenFile({"T3", "C200 100 20", "T2", "E400 100 30 10"})).Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(Across(snap, 100, 218, 224, false), "..###..") << "radius 20, 21 and 22";
   EXPECT_EQ(Across(snap, 100, 176, 182, false), "..###..");
@@ -60,14 +56,15 @@ TEST(ScriptDrawing, ThickCirclesAndEllipsesGrowOutwards) {
 }
 
 TEST(ScriptDrawing, NoThicknessDrawsNoCircle) {
-  const auto snap = Play(ScreenFile({"T0", "C100 50 20", "E300 100 30 20"}));
+  const auto snap = PlayScreen(ScreenFile({"T0", "C100 50 20", "E300 100 30 20"})).Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.Count(0, 0, snap.width - 1, snap.height - 1, 0), snap.width * snap.height);
 }
 
 TEST(ScriptDrawing, BoxesTakeTheirDepthFromTheThickness) {
-  const auto snap = Play(
-      ScreenFile({"O4", "T3", "RB10 10 100 60", "O2", "RF200 10 300 60", "T1", "O5", "R 10 100 100 150"}));
+  const auto snap = PlayScreen(ScreenFile({"O4", "T3", "RB10 10 100 60", "O2", "RF200 10 300 60", "T1", "O5",
+                                           "R 10 100 100 150"}))
+                        .Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(Across(snap, 30, 9, 14, false), ".###..") << "left edge, 3 columns";
   EXPECT_EQ(Across(snap, 50, 9, 14, true), ".###..") << "top edge, 3 rows";
@@ -78,7 +75,8 @@ TEST(ScriptDrawing, BoxesTakeTheirDepthFromTheThickness) {
 
 TEST(ScriptDrawing, PointsFillsAndColours) {
   const auto snap =
-      Play(ScreenFile({"O3", "RB10 10 60 60", "O6", "F30 30", "O9", "P100 100", "O7", "P101 100"}));
+      PlayScreen(ScreenFile({"O3", "RB10 10 60 60", "O6", "F30 30", "O9", "P100 100", "O7", "P101 100"}))
+          .Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.Count(11, 11, 59, 59, 6), 49 * 49);
   EXPECT_EQ(snap.At(10, 10), 3);
@@ -87,7 +85,8 @@ TEST(ScriptDrawing, PointsFillsAndColours) {
 }
 
 TEST(ScriptDrawing, TwoColourModesHaveOnlyBlackAndWhite) {
-  const auto snap = Play(ScreenFile({"O9", "RF0 0 20 20", "O7", "RF10 10 20 20"}), {"--display", "cga"});
+  const auto snap =
+      PlayScreen(ScreenFile({"O9", "RF0 0 20 20", "O7", "RF10 10 20 20"}), "", {"--display", "cga"}).Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_EQ(snap.height, 200) << "mode 6";
   EXPECT_NE(snap.At(5, 5), 0) << "O9: white";
@@ -96,8 +95,9 @@ TEST(ScriptDrawing, TwoColourModesHaveOnlyBlackAndWhite) {
 }
 
 TEST(ScriptDrawing, TextInTheRomFont) {
-  const auto snap = Play(ScreenFile({"ti320 100 DEFAULT", "MIDDLE", "tl320 200 DEFAULT", "START",
-                                     "te320 250 DEFAULT", "ONE", "", "THREE", "~", "O4", "P0 0"}));
+  const auto snap = PlayScreen(ScreenFile({"ti320 100 DEFAULT", "MIDDLE", "tl320 200 DEFAULT", "START",
+                                           "te320 250 DEFAULT", "ONE", "", "THREE", "~", "O4", "P0 0"}))
+                        .Snap();
   ASSERT_FALSE(snap.pixels.empty());
   EXPECT_GT(snap.Count(290, 90, 319, 110, 15), 0) << "'ti' centres: text left of x";
   EXPECT_GT(snap.Count(320, 90, 350, 110, 15), 0) << "and right of it";

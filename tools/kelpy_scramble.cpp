@@ -1,12 +1,19 @@
-// kelpy-scramble: writes screen and Live Text files in the scrambled form the player reads, or turns
-// scrambled files back into plain text. Each file is rewritten in place: the new contents go to a new
-// file beside it, which is then renamed over the old one.
+// kelpy-scramble: writes a screen or Live Text file in the scrambled form the player reads, or turns a
+// scrambled file back into plain text. INPUT is never changed; OUTPUT is written whole to a new file
+// beside it, which then takes its place, so OUTPUT may be INPUT.
 //
-// The scrambled form is the marker 0xD1 0xD3 and a CR, then every byte of the plain text through
-// ScrambleByte. The CR puts the marker on a line of its own, which the screen script takes as a
-// comment and the Live Text viewer, which drops the marker and the CR, never shows; so the first line
-// of the plain text stays a line of its own. CR and LF are stored as themselves.
+// Both forms begin with the marker 0xD1 0xD3, then every byte of the plain text through ScrambleByte,
+// CR and LF stored as themselves. The screen form puts a CR after the marker, which sets the marker on
+// a line of its own that the screen script takes as a comment. The Live Text form (--livetext) has the
+// text right after the marker: the viewer never shows the marker's two bytes, and the text's first
+// line stays the first line shown.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,24 +26,28 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr char kCR = '\r';
 
 constexpr const char* kUsage =
-    "usage: kelpy-scramble [--plain] FILE...\n"
-    "  writes each FILE in the scrambled form; with --plain turns scrambled FILEs back into plain text\n";
+    "usage: kelpy-scramble [--plain] [--livetext] INPUT OUTPUT\n"
+    "  writes INPUT in the scrambled form to OUTPUT (which may be INPUT);\n"
+    "  --plain turns a scrambled INPUT back into plain text;\n"
+    "  --livetext uses the Live Text form (no line break after the marker)\n";
 
 struct Failure {
   std::string message;
 };
 
 bool StartsWithMarker(std::string_view bytes) {
-  return bytes.size() > 2 && static_cast<uint8_t>(bytes[0]) == kelpy::kScrambleMarker[0] &&
+  return bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == kelpy::kScrambleMarker[0] &&
          static_cast<uint8_t>(bytes[1]) == kelpy::kScrambleMarker[1];
 }
 
-std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
+std::optional<std::string> ReadWhole(const fs::path& path) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  if (!fs::is_regular_file(path, error)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -44,53 +55,72 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
   return bytes;
 }
 
-std::optional<Failure> Scramble(std::string_view plain, std::string& out) {
+std::optional<Failure> Scramble(std::string_view plain, bool livetext, std::string& out) {
   if (StartsWithMarker(plain)) return Failure{"is already scrambled"};
   if (plain.find('\0') != std::string_view::npos)
     return Failure{"holds a NUL byte, which the scrambled form cannot carry"};
-  out.assign(
-      {static_cast<char>(kelpy::kScrambleMarker[0]), static_cast<char>(kelpy::kScrambleMarker[1]), kCR});
+  out.assign({static_cast<char>(kelpy::kScrambleMarker[0]), static_cast<char>(kelpy::kScrambleMarker[1])});
+  if (!livetext) out.push_back(kCR);
   for (char c : plain) out.push_back(static_cast<char>(kelpy::ScrambleByte(static_cast<uint8_t>(c))));
   return std::nullopt;
 }
 
-std::optional<Failure> Unscramble(std::string_view stored, std::string& out) {
+std::optional<Failure> Unscramble(std::string_view stored, bool livetext, std::string& out) {
   if (!StartsWithMarker(stored)) return Failure{"is not scrambled"};
   stored.remove_prefix(2);
-  if (!stored.empty() && stored.front() == kCR) stored.remove_prefix(1);
+  if (!livetext && !stored.empty() && stored.front() == kCR) stored.remove_prefix(1);
   out.clear();
   for (char c : stored) out.push_back(static_cast<char>(kelpy::UnscrambleByte(static_cast<uint8_t>(c))));
   return std::nullopt;
 }
 
-std::optional<Failure> Replace(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path temporary = path;
-  temporary += ".kelpy-scramble.new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return Failure{"cannot be written"};
-    }
+// The mode a new file gets, or the one OUTPUT has now.
+mode_t ModeFor(const fs::path& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return Failure{"cannot be replaced"};
+  return true;
+}
+
+// A temporary file of a name of its own beside OUTPUT, synced, then renamed over it.
+std::optional<Failure> Replace(const fs::path& path, std::string_view bytes) {
+  const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  std::string temporary = (dir / (".kelpy-scramble.XXXXXX")).string();
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return Failure{std::string("cannot be written: ") + std::strerror(errno)};
+  const bool written = fchmod(fd, ModeFor(path)) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
+  const int saved = errno;
+  if (close(fd) != 0 || !written) {
+    unlink(temporary.c_str());
+    return Failure{std::string("cannot be written: ") + std::strerror(saved)};
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    unlink(temporary.c_str());
+    return Failure{std::string("cannot be replaced: ") + std::strerror(error)};
   }
   return std::nullopt;
 }
 
-std::optional<Failure> Convert(const std::filesystem::path& path, bool to_plain) {
-  const std::optional<std::string> bytes = ReadWhole(path);
-  if (!bytes) return Failure{"cannot be read"};
-  std::string converted;
-  if (auto failure = to_plain ? Unscramble(*bytes, converted) : Scramble(*bytes, converted)) return failure;
-  return Replace(path, converted);
+[[noreturn]] void UsageError(const std::string& message) {
+  std::fprintf(stderr, "kelpy-scramble: %s\n%s", message.c_str(), kUsage);
+  std::exit(2);
+}
+
+void Fail(const std::string& file, const Failure& failure) {
+  std::fprintf(stderr, "kelpy-scramble: %s %s\n", file.c_str(), failure.message.c_str());
+  std::exit(1);
 }
 
 }  // namespace
@@ -98,29 +128,34 @@ std::optional<Failure> Convert(const std::filesystem::path& path, bool to_plain)
 int main(int argc, char** argv) {
   std::vector<std::string> files;
   bool to_plain = false;
+  bool livetext = false;
+  bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--plain") {
+    if (options_done || !arg.starts_with("-") || arg == "-") {
+      files.emplace_back(arg);
+    } else if (arg == "--") {
+      options_done = true;
+    } else if (arg == "--plain") {
       to_plain = true;
-    } else if (arg == "--help") {
+    } else if (arg == "--livetext") {
+      livetext = true;
+    } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
-    } else if (arg.starts_with("--")) {
-      std::fprintf(stderr, "kelpy-scramble: unknown option %s\n%s", argv[i], kUsage);
-      return 1;
     } else {
-      files.emplace_back(arg);
+      UsageError("unknown option " + std::string(arg));
     }
   }
-  if (files.empty()) {
-    std::fprintf(stderr, "kelpy-scramble: no file given\n%s", kUsage);
-    return 1;
-  }
-  for (const std::string& file : files) {
-    if (const std::optional<Failure> failure = Convert(file, to_plain)) {
-      std::fprintf(stderr, "kelpy-scramble: %s %s\n", file.c_str(), failure->message.c_str());
-      return 1;
-    }
-  }
+  if (files.size() != 2) UsageError("needs an INPUT and an OUTPUT file");
+  const std::string& input = files[0];
+  const std::string& output = files[1];
+  const std::optional<std::string> bytes = ReadWhole(input);
+  if (!bytes) Fail(input, Failure{"cannot be read"});
+  std::string converted;
+  if (auto failure =
+          to_plain ? Unscramble(*bytes, livetext, converted) : Scramble(*bytes, livetext, converted))
+    Fail(input, *failure);
+  if (auto failure = Replace(output, converted)) Fail(output, *failure);
   return 0;
 }

@@ -1,5 +1,7 @@
-// Draws the demo presentation's pictures and writes them into a directory: LOGO16.PCX (640x350 in 16
-// colours of its own, four planes), SUNSET.PCX (320x200 in 256 colours) and BANNER.GIF (interlaced).
+// Draws the demo presentation's pictures and writes them into a directory: LOGO16.PCX and WAVES16.PCX
+// (640x200, the size of mode 14, which every display can show, in 16 colours of their own, four planes),
+// SUNSET.PCX (320x200 in 256 colours) and BANNER.GIF (interlaced).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -27,16 +29,34 @@ void Set(Image& image, int x, int y, int colour) {
     image.pixels[static_cast<std::size_t>(y) * image.width + x] = static_cast<uint8_t>(colour);
 }
 
+// 640x200 pixels fill a 4:3 picture: each pixel is 2.4 times as high as wide.
+constexpr double kTallPixel = 2.4;
+
 // Rings about the centre in the 15 colours of a teal-to-amber ramp, over a dark checkerboard.
 Image Logo() {
-  Image image = Blank(640, 350);
+  Image image = Blank(640, 200);
   for (int i = 0; i < 16; ++i) image.palette.push_back(Rgb(i * 16, 60 + i * 12, 160 - i * 8));
   image.palette[0] = Rgb(10, 10, 30);
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      const double dx = x - 320, dy = (y - 175) * 1.37;
+      const double dx = x - 320, dy = (y - 100) * kTallPixel;
       const int ring = static_cast<int>(std::sqrt(dx * dx + dy * dy) / 12);
-      Set(image, x, y, ring < 15 ? 15 - ring : (x / 40 + y / 35) % 2);
+      Set(image, x, y, ring < 15 ? 15 - ring : (x / 40 + y / 20) % 2);
+    }
+  }
+  return image;
+}
+
+// Swell under a pale sky: bands of sea in 12 blues and greens, their edges waves of two lengths.
+Image Waves() {
+  Image image = Blank(640, 200);
+  for (int i = 0; i < 4; ++i) image.palette.push_back(Rgb(200 - i * 20, 220 - i * 15, 250 - i * 5));
+  for (int i = 0; i < 12; ++i) image.palette.push_back(Rgb(10 + i * 6, 60 + i * 14, 140 + i * 9));
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const double swell = 6 * std::sin(x / 37.0) + 3 * std::sin(x / 11.0 + y / 9.0);
+      const int depth = static_cast<int>((y - 50 + swell) / 12.5);
+      Set(image, x, y, depth < 0 ? std::min(3, y / 13) : 4 + std::min(11, depth));
     }
   }
   return image;
@@ -94,6 +114,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const bool written = Write(dir / "LOGO16.PCX", EncodePcx(Logo(), {.bits = 1, .planes = 4})) &&
+                       Write(dir / "WAVES16.PCX", EncodePcx(Waves(), {.bits = 1, .planes = 4})) &&
                        Write(dir / "SUNSET.PCX", EncodePcx(Sunset(), {})) &&
                        Write(dir / "BANNER.GIF", EncodeGif(Banner(), {.interlaced = true}));
   if (!written) {

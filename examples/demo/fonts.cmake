@@ -1,7 +1,7 @@
 # The demo's presentation fonts, made at build time by kelpy-font from the DejaVu fonts of the
 # fonts-dejavu-core package: NAME, source file, pixel height.
 set(DEMO_FONT_SOURCE_DIR /usr/share/fonts/truetype/dejavu)
-foreach(font "TITLE;DejaVuSerif-Bold.ttf;28" "BODY;DejaVuSans.ttf;16")
+foreach(font "TITLE;DejaVuSerif-Bold.ttf;20" "BODY;DejaVuSans.ttf;11")
   list(GET font 0 name)
   list(GET font 1 source)
   list(GET font 2 size)

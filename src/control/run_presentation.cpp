@@ -1,6 +1,7 @@
 #include "control/run_presentation.h"
 
 #include "common/shared.h"
+#include "navigation/menu_bar.h"
 #include "navigation/presentation.h"
 #include "navigation/screen_list.h"
 
@@ -16,7 +17,7 @@ void RunPresentation(std::string_view list_file) {
     return;
   }
   CurrentScreen = 1;
-  MenuChoice = 3;
+  MenuChoice = kMenuNext;
   PresentationRunning = true;
   PresentationLoop();
   PresentationRunning = false;

@@ -16,6 +16,7 @@
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -36,7 +37,9 @@ void PrintBanner() {
   std::printf("%s\n", BannerLine(std::string("kelpy ") + KELPY_VERSION +
                                  " - presentations from the DOS years, played again")
                           .c_str());
-  std::printf("%s\n", BannerLine(std::string("Free software. Project home: ") + KELPY_HOMEPAGE).c_str());
+  std::printf(
+      "%s\n",
+      BannerLine("Free software under the GPL, version 3 or later. Help: kelpy --help, man kelpy").c_str());
   if (terminal) std::fputs("\x1b[0m", stdout);
 }
 
@@ -50,11 +53,6 @@ void PrintBanner() {
   Shutdown();
 }
 
-bool IsListFileName(const std::string& upper) {
-  const auto at = upper.find(".CFG");
-  return at != std::string::npos && at >= 1;
-}
-
 void ShowSingleScreen(const std::string& name) {
   CurrentScreenName = Cut(name, kScreenNameMax);
   ShowScreen("");
@@ -65,7 +63,7 @@ void ShowSingleScreen(const std::string& name) {
 
 void InitialiseRuntime() {
   SuppressBanner = false;
-  if (!SelectVideoMode(16) && !SelectVideoMode(6) && !SelectVideoMode(11)) Shutdown();
+  if (!SelectVideoMode(kEgaMode) && !SelectVideoMode(kCgaMode) && !SelectVideoMode(kHerculesMode)) Shutdown();
   AutoModeActive = false;
   InputText.clear();
   SkipErase = false;
@@ -95,7 +93,7 @@ void RunPlayer() {
 void Shutdown() {
   HidePointer();
   host::TakeFinalScreenshot();
-  SelectVideoMode(3);
+  SelectVideoMode(kColourTextMode);
   host::SpeakerOff();
   if (!SuppressBanner) PrintBanner();
   std::fflush(stdout);

@@ -5,13 +5,13 @@
 #include "gfx/font_addon.h"
 #include "gfx/gfx.h"
 #include "ui/draw_state.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
 
 namespace {
 
-constexpr std::string_view kRomFont = "DEFAULT";
 constexpr std::size_t kFontNameMax = 8;
 constexpr std::string_view kTabSpaces = "     ";
 constexpr int kRomCharWidth = 8;
@@ -74,7 +74,7 @@ void DrawTextInFont(std::string_view text, std::string_view font_name) {
   const int length = static_cast<int>(expanded.size());
   if (CurrentFontName != kRomFont)
     FontDrawText(expanded, length);
-  else if (VideoMode == 11)
+  else if (NinePixelCharacters())
     DrawRomCharacters(expanded);
   else
     GfxText(expanded, length);

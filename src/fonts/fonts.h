@@ -8,7 +8,10 @@
 
 namespace kelpy {
 
-inline std::string CurrentFontName = "DEFAULT";  // at most 8 characters
+// The name that stands for the kit's ROM font.
+inline constexpr std::string_view kRomFont = "DEFAULT";
+
+inline std::string CurrentFontName = std::string(kRomFont);  // at most 8 characters
 inline bool FontReady = false;
 inline uint8_t FontLineHeight = 0;
 

@@ -3,41 +3,38 @@
 #include <array>
 #include <cstdint>
 
+#include "gfx/gfx.h"
 #include "gfx/kit.h"
+#include "gfx/picture.h"
 
 namespace kelpy::gfx {
 namespace {
 
 using Dac = std::array<uint8_t, 3>;
 
-// The 16-colour display's standard register values.
-constexpr std::array<uint8_t, 16> kDefaultPalette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-
-// The standard 16 colours as 6-bit DAC values.
-constexpr std::array<Dac, 16> kStandardColours = {{{0, 0, 0},
-                                                   {0, 0, 42},
-                                                   {0, 42, 0},
-                                                   {0, 42, 42},
-                                                   {42, 0, 0},
-                                                   {42, 0, 42},
-                                                   {42, 21, 0},
-                                                   {42, 42, 42},
-                                                   {21, 21, 21},
-                                                   {21, 21, 63},
-                                                   {21, 63, 21},
-                                                   {21, 63, 63},
-                                                   {63, 21, 21},
-                                                   {63, 21, 63},
-                                                   {63, 63, 21},
-                                                   {63, 63, 63}}};
-
 // The CGA colours of mode 4: indices 1 to 3 of each palette, as standard colour numbers.
 constexpr std::array<std::array<int, 3>, 2> kCgaPalettes = {{{2, 4, 6}, {3, 5, 7}}};
+
+uint32_t Pack(int r, int g, int b) {
+  return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+}
+
+// Bits 0, 1, 2 are blue, green, red at two thirds; bits 3, 4, 5 add a third of each.
+uint32_t EgaRgb(int value) {
+  auto component = [value](int strong, int weak) {
+    return ((value >> strong) & 1) * 0xAA + ((value >> weak) & 1) * 0x55;
+  };
+  return Pack(component(2, 5), component(1, 4), component(0, 3));
+}
 
 // The standard 16 colours, then 16 greys from black to white, then a 6x6x6 colour cube; the last 8 black.
 std::array<Dac, 256> MakeDefaultDacs() {
   std::array<Dac, 256> dacs = {};
-  std::ranges::copy(kStandardColours, dacs.begin());
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t rgb = StandardRgb(i);  // six bits of each component: the top ones
+    dacs[i] = {static_cast<uint8_t>(rgb >> 18 & 63), static_cast<uint8_t>(rgb >> 10 & 63),
+               static_cast<uint8_t>(rgb >> 2 & 63)};
+  }
   for (int i = 0; i < 16; ++i) {
     const auto grey = static_cast<uint8_t>(i * 63 / 15);
     dacs[16 + i] = {grey, grey, grey};
@@ -50,26 +47,14 @@ std::array<Dac, 256> MakeDefaultDacs() {
   return dacs;
 }
 
-uint32_t Pack(int r, int g, int b) {
-  return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
-}
-
 uint32_t DacRgb(const Dac& dac) {
   auto widen = [](uint8_t v) { return (v << 2) | (v >> 4); };
   return Pack(widen(dac[0]), widen(dac[1]), widen(dac[2]));
 }
 
-// Bits 0, 1, 2 are blue, green, red at two thirds; bits 3, 4, 5 add a third of each.
-uint32_t EgaRgb(int value) {
-  auto component = [value](int strong, int weak) {
-    return ((value >> strong) & 1) * 0xAA + ((value >> weak) & 1) * 0x55;
-  };
-  return Pack(component(2, 5), component(1, 4), component(0, 3));
-}
-
 uint32_t CgaRgb(const Kit& kit, int index) {
   const int colour = index == 0 ? kit.cga_background & 15 : kCgaPalettes[kit.cga_palette & 1][index - 1];
-  return DacRgb(kStandardColours[colour]);
+  return StandardRgb(colour);
 }
 
 int Distance(uint32_t a, uint32_t b) {
@@ -86,10 +71,14 @@ int Distance(uint32_t a, uint32_t b) {
 void ResetColours() {
   static const std::array<Dac, 256> default_dacs = MakeDefaultDacs();
   Kit& kit = State();
-  kit.palette = kDefaultPalette;
+  for (int i = 0; i < 16; ++i) kit.palette[i] = static_cast<uint8_t>(kStandardPalette[i]);
   kit.dacs = default_dacs;
   kit.cga_palette = 1;
   kit.cga_background = 0;
+}
+
+uint32_t StandardRgb(int colour) {
+  return EgaRgb(kStandardPalette[colour]);
 }
 
 uint32_t ShownRgb(int index) {

@@ -5,6 +5,7 @@
 
 #include "gfx/gfx.h"
 #include "gfx/kit.h"
+#include "gfx/picture.h"
 
 namespace kelpy {
 namespace {
@@ -53,6 +54,19 @@ TEST_F(Colours, SixteenColourModesShowTheirPaletteRegisters) {
     GfxSetPalettes(reversed);
     EXPECT_EQ(ShownRgb(0), 0xFFFFFFu);
     EXPECT_EQ(ShownRgb(15), 0x000000u);
+  }
+}
+
+TEST_F(Colours, RegisterAndDacModesStartOnTheSameSixteenStandardColours) {
+  constexpr std::array<uint32_t, 16> kStandard = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  for (int mode : {16, 18, 20}) {
+    GfxSetMode(mode);
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(ShownRgb(i), kStandard[i]) << "mode " << mode << " index " << i;
+      EXPECT_EQ(gfx::StandardRgb(i), kStandard[i]) << i;
+    }
   }
 }
 

@@ -18,33 +18,27 @@ int64_t CurveOffset(double radius_a, double radius_b, int64_t offset) {
   return std::llround(radius_b * std::sqrt(std::max(0.0, 1.0 - ratio * ratio)));
 }
 
-void Plot(int64_t x, int64_t y, int colour) {
-  const ModeInfo& info = *State().info;
-  if (x >= 0 && y >= 0 && x < info.width && y < info.height)
-    PutPixel(static_cast<int>(x), static_cast<int>(y), colour);
-}
-
 void DrawEllipse(int64_t cx, int64_t cy, int64_t rx, int64_t ry) {
-  const ModeInfo& info = *State().info;
-  const int colour = State().colour;
+  const PageView page = WritePage();
+  const uint8_t colour = static_cast<uint8_t>(State().colour) & page.mask;
   // Where the outline's slope passes 1, the flat arcs give way to the steep ones; each side reaches
   // one pixel past it so the two meet without a gap.
   const double diagonal = std::hypot(static_cast<double>(rx), static_cast<double>(ry));
   const int64_t flat_reach = diagonal == 0 ? 0 : static_cast<int64_t>(std::ceil(rx * (rx / diagonal)));
   const int64_t steep_reach = diagonal == 0 ? 0 : static_cast<int64_t>(std::ceil(ry * (ry / diagonal)));
   for (int64_t x = std::max<int64_t>(cx - flat_reach, 0);
-       x <= std::min<int64_t>(cx + flat_reach, info.width - 1); ++x) {
+       x <= std::min<int64_t>(cx + flat_reach, page.width - 1); ++x) {
     const int64_t dx = std::llabs(x - cx);
     const int64_t dy = CurveOffset(static_cast<double>(rx), static_cast<double>(ry), dx);
-    Plot(x, cy - dy, colour);
-    Plot(x, cy + dy, colour);
+    page.Put(x, cy - dy, colour);
+    page.Put(x, cy + dy, colour);
   }
   for (int64_t y = std::max<int64_t>(cy - steep_reach, 0);
-       y <= std::min<int64_t>(cy + steep_reach, info.height - 1); ++y) {
+       y <= std::min<int64_t>(cy + steep_reach, page.height - 1); ++y) {
     const int64_t dy = std::llabs(y - cy);
     const int64_t dx = CurveOffset(static_cast<double>(ry), static_cast<double>(rx), dy);
-    Plot(cx - dx, y, colour);
-    Plot(cx + dx, y, colour);
+    page.Put(cx - dx, y, colour);
+    page.Put(cx + dx, y, colour);
   }
 }
 

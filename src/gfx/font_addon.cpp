@@ -115,11 +115,18 @@ void Walk(std::string_view text, int count, OnGlyph on_glyph, OnColour on_colour
   }
 }
 
-void DrawGlyph(const Glyph& glyph, int left, int bottom_row, int colour) {
-  for (int row = 0; row < glyph.height; ++row) {
+// The glyph's rows run upward from its bottom row; only the part on the page is walked.
+void DrawGlyph(const gfx::PageView& page, const Glyph& glyph, int64_t left, int64_t bottom_row,
+               uint8_t colour) {
+  const int first_row = static_cast<int>(std::max<int64_t>(0, bottom_row - (page.height - 1)));
+  const int last_row = static_cast<int>(std::min<int64_t>(glyph.height, bottom_row + 1));
+  const int first_column = static_cast<int>(std::max<int64_t>(0, -left));
+  const int last_column = static_cast<int>(std::min<int64_t>(glyph.width, page.width - left));
+  for (int row = first_row; row < last_row; ++row) {
     const uint8_t* bytes = glyph.rows + row * glyph.row_bytes;
-    for (int column = 0; column < glyph.width; ++column)
-      if (bytes[column >> 3] & (0x80 >> (column & 7))) gfx::PutPixel(left + column, bottom_row - row, colour);
+    uint8_t* line = page.Row(bottom_row - row);
+    for (int column = first_column; column < last_column; ++column)
+      if (bytes[column >> 3] & (0x80 >> (column & 7))) line[left + column] = colour;
   }
 }
 
@@ -196,11 +203,12 @@ void FontDrawText(std::string_view text, int count) {
   const int y = GfxGetY();
   int pen_x = JustifiedX(GfxGetX(), FontTextWidth(text, count));
   const int bottom_row = JustifiedY(y, FontTextHeight(text, count), font->descent);
+  const gfx::PageView page = gfx::WritePage();
   Walk(
       text, count,
       [&](int code) {
         const Glyph glyph = GlyphOf(*font, code);
-        DrawGlyph(glyph, pen_x, bottom_row, GfxGetColor());
+        DrawGlyph(page, glyph, pen_x, bottom_row, static_cast<uint8_t>(GfxGetColor()) & page.mask);
         pen_x += glyph.width;
       },
       [](int colour) { GfxSetColor(colour); });

@@ -8,7 +8,7 @@
 
 #include "gfx/gfx.h"
 #include "gfx/qfn.h"
-#include "support/headless_kit.h"
+#include "support/kit_only.h"
 #include "support/run.h"
 #include "support/test_font.h"
 
@@ -20,17 +20,17 @@ using testing::kTestAB;
 using testing::TestFont;
 using testing::TestGlyph;
 
-class FontAddon : public testing::HeadlessKitTest {
+class FontAddon : public testing::KitOnlyTest {
  protected:
   void SetUp() override {
-    HeadlessKitTest::SetUp();
+    KitOnlyTest::SetUp();
     FontFree(-1);
     FontJustify(-1, -1);
     GfxSetColor(15);
   }
   void TearDown() override {
     FontFree(-1);
-    HeadlessKitTest::TearDown();
+    KitOnlyTest::TearDown();
   }
   int Load(const std::string& bytes, const std::string& name = "TEST.QFN") {
     testing::WriteFile(dir_ / name, bytes);

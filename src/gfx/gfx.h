@@ -3,6 +3,7 @@
 // Rectangles are x1, x2, y1, y2 (left, right, top, bottom), bounds inclusive.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -49,6 +50,9 @@ void GfxDissolve(int pause);  // the active page to the drawing colour, pixel by
 void GfxText(std::string_view text, int n);
 void GfxJustify(int h, int v);  // h: -1 starts, 0 centres, 1 ends at x; v: -1 bottom, 0 centre, 1 top at y
 
+// The 16-colour display's standard palette register values, as a mode change sets them.
+inline constexpr std::array<int16_t, 16> kStandardPalette = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                             56, 57, 58, 59, 60, 61, 62, 63};
 void GfxSetPalette(int n, int v);  // register n := v (6-bit EGA value); mode 4: CGA palette n, background v
 void GfxSetPalettes(const int16_t values[16]);
 void GfxSetRgb(int n, int r, int g, int b);  // one DAC entry, components 0..63
@@ -66,8 +70,9 @@ void GfxGetImage(std::span<uint8_t> buffer, int units, int height);
 void GfxPutImage(std::span<const uint8_t> buffer, int units, int height);
 void GfxFlipImage(std::span<uint8_t> buffer, int units, int height);  // puts it back mirrored left to right
 
-// Flags: 1 keeps the current palette, 2 places the picture's top left at the current position.
-// Result: 0 shown, 1 cannot be opened, 2 not a picture this kit can show.
+// Flags of a picture shown. Result: 0 shown, 1 cannot be opened, 2 not a picture this kit can show.
+inline constexpr int kPictureKeepPalette = 1;  // the current palette stays as it is
+inline constexpr int kPictureAtPosition = 2;   // the picture's top left at the current position
 int GfxShowPcx(std::string_view name, int flags);
 int GfxShowGif(std::string_view name, int flags);
 

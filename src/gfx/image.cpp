@@ -2,7 +2,9 @@
 // one colour index per pixel, row by row from the top. The block's lower left corner is the current
 // position. A buffer too small for the block holds as much of it as fits, anchored at that corner.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -45,9 +47,10 @@ BlockSize Fitting(int64_t width, int64_t height, int64_t bytes) {
   return {bytes, 1};
 }
 
-// Draws the block's rows that the buffer holds in full, each where the header's size puts it.
+// Draws the block's rows that the buffer holds in full, each where the header's size puts it. In the
+// 256-colour modes a row is copied as it is; the other modes keep the colour bits they can store.
 void PutBlock(std::span<const uint8_t> buffer, bool mirrored) {
-  if (buffer.size() < kHeaderBytes) return;
+  if (buffer.size() < kHeaderBytes || !Drawable()) return;
   const Kit& kit = State();
   const int64_t width = ReadWord(buffer, 0), height = ReadWord(buffer, 4);
   if (width == 0) return;
@@ -55,13 +58,26 @@ void PutBlock(std::span<const uint8_t> buffer, bool mirrored) {
   const uint8_t* pixels = buffer.data() + kHeaderBytes;
   const int64_t top = int64_t{kit.y} - height + 1;
   const Columns columns = VisibleColumns(kit.x, width, kit.info->width);
-  for (int64_t r = 0; r < rows; ++r) {
-    const int64_t y = top + r;
-    if (y < 0 || y >= kit.info->height || !Drawable()) continue;
+  const int64_t first_row = std::max<int64_t>(0, -top),
+                last_row = std::min<int64_t>(rows, kit.info->height - top);
+  if (first_row >= last_row || columns.first >= columns.last) return;
+  const PageView page = WritePage();
+  const auto count = static_cast<std::size_t>(columns.last - columns.first);
+  // A block as wide as the page, shown whole across it, is one run of bytes on both sides.
+  if (!mirrored && page.mask == 0xFF && width == page.width && count == static_cast<std::size_t>(width)) {
+    std::memcpy(page.Row(top + first_row), pixels + first_row * width, count * (last_row - first_row));
+    return;
+  }
+  for (int64_t r = first_row; r < last_row; ++r) {
     const uint8_t* source = pixels + r * width;
-    uint8_t* row = ActivePage().data() + y * kit.info->width;
-    for (int64_t c = columns.first; c < columns.last; ++c) {
-      row[kit.x + c] = StoreColour(source[mirrored ? width - 1 - c : c]);
+    uint8_t* target = page.Row(top + r) + (kit.x + columns.first);
+    if (mirrored) {
+      const uint8_t* from = source + (width - 1 - columns.first);
+      for (std::size_t c = 0; c < count; ++c) target[c] = from[-static_cast<std::ptrdiff_t>(c)] & page.mask;
+    } else if (page.mask == 0xFF) {
+      std::memcpy(target, source + columns.first, count);
+    } else {
+      for (std::size_t c = 0; c < count; ++c) target[c] = source[columns.first + c] & page.mask;
     }
   }
 }
@@ -89,13 +105,23 @@ void GfxGetImage(std::span<uint8_t> buffer, int units, int height) {
   uint8_t* pixels = buffer.data() + gfx::kHeaderBytes;
   const int64_t top = int64_t{kit.y} - size.height + 1;
   const gfx::Columns columns = gfx::VisibleColumns(kit.x, size.width, kit.info->width);
+  // Reading counts no change of the picture, so the page is looked at, not taken.
+  const std::vector<uint8_t>& page = kit.pages[kit.active_page];
+  const bool visible = gfx::Drawable() && columns.first < columns.last;
   for (int64_t r = 0; r < size.height; ++r) {
     uint8_t* target = pixels + r * size.width;
-    std::fill(target, target + size.width, 0);
     const int64_t y = top + r;
-    if (y < 0 || y >= kit.info->height || !gfx::Drawable() || columns.first >= columns.last) continue;
-    const uint8_t* row = gfx::ActivePage().data() + y * kit.info->width;
-    std::copy(row + (kit.x + columns.first), row + (kit.x + columns.last), target + columns.first);
+    if (!visible || y < 0 || y >= kit.info->height) {
+      std::memset(target, 0, static_cast<std::size_t>(size.width));
+      continue;
+    }
+    const uint8_t* row = page.data() + y * kit.info->width;
+    if (columns.first > 0) std::memset(target, 0, static_cast<std::size_t>(columns.first));
+    std::memcpy(target + columns.first, row + (kit.x + columns.first),
+                static_cast<std::size_t>(columns.last - columns.first));
+    if (columns.last < size.width) {
+      std::memset(target + columns.last, 0, static_cast<std::size_t>(size.width - columns.last));
+    }
   }
 }
 

@@ -73,7 +73,7 @@ constexpr ModeInfo kModes[] = {
      .height = 480,
      .colours = 256,
      .pages = 1,
-     .char_height = 16,
+     .char_height = 12,
      .pixel_aspect = 0.5,
      .dacs = true},
     {.mode = 25,
@@ -112,7 +112,9 @@ Kit& State() {
 void EnterMode(const ModeInfo& info) {
   Kit& kit = State();
   kit.info = &info;
-  kit.pages.assign(info.pages, std::vector<uint8_t>(static_cast<size_t>(info.width) * info.height, 0));
+  // The pages keep their memory from mode to mode, so a mode change costs a clear, not fresh pages.
+  kit.pages.resize(info.pages);
+  for (std::vector<uint8_t>& page : kit.pages) page.assign(static_cast<size_t>(info.width) * info.height, 0);
   kit.active_page = 0;
   kit.x = kit.y = 0;
   kit.colour = 0;
@@ -134,6 +136,15 @@ std::vector<uint8_t>& ActivePage() {
 
 void MarkChanged() {
   ++State().serial;
+}
+
+PageView WritePage() {
+  const ModeInfo& info = *State().info;
+  if (info.text) return {};
+  return {.pixels = ActivePage().data(),
+          .width = info.width,
+          .height = info.height,
+          .mask = static_cast<uint8_t>(info.colours - 1)};
 }
 
 void PutPixel(int x, int y, int colour) {

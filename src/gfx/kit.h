@@ -24,6 +24,11 @@ struct ModeInfo {
   bool dacs = false;  // colours come through the DACs (modes 18 and the 256-colour modes)
 };
 
+// Colours come through the 16 palette registers (the EGA graphics modes).
+inline bool PaletteRegisters(const ModeInfo& info) {
+  return info.colours == 16 && !info.dacs && !info.text;
+}
+
 // nullptr for a mode the kit does not know.
 const ModeInfo* FindMode(int mode);
 
@@ -59,6 +64,23 @@ bool Drawable();
 std::vector<uint8_t>& ActivePage();
 // What the display shows may have changed.
 void MarkChanged();
+// The active page as one primitive writes it: taken once per primitive (which counts as a change), so
+// the pixel loops need no state lookup. In the text modes it has no pixels and counts no change.
+struct PageView {
+  uint8_t* pixels = nullptr;
+  int width = 0, height = 0;
+  uint8_t mask = 0;  // the colour bits the mode stores
+
+  bool Inside(int64_t x, int64_t y) const {
+    return static_cast<uint64_t>(x) < static_cast<uint64_t>(width) &&
+           static_cast<uint64_t>(y) < static_cast<uint64_t>(height);
+  }
+  uint8_t* Row(int64_t y) const { return pixels + y * width; }
+  void Put(int64_t x, int64_t y, uint8_t colour) const {
+    if (Inside(x, y)) pixels[y * width + x] = colour;
+  }
+};
+PageView WritePage();
 // Fills the rectangle (corners inclusive, in either order) clipped to the screen.
 void FillRect(int x1, int x2, int y1, int y2, uint8_t colour);
 

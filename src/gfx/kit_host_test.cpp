@@ -7,13 +7,13 @@
 #include "gfx/gfx.h"
 #include "gfx/kit.h"
 #include "host/host.h"
-#include "support/headless_kit.h"
+#include "support/kit_only.h"
 #include "support/run.h"
 
 namespace kelpy {
 namespace {
 
-class KitOnHost : public testing::HeadlessKitTest {
+class KitOnHost : public testing::KitOnlyTest {
  protected:
   testing::Snapshot Snap() {
     EXPECT_TRUE(host::WriteSnapshot("frame.png"));

@@ -23,9 +23,11 @@ StepRange StepsOnScreen(int64_t start, int sign, int64_t steps, int size) {
   return {std::max<int64_t>(low, 0), std::min(high, steps)};
 }
 
-// Pixel t of the line sits at major t and minor round(t * minor_len / major_len) from the start.
+// Pixel t of the line sits at major t and minor round(t * minor_len / major_len) from the start. The
+// walk steps through the page by index; only the minor coordinate can leave the screen on the way.
 void DrawLine(int x0, int y0, int x1, int y1, uint16_t pattern) {
   const ModeInfo& info = *State().info;
+  if (info.text) return;
   const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
   const bool x_major = std::llabs(dx) >= std::llabs(dy);
   const int64_t major_start = x_major ? x0 : y0, minor_start = x_major ? y0 : x0;
@@ -37,21 +39,29 @@ void DrawLine(int x0, int y0, int x1, int y1, uint16_t pattern) {
 
   const int64_t denominator = 2 * std::max<int64_t>(major_len, 1);
   const __int128 numerator = static_cast<__int128>(2 * range.first) * minor_len + major_len;
-  int64_t minor = static_cast<int64_t>(numerator / denominator);
+  int64_t minor = minor_start + minor_sign * static_cast<int64_t>(numerator / denominator);
   int64_t remainder = static_cast<int64_t>(numerator % denominator);
-  const int colour = State().colour;
+  const PageView page = WritePage();
+  const uint8_t colour = static_cast<uint8_t>(State().colour) & page.mask;
+  const uint64_t minor_size = static_cast<uint64_t>(x_major ? page.height : page.width);
+  const int64_t major_stride = x_major ? major_sign : int64_t{major_sign} * page.width;
+  const int64_t minor_stride = x_major ? int64_t{page.width} : 1;
+  // Index of (major, minor 0) on the page; adding minor * minor_stride gives the pixel.
+  int64_t major_at = (major_start + major_sign * range.first) * (x_major ? 1 : page.width);
+  const int64_t increment = 2 * minor_len;
+  // The pattern turned so that its bit 15 belongs to the first step drawn.
+  const int turn = static_cast<int>(range.first % 16);
+  uint16_t bits = static_cast<uint16_t>(pattern << turn | pattern >> ((16 - turn) % 16));
   for (int64_t t = range.first; t <= range.last; ++t) {
-    if (pattern & (0x8000 >> (t % 16))) {
-      const int64_t major = major_start + major_sign * t, minor_at = minor_start + minor_sign * minor;
-      const int64_t px = x_major ? major : minor_at, py = x_major ? minor_at : major;
-      if (px >= 0 && py >= 0 && px < info.width && py < info.height) {
-        PutPixel(static_cast<int>(px), static_cast<int>(py), colour);
-      }
+    if ((bits & 0x8000) != 0 && static_cast<uint64_t>(minor) < minor_size) {
+      page.pixels[major_at + minor * minor_stride] = colour;
     }
-    remainder += 2 * minor_len;
+    bits = static_cast<uint16_t>(bits << 1 | bits >> 15);
+    major_at += major_stride;
+    remainder += increment;
     if (remainder >= denominator) {
       remainder -= denominator;
-      ++minor;
+      minor += minor_sign;
     }
   }
 }

@@ -49,6 +49,10 @@ host::Frame CurrentFrame() {
   return frame;
 }
 
+uint64_t CurrentSerial() {
+  return State().serial;
+}
+
 }  // namespace
 
 bool Offered(Display display, int mode) {
@@ -67,6 +71,7 @@ void GfxSetDisplay(Display display) {
 
 void GfxInit() {
   host::SetFrameSource(&gfx::CurrentFrame);
+  host::SetFrameSerialSource(&gfx::CurrentSerial);
 }
 
 void GfxSetMode(int mode) {

@@ -2,9 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "gfx/gfx.h"
 #include "gfx/kit.h"
+#include "gfx/picture.h"
+#include "picture_files.h"
+#include "support/test_pictures.h"
 
 namespace kelpy {
 namespace {
@@ -154,6 +158,17 @@ uint64_t ShownSerial() {
   return gfx::State().serial;
 }
 
+std::vector<uint8_t>& Block() {
+  static std::vector<uint8_t> block(GfxImageSize(16, 8), 7);
+  return block;
+}
+
+const std::vector<uint8_t>& Picture() {
+  static const std::vector<uint8_t> bytes =
+      pictures::EncodePcx(gfx::testing::PatternImage(20, 10, 16), {.bits = 4});
+  return bytes;
+}
+
 TEST(FrameSerial, MovesOnDrawingColoursAndModesButNotOnReads) {
   GfxSetDisplay(Display::Svga);
   GfxSetMode(16);
@@ -175,6 +190,16 @@ TEST(FrameSerial, MovesOnDrawingColoursAndModesButNotOnReads) {
       {"dac", [] { GfxSetRgb(1, 1, 2, 3); }, true},
       {"page copy", [] { GfxCopyPage(0, 1); }, true},
       {"page copy onto itself", [] { GfxCopyPage(1, 1); }, false},
+      {"line", [] { GfxDrawTo(200, 100); }, true},
+      {"ellipse", [] { GfxEllipse(30, 20); }, true},
+      {"text", [] { GfxText("A", 1); }, true},
+      {"xor box", [] { GfxXorBox(10, 50, 10, 50); }, true},
+      {"fill", [] { GfxPaint(300, 300); }, true},
+      {"fill of a region already in the colour", [] { GfxPaint(300, 300); }, false},
+      {"block get", [] { GfxGetImage(Block(), 8, 8); }, false},
+      {"block put", [] { GfxPutImage(Block(), 8, 8); }, true},
+      {"mirrored block", [] { GfxFlipImage(Block(), 8, 8); }, true},
+      {"picture", [] { gfx::ShowPictureBytes(Picture(), 0, gfx::DecodePcx); }, true},
       {"mode", [] { GfxSetMode(18); }, true},
   };
   for (const Step& step : steps) {

@@ -1,7 +1,10 @@
 // PCX pictures: 1 bit in 1 to 4 planes, 2 bits (CGA), 4 bits and 8 bits in one plane, run-length
 // encoded. Every size comes from the file, so each one is checked before it is used.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "gfx/gfx.h"
@@ -15,11 +18,6 @@ constexpr std::size_t kHeaderSize = 128;
 constexpr std::size_t kVgaPaletteSize = 769;  // the 0x0C marker and 256 red, green, blue triples
 constexpr uint8_t kVgaPaletteMarker = 0x0C;
 constexpr uint8_t kNoPaletteVersion = 3;
-
-// The 16 colours a picture without a palette of its own is drawn in.
-constexpr std::array<uint32_t, 16> kStandardColours = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 struct PcxHeader {
   uint8_t version = 0;
@@ -85,60 +83,132 @@ bool ReadPalette(std::span<const uint8_t> bytes, const PcxHeader& header, Pictur
   } else if (picture.colours == 2) {
     picture.palette[1] = 0xFFFFFF;
   } else {
-    for (int i = 0; i < picture.colours; ++i) picture.palette[i] = kStandardColours[i];
+    for (int i = 0; i < picture.colours; ++i) picture.palette[i] = StandardRgb(i);
   }
   return true;
 }
 
-// One row of pixel values from its planes, each `bytes_per_line` long.
-void AssembleRow(const std::vector<uint8_t>& line, const PcxHeader& header, std::vector<uint8_t>& row) {
-  if (header.bits == 8) {
-    std::copy_n(line.begin(), row.size(), row.begin());
-    return;
-  }
-  const int mask = (1 << header.bits) - 1;
-  for (std::size_t x = 0; x < row.size(); ++x) {
-    const std::size_t bit = x * header.bits;
-    const int shift = 8 - header.bits - static_cast<int>(bit % 8);
-    int value = 0;
-    for (int plane = 0; plane < header.planes; ++plane) {
-      const uint8_t byte = line[plane * static_cast<std::size_t>(header.bytes_per_line) + bit / 8];
-      value |= (byte >> shift & mask) << (plane * header.bits);
+// Each byte's eight bits spread over eight bytes, the leftmost pixel (bit 7) in the lowest byte, as
+// 1-bit planes are laid side by side into a row of pixel values.
+constexpr std::array<uint64_t, 256> kSpreadBits = [] {
+  std::array<uint64_t, 256> table = {};
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int bit = 0; bit < 8; ++bit) {
+      if (byte & (0x80 >> bit)) table[byte] |= uint64_t{1} << (8 * bit);
     }
-    row[x] = static_cast<uint8_t>(value);
+  }
+  return table;
+}();
+
+// Eight pixels from each byte column of the 1-bit planes, plane p giving bit p of the value.
+template <int planes>
+void SpreadPlanes(const uint8_t* line, std::size_t stride, uint8_t* row) {
+  for (std::size_t at = 0; at < stride; ++at) {
+    uint64_t pixels = 0;
+    for (int plane = 0; plane < planes; ++plane) pixels |= kSpreadBits[line[plane * stride + at]] << plane;
+    std::memcpy(row + 8 * at, &pixels, sizeof pixels);
   }
 }
 
-// Runs may cross from one line into the next, as some writers store them.
-bool DecodeRows(std::span<const uint8_t> data, const PcxHeader& header, const Picture& picture,
-                const PictureSink& sink) {
-  std::vector<uint8_t> line(static_cast<std::size_t>(header.bytes_per_line) * header.planes);
-  std::vector<uint8_t> row(picture.width);
-  std::size_t at = 0, filled = 0;
-  int run = 0;
-  uint8_t value = 0;
-  for (int32_t y = 0; y < picture.height; ++y) {
-    while (filled < line.size()) {
-      if (run == 0) {
-        if (at >= data.size()) return false;
-        const uint8_t byte = data[at++];
-        if ((byte & 0xC0) == 0xC0) {
-          if (at >= data.size()) return false;
-          run = byte & 0x3F;
-          value = data[at++];
-        } else {
-          run = 1;
-          value = byte;
-        }
+// One row of pixel values from its planes, each `bytes_per_line` long. `row` has room for every
+// pixel the line's bytes hold; the picture's width of them count.
+void AssembleRow(const std::vector<uint8_t>& line, const PcxHeader& header, std::vector<uint8_t>& row) {
+  const auto stride = static_cast<std::size_t>(header.bytes_per_line);
+  if (header.bits == 1) {
+    switch (header.planes) {
+      case 1:
+        return SpreadPlanes<1>(line.data(), stride, row.data());
+      case 2:
+        return SpreadPlanes<2>(line.data(), stride, row.data());
+      case 3:
+        return SpreadPlanes<3>(line.data(), stride, row.data());
+      default:
+        return SpreadPlanes<4>(line.data(), stride, row.data());
+    }
+  }
+  const int per_byte = 8 / header.bits, mask = (1 << header.bits) - 1;
+  for (std::size_t at = 0; at < stride; ++at) {
+    const uint8_t byte = line[at];
+    for (int i = 0; i < per_byte; ++i) {
+      row[per_byte * at + i] = static_cast<uint8_t>(byte >> (8 - header.bits * (i + 1)) & mask);
+    }
+  }
+}
+
+constexpr uint64_t kOnes = 0x0101010101010101;
+constexpr uint64_t kHighs = 0x8080808080808080;
+
+// Fills `line` from the run-length coded bytes from `at` on. Literal bytes are copied eight at a time
+// up to the next run, short runs are written with one store and long ones set at once; a store may
+// reach past what it fills, into bytes of the line that are written later. A run may cross from one
+// line into the next, as some writers store them: what is left of it stays in `run`.
+bool ReadLine(std::span<const uint8_t> data, std::size_t& at, int& run, uint8_t& value,
+              std::vector<uint8_t>& line) {
+  uint8_t* out = line.data();
+  const std::size_t size = line.size();
+  std::size_t filled = 0;
+  for (;;) {
+    if (run > 0) {
+      const std::size_t count = std::min<std::size_t>(run, size - filled);
+      if (count <= 8 && size - filled >= 8) {
+        const uint64_t values = kOnes * value;
+        std::memcpy(out + filled, &values, sizeof values);
+      } else {
+        std::memset(out + filled, value, count);
       }
-      const std::size_t count = std::min<std::size_t>(run, line.size() - filled);
-      std::fill_n(line.begin() + static_cast<std::ptrdiff_t>(filled), count, value);
       filled += count;
       run -= static_cast<int>(count);
     }
-    AssembleRow(line, header, row);
-    sink.row(y, row);
-    filled = 0;
+    // Literals and the runs between them while eight bytes of room and ten of data remain; a run
+    // that would end the line is left to the general path below.
+    while (size - filled >= 8 && data.size() - at >= 10) {
+      uint64_t bytes;
+      std::memcpy(&bytes, data.data() + at, sizeof bytes);
+      std::memcpy(out + filled, &bytes, sizeof bytes);
+      // A run's count byte has both top bits set.
+      const uint64_t counts = bytes & bytes << 1 & kHighs;
+      if (counts == 0) {
+        filled += 8;
+        at += 8;
+        continue;
+      }
+      const auto literals = static_cast<std::size_t>(std::countr_zero(counts) / 8);
+      filled += literals;
+      at += literals;
+      const std::size_t count = data[at] & 0x3F;
+      if (count > 8 || size - filled < 8) break;
+      const uint64_t values = kOnes * data[at + 1];
+      std::memcpy(out + filled, &values, sizeof values);
+      filled += count;
+      at += 2;
+    }
+    while (filled < size && at < data.size() && data[at] < 0xC0) out[filled++] = data[at++];
+    if (filled == size) return true;
+    if (at + 1 >= data.size()) return false;
+    run = data[at] & 0x3F;
+    value = data[at + 1];
+    at += 2;
+  }
+}
+
+bool DecodeRows(std::span<const uint8_t> data, const PcxHeader& header, const Picture& picture,
+                const PictureSink& sink) {
+  std::vector<uint8_t> line(static_cast<std::size_t>(header.bytes_per_line) * header.planes);
+  // Eight-bit rows reach the sink straight from the line; the others are assembled first.
+  std::vector<uint8_t> row(
+      header.bits == 8 ? 0 : static_cast<std::size_t>(header.bytes_per_line) * 8 / header.bits);
+  const auto width = static_cast<std::size_t>(picture.width);
+  std::size_t at = 0;
+  int run = 0;
+  uint8_t value = 0;
+  for (int32_t y = 0; y < picture.height; ++y) {
+    if (!ReadLine(data, at, run, value, line)) return false;
+    if (header.bits == 8) {
+      sink.row(y, std::span<const uint8_t>(line).first(width));
+    } else {
+      AssembleRow(line, header, row);
+      sink.row(y, std::span<const uint8_t>(row).first(width));
+    }
   }
   return true;
 }

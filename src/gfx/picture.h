@@ -12,6 +12,8 @@ namespace kelpy::gfx {
 
 // Larger pictures are refused: no display comes near, and the sizes stay far from overflow.
 inline constexpr int32_t kPictureMaxSide = 16384;
+// A picture file is read whole, up to this size.
+inline constexpr std::size_t kPictureFileMax = std::size_t{64} << 20;
 
 struct Picture {
   int32_t width = 0;
@@ -36,13 +38,16 @@ struct PictureSink {
 bool DecodePcx(std::span<const uint8_t> bytes, const PictureSink& sink);
 bool DecodeGif(std::span<const uint8_t> bytes, const PictureSink& sink);
 
+// Standard colour `colour` (0..15) as 0xRRGGBB: the colour of kStandardPalette's register value, and
+// what a picture without a palette of its own is drawn in.
+uint32_t StandardRgb(int colour);
 // The nearest 6-bit palette register value (bits 0-2 blue, green, red at 2/3, bits 3-5 at 1/3).
 uint8_t EgaValue(uint32_t rgb);
 // Sets the picture's colours into the palette registers (modes 14, 16) or the DACs (DAC modes).
 void SetPicturePalette(const Picture& picture);
 
-// The GfxShowPcx/GfxShowGif path: open by DOS name, decode, set the palette unless flag 1, draw at
-// the file's origin or (flag 2) the current position. 0 shown, 1 not opened, 2 not shown whole.
+// The GfxShowPcx/GfxShowGif path: open by DOS name, decode, set the palette unless kept, draw at the
+// file's origin or the current position. 0 shown, 1 not opened, 2 not shown whole.
 using PictureDecoder = bool (*)(std::span<const uint8_t>, const PictureSink&);
 int ShowPictureFile(std::string_view name, int flags, PictureDecoder decode);
 // The same for a picture already in memory: 0 shown, 2 not shown whole.

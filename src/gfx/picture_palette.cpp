@@ -37,13 +37,13 @@ uint8_t EgaValue(uint32_t rgb) {
   return static_cast<uint8_t>(primary | secondary << 3);
 }
 
-// A 256-colour picture has no register values to give, so modes 14 and 16 keep theirs.
+// A 256-colour picture has no register values to give, so the register modes keep theirs.
 void SetPicturePalette(const Picture& picture) {
   const ModeInfo* info = State().info;
   if (info == nullptr) return;
   if (info->dacs) {
     SetDacs(picture);
-  } else if ((info->mode == 14 || info->mode == 16) && picture.colours <= 16) {
+  } else if (PaletteRegisters(*info) && picture.colours <= 16) {
     SetRegisters(picture);
   }
 }

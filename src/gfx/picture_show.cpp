@@ -1,6 +1,8 @@
 // The one drawing path of both picture formats: the file by its DOS name, the palette, the placement,
 // and each row mapped to colours the mode can show, clipped to the screen.
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "gfx/gfx.h"
@@ -12,31 +14,41 @@ namespace kelpy::gfx {
 
 namespace {
 
-constexpr int kKeepPalette = 1;
-constexpr int kAtPosition = 2;
-
 // Far beyond any picture a display of the kit can show; a larger file is shown as far as its first
 // part goes.
-constexpr std::size_t kPictureFileMax = std::size_t{64} << 20;
 
-// Source index to screen index: the same index when the mode has colours enough, otherwise the
-// nearest colour of the current palette, looked up once per source colour.
-struct ColourMapping {
-  bool direct = true;
-  std::array<int16_t, 256> cache;
+// Source index to screen index: the index's low bits when the mode has colours enough (the same index
+// in the 256-colour modes, so a row is copied as it is), otherwise the nearest colour of the current
+// palette, looked up the first time a source colour occurs.
+class ColourMapping {
+ public:
+  void Start(const Picture& picture, const ModeInfo& info) {
+    palette_ = &picture.palette;
+    direct_ = picture.colours <= info.colours;
+    mask_ = static_cast<uint8_t>(info.colours - 1);
+    nearest_.fill(-1);
+  }
+
+  void Map(const uint8_t* source, uint8_t* target, std::size_t count) {
+    if (direct_ && mask_ == 0xFF) {
+      std::memcpy(target, source, count);
+    } else if (direct_) {
+      for (std::size_t i = 0; i < count; ++i) target[i] = source[i] & mask_;
+    } else {
+      for (std::size_t i = 0; i < count; ++i) {
+        int16_t& known = nearest_[source[i]];
+        if (known < 0) known = static_cast<int16_t>(StoreColour(NearestIndex((*palette_)[source[i]])));
+        target[i] = static_cast<uint8_t>(known);
+      }
+    }
+  }
+
+ private:
+  const std::array<uint32_t, 256>* palette_ = nullptr;
+  bool direct_ = true;
+  uint8_t mask_ = 0xFF;
+  std::array<int16_t, 256> nearest_ = {};
 };
-
-void StartMapping(ColourMapping& mapping, const Picture& picture, const ModeInfo& info) {
-  mapping.direct = picture.colours <= info.colours;
-  mapping.cache.fill(-1);
-}
-
-uint8_t ScreenColour(ColourMapping& mapping, const Picture& picture, uint8_t index) {
-  if (mapping.direct) return StoreColour(index);
-  int16_t& known = mapping.cache[index];
-  if (known < 0) known = static_cast<int16_t>(StoreColour(NearestIndex(picture.palette[index])));
-  return static_cast<uint8_t>(known);
-}
 
 }  // namespace
 
@@ -53,26 +65,29 @@ int ShowPictureBytes(std::span<const uint8_t> bytes, int flags, PictureDecoder d
   const bool drawable = info != nullptr && !info->text;
   Picture shown;
   ColourMapping mapping;
+  PageView page;
   int32_t left = 0, top = 0;
   PictureSink sink{
       .begin =
           [&](const Picture& picture) {
             shown = picture;
             if (!drawable) return;
-            if ((flags & kKeepPalette) == 0) SetPicturePalette(picture);
-            StartMapping(mapping, picture, *info);
-            left = (flags & kAtPosition) != 0 ? start_x + picture.offset_x : picture.origin_x;
-            top = (flags & kAtPosition) != 0 ? start_y + picture.offset_y : picture.origin_y;
+            if ((flags & kPictureKeepPalette) == 0) SetPicturePalette(picture);
+            mapping.Start(shown, *info);
+            left = (flags & kPictureAtPosition) != 0 ? start_x + picture.offset_x : picture.origin_x;
+            top = (flags & kPictureAtPosition) != 0 ? start_y + picture.offset_y : picture.origin_y;
+            page = WritePage();
           },
       .row =
           [&](int32_t row, std::span<const uint8_t> indices) {
-            const int32_t y = top + row;
-            if (!drawable || y < 0 || y >= info->height) return;
-            const int32_t first = std::max(0, -left);
-            const int32_t last = std::min<int32_t>(static_cast<int32_t>(indices.size()), info->width - left);
-            for (int32_t i = first; i < last; ++i) {
-              PutPixel(left + i, y, ScreenColour(mapping, shown, indices[i]));
-            }
+            const int64_t y = int64_t{top} + row;
+            if (!drawable || y < 0 || y >= page.height) return;
+            const int64_t first = std::max<int64_t>(0, -int64_t{left});
+            const int64_t last =
+                std::min<int64_t>(static_cast<int64_t>(indices.size()), int64_t{page.width} - left);
+            if (first >= last) return;
+            mapping.Map(indices.data() + first, page.Row(y) + (left + first),
+                        static_cast<std::size_t>(last - first));
           },
   };
   return decode(bytes, sink) ? 0 : 2;

@@ -21,9 +21,6 @@ using pictures::EncodePcx;
 using pictures::Image;
 using testing::PatternImage;
 
-constexpr int kKeepPalette = 1;
-constexpr int kAtPosition = 2;
-
 class ShowPicture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -64,8 +61,10 @@ TEST_F(ShowPicture, PlacedAtTheFileOriginOrTheCurrentPosition) {
     const std::string& file;
     int flags, x, y;
   };
-  const Case cases[] = {
-      {pcx, 0, 30, 12}, {pcx, kAtPosition, 100, 50}, {gif, 0, 7, 5}, {gif, kAtPosition, 107, 55}};
+  const Case cases[] = {{pcx, 0, 30, 12},
+                        {pcx, kPictureAtPosition, 100, 50},
+                        {gif, 0, 7, 5},
+                        {gif, kPictureAtPosition, 107, 55}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + " flags " + std::to_string(c.flags));
     GfxSetMode(16);
@@ -83,7 +82,7 @@ TEST_F(ShowPicture, OwnPaletteGoesToRegistersOrDacsUnlessKept) {
   const std::string file = Store("colours.pcx", EncodePcx(image, {.bits = 1, .planes = 4}));
   GfxSetMode(16);
   const auto standard = State().palette;
-  ASSERT_EQ(GfxShowPcx(file, kKeepPalette), 0);
+  ASSERT_EQ(GfxShowPcx(file, kPictureKeepPalette), 0);
   EXPECT_EQ(State().palette, standard);
   ASSERT_EQ(GfxShowPcx(file, 0), 0);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(State().palette[i], EgaValue(image.palette[i])) << i;
@@ -145,7 +144,7 @@ TEST_F(ShowPicture, ClippedAtEveryEdge) {
   for (const auto& [x, y] : {std::pair{-10, -7}, std::pair{625, 340}, std::pair{-40, 100}}) {
     GfxErase();
     GfxMove(x, y);
-    ASSERT_EQ(GfxShowGif(file, kAtPosition | kKeepPalette), 0);
+    ASSERT_EQ(GfxShowGif(file, kPictureAtPosition | kPictureKeepPalette), 0);
     EXPECT_TRUE(ShownAt(image, x, y));
   }
 }

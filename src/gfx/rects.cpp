@@ -16,12 +16,11 @@ Rectangle Normalised(int x1, int x2, int y1, int y2) {
 }
 
 // XORs columns [from, to] of row y, clipped to the screen.
-void XorSpan(int64_t from, int64_t to, int64_t y, uint8_t colour) {
-  const ModeInfo& info = *State().info;
-  if (y < 0 || y >= info.height) return;
+void XorSpan(const PageView& page, int64_t from, int64_t to, int64_t y, uint8_t colour) {
+  if (y < 0 || y >= page.height) return;
   from = std::max<int64_t>(from, 0);
-  to = std::min<int64_t>(to, info.width - 1);
-  uint8_t* row = ActivePage().data() + y * info.width;
+  to = std::min<int64_t>(to, page.width - 1);
+  uint8_t* row = page.Row(y);
   for (int64_t x = from; x <= to; ++x) row[x] ^= colour;
 }
 
@@ -71,12 +70,13 @@ void GfxXorBox(int x1, int x2, int y1, int y2) {
   const int64_t top = std::max<int64_t>(r.top, 0), bottom = std::min<int64_t>(r.bottom, kit.info->height - 1);
   const int64_t left_end = std::min(r.right, r.left + kit.box_columns - 1);
   const int64_t right_start = std::max(left_end + 1, r.right - kit.box_columns + 1);
+  const gfx::PageView page = gfx::WritePage();
   for (int64_t y = top; y <= bottom; ++y) {
     if (y < r.top + kit.box_rows || y > r.bottom - kit.box_rows) {
-      gfx::XorSpan(r.left, r.right, y, colour);
+      gfx::XorSpan(page, r.left, r.right, y, colour);
     } else {
-      gfx::XorSpan(r.left, left_end, y, colour);
-      gfx::XorSpan(right_start, r.right, y, colour);
+      gfx::XorSpan(page, r.left, left_end, y, colour);
+      gfx::XorSpan(page, right_start, r.right, y, colour);
     }
   }
 }

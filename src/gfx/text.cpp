@@ -28,20 +28,32 @@ int64_t JustifiedTop(int64_t y, int justify, int height) {
   return bottom - height + 1;
 }
 
-void DrawGlyph(int64_t left, int64_t top, uint8_t code) {
-  const ModeInfo& info = *State().info;
-  const int colour = State().colour;
-  const std::span<const uint8_t> rows = RomGlyph(info.char_height, code);
-  const int height = std::min<int>(info.char_height, static_cast<int>(rows.size()));
-  for (int r = 0; r < height; ++r) {
-    const int64_t y = top + r;
-    if (y < 0 || y >= info.height) continue;
-    // The ninth column of a wide cell repeats the eighth for box-drawing characters and is blank otherwise.
-    const unsigned bits = rows[r] << 1 | (info.char_width > 8 && JoinsRight(code) ? rows[r] & 1 : 0);
-    for (int c = 0; c < info.char_width; ++c) {
-      const int64_t x = left + c;
-      if (bits & (0x100u >> c) && x >= 0 && x < info.width)
-        PutPixel(static_cast<int>(x), static_cast<int>(y), colour);
+// The glyph's rows and columns that fall on the page are found once; each row is then a plain blit.
+void DrawGlyph(const PageView& page, int cell_width, int cell_height, int64_t left, int64_t top, uint8_t code,
+               uint8_t colour) {
+  const std::span<const uint8_t> rows = RomGlyph(cell_height, code);
+  const int64_t first_row = std::max<int64_t>(0, -top);
+  const int64_t last_row =
+      std::min<int64_t>({cell_height, static_cast<int64_t>(rows.size()), page.height - top});
+  const int first_column = static_cast<int>(std::max<int64_t>(0, -left));
+  const int last_column = static_cast<int>(std::min<int64_t>(cell_width, page.width - left));
+  // An 8-pixel cell wholly across the page: a plain blit of its rows.
+  if (cell_width == 8 && first_column == 0 && last_column == 8) {
+    for (int64_t r = first_row; r < last_row; ++r) {
+      uint8_t* cell = page.Row(top + r) + left;
+      for (int c = 0; c < 8; ++c) {
+        if (rows[r] & (0x80u >> c)) cell[c] = colour;
+      }
+    }
+    return;
+  }
+  // The ninth column of a wide cell repeats the eighth for box-drawing characters and is blank otherwise.
+  const bool ninth = cell_width > 8 && JoinsRight(code);
+  for (int64_t r = first_row; r < last_row; ++r) {
+    const unsigned bits = rows[r] << 1 | (ninth ? rows[r] & 1 : 0);
+    uint8_t* row = page.Row(top + r);
+    for (int c = first_column; c < last_column; ++c) {
+      if (bits & (0x100u >> c)) row[left + c] = colour;
     }
   }
 }
@@ -65,10 +77,14 @@ void GfxText(std::string_view text, int n) {
   const int width = kit.info->char_width, height = kit.info->char_height;
   const int64_t left = gfx::JustifiedLeft(kit.x, kit.justify_h, static_cast<int64_t>(count) * width);
   const int64_t top = gfx::JustifiedTop(kit.y, kit.justify_v, height);
+  if (top >= kit.info->height || top + height <= 0) return;
+  const gfx::PageView page = gfx::WritePage();
+  const uint8_t colour = static_cast<uint8_t>(kit.colour) & page.mask;
   for (size_t i = 0; i < count; ++i) {
     const int64_t cell = left + static_cast<int64_t>(i) * width;
-    if (cell >= kit.info->width) break;
-    if (cell + width > 0) gfx::DrawGlyph(cell, top, static_cast<uint8_t>(text[i]));
+    if (cell >= page.width) break;
+    if (cell + width > 0)
+      gfx::DrawGlyph(page, width, height, cell, top, static_cast<uint8_t>(text[i]), colour);
   }
 }
 

@@ -22,10 +22,14 @@ struct Backend {
   void (*tone)(int hz);  // 0: silence
   // Blocks until the child `pid` has ended, keeping the backend alive meanwhile.
   void (*wait_for_child)(pid_t pid, bool text_screen);
+  void (*set_title)(const std::string& title);  // none: nothing shows a title
 };
 
 extern const Backend kHeadlessBackend;
-extern const Backend kSdlBackend;
+// The window backend lives in a module of its own (kelpy-window.so), loaded on the first call, so that
+// a headless run never loads the window and sound libraries. nullptr, with one line for the user in
+// `error`, when the module cannot be loaded.
+const Backend* WindowBackend(std::string& error);
 
 // The backend the run started with (headless before Start).
 const Backend& ActiveBackend();

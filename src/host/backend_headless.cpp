@@ -70,6 +70,7 @@ const Backend kHeadlessBackend = {
     .show_cursor = ShowCursor,
     .tone = Tone,
     .wait_for_child = WaitForChild,
+    .set_title = nullptr,
 };
 
 }  // namespace kelpy::host::detail

@@ -4,12 +4,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "host/backend.h"
 #include "host/events.h"
+#include "host/host.h"
 #include "host/key_names.h"
 #include "host/sdl_parts.h"
 #include "host/state.h"
@@ -23,6 +25,7 @@ namespace {
 constexpr const char* kNoDisplay = "no display available; use --headless to run without a window";
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
+constexpr const char* kTitle = "kelpy";
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -36,14 +39,23 @@ struct Window {
   std::chrono::steady_clock::time_point start_time = {};
   WaitTimeline waits;
   uint32_t refresh_ms = 16;
-  uint32_t last_check = 0;
-  bool checked = false;
-  uint64_t last_hash = 0;
+  uint32_t last_draw = 0;
+  bool drawn = false;
+  uint64_t shown_serial = 0;
+  bool shown_text = false;
   bool needs_redraw = true;
+  uint64_t polled_serial = 0;
+  int empty_polls = 0;  // polls in a row that found nothing, with no drawing and no wait between them
   bool sized_for_frame = false;
   bool discard_keys = false;
   Options options;
 };
+
+// After this many empty polls the player is plainly idle (the menu bar, a final wait): a poll may then
+// sleep up to a display frame, still waking at once on input.
+constexpr int kIdleAfterPolls = 20;
+
+uint32_t Now();
 
 Window view;
 
@@ -55,24 +67,6 @@ bool HasDisplay() {
 
 double AspectOf(const Frame& frame) {
   return view.options.no_aspect ? 1.0 : frame.pixel_aspect;
-}
-
-// A cheap fingerprint of what the frame shows, so an unchanged frame is not drawn again.
-uint64_t Fingerprint(const Frame& frame) {
-  uint64_t hash = 1469598103934665603ull;
-  const auto mix = [&hash](uint64_t value) { hash = (hash ^ value) * 1099511628211ull; };
-  mix(static_cast<uint64_t>(frame.width) << 32 | static_cast<uint32_t>(frame.height));
-  const std::size_t bytes = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
-  std::size_t i = 0;
-  for (; i + 8 <= bytes; i += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, frame.pixels + i, sizeof(word));
-    mix(word);
-  }
-  for (; i < bytes; ++i) mix(frame.pixels[i]);
-  for (const uint32_t colour : frame.rgb) mix(colour);
-  mix(static_cast<uint64_t>(std::llround(AspectOf(frame) * 1e6)));
-  return hash;
 }
 
 void OutputSize(int& width, int& height) {
@@ -93,8 +87,7 @@ int ChosenScale(int picture_width, int picture_height) {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
   int scale = 1;
-  while (picture_width * (scale + 1) <= usable.w * 9 / 10 &&
-         picture_height * (scale + 1) <= usable.h * 9 / 10)
+  while (picture_width * (scale + 1) <= usable.w * 4 / 5 && picture_height * (scale + 1) <= usable.h * 4 / 5)
     ++scale;
   return scale;
 }
@@ -177,17 +170,31 @@ void Draw(const Frame& frame) {
   UpdateCursor();
 }
 
-// At most once a refresh, and then only when the frame has changed or the window needs it.
+// The kit moves the frame's serial on whenever what it shows may have changed.
+bool Unshown(const Frame& frame) {
+  return view.needs_redraw || !view.drawn || frame.serial != view.shown_serial ||
+         frame.text_mode != view.shown_text;
+}
+
+// Only a frame not yet shown is drawn, and at most once a refresh; one held back is drawn by a later
+// poll or wait, which wakes for it.
 void Present(const Frame& frame) {
-  const uint32_t now = kSdlBackend.now();
-  if (view.checked && now - view.last_check < view.refresh_ms) return;
-  view.checked = true;
-  view.last_check = now;
-  const uint64_t hash = Fingerprint(frame);
-  if (hash == view.last_hash && !view.needs_redraw) return;
-  view.last_hash = hash;
+  if (!Unshown(frame)) return;
+  const uint32_t now = Now();
+  if (view.drawn && now - view.last_draw < view.refresh_ms) return;
+  view.drawn = true;
+  view.last_draw = now;
+  view.shown_serial = frame.serial;
+  view.shown_text = frame.text_mode;
   view.needs_redraw = false;
   Draw(frame);
+}
+
+// How long a waiting loop may sleep before a frame held back is due; `limit` when none is.
+uint32_t UntilPresentDue(const Frame& frame, uint32_t now, uint32_t limit) {
+  if (!Unshown(frame)) return limit;
+  const uint32_t since = now - view.last_draw;
+  return std::min(limit, since >= view.refresh_ms ? 1 : view.refresh_ms - since);
 }
 
 void ToggleFullscreen() {
@@ -210,18 +217,31 @@ void MouseMoved(int window_x, int window_y) {
 }
 
 int ButtonsOf(Uint32 state) {
-  return ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0) |
-         ((state & SDL_BUTTON_MMASK) ? 4 : 0);
+  return ((state & SDL_BUTTON_LMASK) ? kLeftButton : 0) | ((state & SDL_BUTTON_RMASK) ? kRightButton : 0) |
+         ((state & SDL_BUTTON_MMASK) ? kMiddleButton : 0);
+}
+
+bool IsInput(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void Handle(const SDL_Event& event) {
+  if (IsInput(event)) view.empty_polls = 0;
   switch (event.type) {
     case SDL_QUIT:
       CloseRun();
       break;
     case SDL_WINDOWEVENT:
       view.needs_redraw = true;
-      view.checked = false;
       break;
     case SDL_KEYDOWN:
       if (IsFullscreenToggle(event.key.keysym))
@@ -250,18 +270,13 @@ void Handle(const SDL_Event& event) {
 void PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
-  RunDueEvents(kSdlBackend.now());
+  RunDueEvents(Now());
 }
 
 // Waits at most `ms` for a window event and handles it.
 void AwaitEvent(uint32_t ms) {
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<uint32_t>(ms, 1)))) Handle(event);
-}
-
-uint32_t UntilNextPresent(uint32_t now) {
-  const uint32_t since = now - view.last_check;
-  return since >= view.refresh_ms ? 1 : view.refresh_ms - since;
 }
 
 uint32_t RefreshMs() {
@@ -274,8 +289,9 @@ bool OpenWindow(std::string& error) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (view.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const int scale = ChosenScale(kDefaultWidth, kDefaultHeight);
-  view.window = SDL_CreateWindow("kelpy", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  view.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  kDefaultWidth * scale, kDefaultHeight * scale, flags);
+  if (view.window) SetIcon(view.window);
   if (view.window) view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_ACCELERATED);
   if (view.window && !view.renderer) view.renderer = SDL_CreateRenderer(view.window, -1, 0);
   if (view.renderer) return true;
@@ -299,7 +315,7 @@ bool Start(const Options& options, std::string& error) {
   view.refresh_ms = RefreshMs();
   SDL_StartTextInput();
   SDL_ShowCursor(SDL_DISABLE);
-  OpenSpeakerDevice();
+  if (!OpenSpeakerDevice()) std::fputs("kelpy: no sound device; the speaker is silent\n", stderr);
   view.start_time = std::chrono::steady_clock::now();
   return true;
 }
@@ -327,14 +343,16 @@ uint32_t Now() {
 // Against a deadline, so the wait lasts its milliseconds however often window events wake it; the
 // last fraction of a millisecond is slept, not waited for an event, which counts only whole ones.
 void Wait(uint32_t ms) {
+  view.empty_polls = 0;
   const int64_t deadline = WaitDeadline(view.waits, MicrosNow(), ms);
   for (;;) {
     PumpEvents();
-    Present(CurrentFrame());
+    const Frame frame = CurrentFrame();
+    Present(frame);
     const int64_t left_us = deadline - MicrosNow();
     if (left_us <= 0) break;
     const uint32_t now = Now();
-    uint32_t timeout = std::min(static_cast<uint32_t>(left_us / 1000), UntilNextPresent(now));
+    uint32_t timeout = UntilPresentDue(frame, now, static_cast<uint32_t>(left_us / 1000));
     if (const auto next = NextEventTime(); next && *next > now) timeout = std::min(timeout, *next - now);
     if (timeout == 0)
       std::this_thread::sleep_for(std::chrono::microseconds(left_us));
@@ -344,10 +362,23 @@ void Wait(uint32_t ms) {
   RecordUntil(Now());
 }
 
+// An empty poll sleeps about 1 ms, or up to a display frame once the player is plainly idle; a frame
+// held back, a scripted event or any input ends the sleep sooner.
 void Poll() {
   PumpEvents();
-  Present(CurrentFrame());
-  if (!KeyWaiting()) AwaitEvent(1);
+  const Frame frame = CurrentFrame();
+  Present(frame);
+  if (frame.serial != view.polled_serial) view.empty_polls = 0;
+  view.polled_serial = frame.serial;
+  if (KeyWaiting()) {
+    view.empty_polls = 0;
+  } else {
+    const uint32_t now = Now();
+    const bool idle = ++view.empty_polls > kIdleAfterPolls;
+    uint32_t timeout = UntilPresentDue(frame, now, idle ? view.refresh_ms : 1);
+    if (const auto next = NextEventTime(); next && *next > now) timeout = std::min(timeout, *next - now);
+    AwaitEvent(timeout);
+  }
   RecordUntil(Now());
 }
 
@@ -382,9 +413,13 @@ void WaitForChild(pid_t pid, bool text_screen) {
   view.discard_keys = false;
 }
 
+void SetTitle(const std::string& title) {
+  SDL_SetWindowTitle(view.window, title.c_str());
+}
+
 }  // namespace
 
-const Backend kSdlBackend = {
+const Backend kWindowBackend = {
     .start = Start,
     .stop = Stop,
     .now = Now,
@@ -394,6 +429,12 @@ const Backend kSdlBackend = {
     .show_cursor = ShowCursor,
     .tone = Tone,
     .wait_for_child = WaitForChild,
+    .set_title = SetTitle,
 };
 
 }  // namespace kelpy::host::detail
+
+// The module's one entry: the host looks it up by name when it opens a window.
+extern "C" const kelpy::host::detail::Backend* kelpy_window_backend() {
+  return &kelpy::host::detail::kWindowBackend;
+}

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/host.h"
 #include "host/key_names.h"
 
 namespace kelpy::host::detail {
@@ -47,11 +48,11 @@ bool ReadNumber(std::string_view word, int& value) {
 
 bool ReadButton(std::string_view word, int& mask) {
   if (word == "left")
-    mask = 1;
+    mask = kLeftButton;
   else if (word == "right")
-    mask = 2;
+    mask = kRightButton;
   else if (word == "middle")
-    mask = 4;
+    mask = kMiddleButton;
   else
     return false;
   return true;

@@ -15,6 +15,7 @@ Options options;
 const detail::Backend* backend = &detail::kHeadlessBackend;
 bool started = false;
 FrameSource frame_source = nullptr;
+FrameSerialSource frame_serial_source = nullptr;
 void (*close_handler)() = nullptr;
 void (*events_done_handler)() = nullptr;
 
@@ -28,6 +29,10 @@ void SetFrameSource(FrameSource source) {
   frame_source = source;
 }
 
+void SetFrameSerialSource(FrameSerialSource source) {
+  frame_serial_source = source;
+}
+
 bool Start(const Options& requested, std::string& error) {
   Stop();
   options = requested;
@@ -35,10 +40,16 @@ bool Start(const Options& requested, std::string& error) {
   detail::ResetMouse(!options.no_mouse);
   detail::ResetSpeaker();
   if (!detail::LoadEventScript(options.events_file, error)) return false;
-  const detail::Backend* chosen = options.headless ? &detail::kHeadlessBackend : &detail::kSdlBackend;
-  if (!chosen->start(options, error)) return false;
+  const detail::Backend* chosen = options.headless ? &detail::kHeadlessBackend : detail::WindowBackend(error);
+  if (!chosen || !chosen->start(options, error)) return false;
   backend = chosen;
   if (!detail::StartRecording(options.audio_out, error)) {
+    backend->stop();
+    backend = &detail::kHeadlessBackend;
+    return false;
+  }
+  if (!detail::StartFrameRecording(options.record, error)) {
+    detail::FinishRecording();
     backend->stop();
     backend = &detail::kHeadlessBackend;
     return false;
@@ -50,6 +61,7 @@ bool Start(const Options& requested, std::string& error) {
 void Stop() {
   if (!started) return;
   started = false;
+  detail::FinishFrameRecording();
   detail::FinishRecording();
   backend->tone(0);
   backend->stop();
@@ -58,6 +70,11 @@ void Stop() {
 
 bool Headless() {
   return backend == &detail::kHeadlessBackend;
+}
+
+void SetTitle(std::string_view what) {
+  if (!backend->set_title) return;
+  backend->set_title(what.empty() ? std::string("kelpy") : "kelpy — " + std::string(what));
 }
 
 void SetCloseHandler(void (*handler)()) {
@@ -71,9 +88,11 @@ uint32_t Now() {
   return backend->now();
 }
 void Wait(uint32_t ms) {
+  detail::RecordShownFrame();
   backend->wait(ms);
 }
 void Poll() {
+  detail::RecordShownFrame();
   backend->poll();
 }
 
@@ -94,6 +113,10 @@ Frame BlankTextFrame() {
                .pixels = black.data(),
                .pixel_aspect = kTextAspect,
                .text_mode = true};
+}
+
+uint64_t CurrentFrameSerial() {
+  return frame_serial_source ? frame_serial_source() : 0;
 }
 
 Frame CurrentFrame() {

@@ -27,12 +27,16 @@ struct Frame {
 // The graphics kit hands the host a function that describes the current frame.
 using FrameSource = Frame (*)();
 void SetFrameSource(FrameSource source);
+// And the serial alone, so that a frame is built only when it is new.
+using FrameSerialSource = uint64_t (*)();
+void SetFrameSerialSource(FrameSerialSource source);
 
 struct Options {
   bool headless = false;
   std::string events_file = {};  // empty: none
   std::string screenshot = {};   // PNG written by TakeFinalScreenshot
   std::string audio_out = {};    // WAV of the speaker
+  std::string record = {};       // animated GIF of what the display shows
   std::string print_to = {};     // printer file; empty: the default print queue
   bool no_mouse = false;
   int scale = 0;  // 0: the backend chooses
@@ -47,6 +51,9 @@ bool Start(const Options& options, std::string& error);
 // Closes the backend: the speaker falls silent, the WAV file is finished, the window goes.
 void Stop();
 bool Headless();
+
+// The window's title: "kelpy — " and `what` (the presentation and the screen); "kelpy" when empty.
+void SetTitle(std::string_view what);
 
 // Called when the user closes the window (or an event script says `close`); does not return.
 void SetCloseHandler(void (*handler)());
@@ -67,7 +74,10 @@ bool KeyWaiting();
 uint8_t ReadKey();  // 255 when the buffer is empty
 void PushKey(uint8_t code);
 
-// The mouse, in the current mode's pixels. Buttons: 1 left, 2 right, 4 middle.
+// The mouse, in the current mode's pixels, and its buttons as bits.
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 2;
+inline constexpr int kMiddleButton = 4;
 bool MousePresent();
 void GetMouse(int& x, int& y, int& buttons);
 void WarpMouse(int x, int y);

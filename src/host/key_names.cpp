@@ -3,11 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <span>
 #include <string>
+
+#include "host/bios_keys.h"
+#include "host/cp437.h"
 
 namespace kelpy::host::detail {
 
 namespace {
+
+constexpr std::string_view kFunctionKeyNames[] = {"f1", "f2", "f3", "f4", "f5",
+                                                  "f6", "f7", "f8", "f9", "f10"};
 
 struct NamedKey {
   std::string_view name;
@@ -16,29 +23,30 @@ struct NamedKey {
 
 // Extended keys read as 0 followed by their scan code, as the BIOS gives them.
 const std::vector<NamedKey>& NamedKeys() {
-  static const std::vector<NamedKey> keys = {
-      {"enter", {13}},  {"esc", {27}},     {"backspace", {8}}, {"tab", {9}},       {"space", {32}},
-      {"f1", {0, 59}},  {"f2", {0, 60}},   {"f3", {0, 61}},    {"f4", {0, 62}},    {"f5", {0, 63}},
-      {"f6", {0, 64}},  {"f7", {0, 65}},   {"f8", {0, 66}},    {"f9", {0, 67}},    {"f10", {0, 68}},
-      {"up", {0, 72}},  {"down", {0, 80}}, {"left", {0, 75}},  {"right", {0, 77}}, {"home", {0, 71}},
-      {"end", {0, 79}}, {"pgup", {0, 73}}, {"pgdn", {0, 81}},  {"ins", {0, 82}},   {"del", {0, 83}},
-  };
+  static const std::vector<NamedKey> keys = [] {
+    std::vector<NamedKey> named = {
+        {"enter", {kEnter}},
+        {"esc", {kEscape}},
+        {"backspace", {kBackspace}},
+        {"tab", {kTab}},
+        {"space", {kSpace}},
+        {"up", {kExtendedPrefix, kScanUp}},
+        {"down", {kExtendedPrefix, kScanDown}},
+        {"left", {kExtendedPrefix, kScanLeft}},
+        {"right", {kExtendedPrefix, kScanRight}},
+        {"home", {kExtendedPrefix, kScanHome}},
+        {"end", {kExtendedPrefix, kScanEnd}},
+        {"pgup", {kExtendedPrefix, kScanPgUp}},
+        {"pgdn", {kExtendedPrefix, kScanPgDn}},
+        {"ins", {kExtendedPrefix, kScanIns}},
+        {"del", {kExtendedPrefix, kScanDel}},
+    };
+    for (int f = 1; f <= kScanF10 - kScanF1 + 1; ++f)
+      named.push_back({kFunctionKeyNames[f - 1], {kExtendedPrefix, static_cast<uint8_t>(kScanF1 + f - 1)}});
+    return named;
+  }();
   return keys;
 }
-
-// Unicode code points of CP437 128..255.
-constexpr std::array<char16_t, 128> kUpperHalf = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
-    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
-    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
-    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
-    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
-    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
-    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
-    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
-    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -96,9 +104,11 @@ std::optional<uint8_t> Cp437FromUnicode(char32_t c) {
   if (c < 0x80) return static_cast<uint8_t>(c);
   if (c == 0x03B2) return 0xE1;  // beta, drawn like sharp s
   if (c == 0x03BC) return 0xE6;  // mu, the same glyph as micro
-  const auto* found = std::find(kUpperHalf.begin(), kUpperHalf.end(), static_cast<char16_t>(c));
-  if (c > 0xFFFF || found == kUpperHalf.end()) return std::nullopt;
-  return static_cast<uint8_t>(0x80 + (found - kUpperHalf.begin()));
+  // Typed text is looked up among the codes above ASCII only: below it each code is its own character.
+  const auto upper_half = std::span(kCp437).subspan(0x80);
+  const auto found = std::ranges::find(upper_half, c);
+  if (found == upper_half.end()) return std::nullopt;
+  return static_cast<uint8_t>(0x80 + (found - upper_half.begin()));
 }
 
 std::vector<uint8_t> Cp437FromUtf8(std::string_view text, bool& complete) {

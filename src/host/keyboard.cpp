@@ -1,5 +1,6 @@
 #include <deque>
 
+#include "host/bios_keys.h"
 #include "host/host.h"
 #include "host/state.h"
 
@@ -17,7 +18,7 @@ bool KeyWaiting() {
 }
 
 uint8_t ReadKey() {
-  if (buffer.empty()) return 255;
+  if (buffer.empty()) return kNoKey;
   const uint8_t code = buffer.front();
   buffer.pop_front();
   return code;

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "host/bios_keys.h"
 #include "host/sdl_parts.h"
 
 namespace kelpy::host::detail {
@@ -12,15 +13,29 @@ struct KeyCode {
 };
 
 const std::vector<KeyCode>& Keys() {
-  static const std::vector<KeyCode> keys = {
-      {SDLK_RETURN, {13}},    {SDLK_KP_ENTER, {13}},  {SDLK_ESCAPE, {27}},      {SDLK_BACKSPACE, {8}},
-      {SDLK_TAB, {9}},        {SDLK_F1, {0, 59}},     {SDLK_F2, {0, 60}},       {SDLK_F3, {0, 61}},
-      {SDLK_F4, {0, 62}},     {SDLK_F5, {0, 63}},     {SDLK_F6, {0, 64}},       {SDLK_F7, {0, 65}},
-      {SDLK_F8, {0, 66}},     {SDLK_F9, {0, 67}},     {SDLK_F10, {0, 68}},      {SDLK_UP, {0, 72}},
-      {SDLK_DOWN, {0, 80}},   {SDLK_LEFT, {0, 75}},   {SDLK_RIGHT, {0, 77}},    {SDLK_HOME, {0, 71}},
-      {SDLK_END, {0, 79}},    {SDLK_PAGEUP, {0, 73}}, {SDLK_PAGEDOWN, {0, 81}}, {SDLK_INSERT, {0, 82}},
-      {SDLK_DELETE, {0, 83}},
-  };
+  static const std::vector<KeyCode> keys = [] {
+    std::vector<KeyCode> named = {
+        {SDLK_RETURN, {kEnter}},
+        {SDLK_KP_ENTER, {kEnter}},
+        {SDLK_ESCAPE, {kEscape}},
+        {SDLK_BACKSPACE, {kBackspace}},
+        {SDLK_TAB, {kTab}},
+        {SDLK_UP, {kExtendedPrefix, kScanUp}},
+        {SDLK_DOWN, {kExtendedPrefix, kScanDown}},
+        {SDLK_LEFT, {kExtendedPrefix, kScanLeft}},
+        {SDLK_RIGHT, {kExtendedPrefix, kScanRight}},
+        {SDLK_HOME, {kExtendedPrefix, kScanHome}},
+        {SDLK_END, {kExtendedPrefix, kScanEnd}},
+        {SDLK_PAGEUP, {kExtendedPrefix, kScanPgUp}},
+        {SDLK_PAGEDOWN, {kExtendedPrefix, kScanPgDn}},
+        {SDLK_INSERT, {kExtendedPrefix, kScanIns}},
+        {SDLK_DELETE, {kExtendedPrefix, kScanDel}},
+    };
+    // SDL numbers F1 to F10 consecutively, as the BIOS does.
+    for (int f = 0; f <= kScanF10 - kScanF1; ++f)
+      named.push_back({SDLK_F1 + f, {kExtendedPrefix, static_cast<uint8_t>(kScanF1 + f)}});
+    return named;
+  }();
   return keys;
 }
 

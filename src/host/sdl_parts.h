@@ -1,4 +1,4 @@
-// Pieces of the window backend: its keys and its sound device.
+// Pieces of the window backend: its keys, its icon and its sound device.
 #pragma once
 
 #include <SDL.h>
@@ -12,6 +12,9 @@ namespace kelpy::host::detail {
 std::vector<uint8_t> CodesOfKeyPress(const SDL_Keysym& key);
 // Alt+Enter and F11.
 bool IsFullscreenToggle(const SDL_Keysym& key);
+
+// Gives the window the player's own icon.
+void SetIcon(SDL_Window* window);
 
 // Opens the sound device for the speaker; false (and silence) when there is none.
 bool OpenSpeakerDevice();

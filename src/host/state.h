@@ -12,6 +12,8 @@ namespace kelpy::host::detail {
 const Options& CurrentOptions();
 // The frame as the graphics kit describes it; a blank text screen before the kit has a mode.
 Frame CurrentFrame();
+// The serial of that frame, without building it.
+uint64_t CurrentFrameSerial();
 // What a text mode shows: black, 640x400.
 Frame BlankTextFrame();
 // The picture's pixel aspect on a 4:3 screen (text modes count as 640x400).
@@ -41,5 +43,11 @@ bool StartRecording(const std::string& path, std::string& error);
 void RecordUntil(uint32_t now);
 void FinishRecording();
 void ResetSpeaker();
+
+// The --record GIF: nothing when `path` is empty.
+bool StartFrameRecording(const std::string& path, std::string& error);
+// The frame the display shows now goes into the recording if it is new.
+void RecordShownFrame();
+void FinishFrameRecording();
 
 }  // namespace kelpy::host::detail

@@ -4,10 +4,10 @@
 
 #include "common/shared.h"
 #include "gfx/gfx.h"
-#include "navigation/presentation.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -19,7 +19,6 @@ constexpr int16_t kItemWidth = 38;
 constexpr int16_t kSaveMargin = 8;
 constexpr std::array<const char*, 9> kItems = {"Help", "Back", "Next", "Move", "Res ",
                                                "Auto", "Goto", "Find", "Quit"};
-constexpr int kHelpKey = 59;
 
 void DrawLine(int x1, int y1, int x2, int y2) {
   GfxMove(x1, y1);
@@ -28,8 +27,8 @@ void DrawLine(int x1, int y1, int x2, int y2) {
 
 bool EndsSelection() {
   if (AcceptFlag || CancelFlag || HelpFlag) return true;
-  if (KeyKind == 1) return KeyCode != kNoKey && (KeyCode < '0' || KeyCode > '9');
-  return KeyKind == 2 && KeyCode == kHelpKey;
+  if (KeyKind == kCharacterKey) return KeyCode != kNoKey && (KeyCode < '0' || KeyCode > '9');
+  return KeyKind == kExtendedKey && KeyCode == kScanF1;
 }
 
 bool PointerOnBar() {
@@ -93,7 +92,7 @@ void DrawMenuItem(std::string_view text) {
   DrawLine(x + w - 1, y, x + w - 1, y + 19);
   DrawLine(x, y + 19, x + w - 1, y + 19);
   if (!text.empty()) {
-    if (VideoMode == 11) {
+    if (NinePixelCharacters()) {
       // The ROM font is 9 pixels wide here; the characters are set 8 apart like everywhere else.
       GfxSetColor(ShadowColour);
       for (std::size_t i = 0; i < text.size(); ++i) {
@@ -116,7 +115,7 @@ void DrawMenuItem(std::string_view text) {
 }
 
 void SelectMenuItem() {
-  MenuChoice = 0;
+  MenuChoice = kMenuNone;
   FlushInput();
   PointerX = static_cast<int16_t>(MenuBar.X + MenuBar.PointerDX);
   PointerY = static_cast<int16_t>(MenuBar.Y + MenuBar.PointerDY);
@@ -171,7 +170,7 @@ void ShowHelp() {
     AddMessageLine(line);
   ShowMessageWait(-1, -1);
   FlushInput();
-  MenuChoice = 100;
+  MenuChoice = kMenuNoRedraw;
 }
 
 }  // namespace kelpy

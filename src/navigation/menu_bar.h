@@ -7,6 +7,20 @@
 
 namespace kelpy {
 
+// MenuChoice: the item picked, numbered from the top, or what the loop is to do next.
+inline constexpr int kMenuNone = 0;  // left by a key
+inline constexpr int kMenuHelp = 1;
+inline constexpr int kMenuBack = 2;
+inline constexpr int kMenuNext = 3;
+inline constexpr int kMenuMove = 4;
+inline constexpr int kMenuResume = 5;
+inline constexpr int kMenuAuto = 6;
+inline constexpr int kMenuGoto = 7;
+inline constexpr int kMenuFind = 8;
+inline constexpr int kMenuQuit = 9;
+inline constexpr int kMenuNoRedraw = 100;  // the bar again without showing the screen again
+inline int MenuChoice = kMenuNext;
+
 struct MenuBarRec {
   int16_t X = 10, Y = 10;
   int16_t Width = 38, Height = 180;

@@ -8,6 +8,8 @@
 #include "host/host.h"
 #include "navigation/menu_bar.h"
 #include "navigation/screen_list.h"
+#include "navigation/search.h"
+#include "navigation/window_title.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
@@ -19,8 +21,6 @@ namespace kelpy {
 
 namespace {
 
-constexpr int kMenuNoRedraw = 100;
-constexpr int kMenuMove = 4;
 constexpr int32_t kTicksPerSecond = 50;
 constexpr uint32_t kTickPauseMs = 18;
 constexpr int32_t kDefaultAutoSeconds = 15;
@@ -62,28 +62,31 @@ void WaitForHotSpot() {
 
 void ActOnMenuChoice(bool& quit) {
   switch (MenuChoice) {
-    case 1:
+    case kMenuHelp:
       ShowHelp();
       break;
-    case 2:
+    case kMenuBack:
       --CurrentScreen;
       break;
-    case 3:
+    case kMenuNext:
       ++CurrentScreen;
       break;
-    case 4:
+    case kMenuMove:
       MoveMenuBar();
       break;
-    case 5:
+    case kMenuResume:
       ReadResumeFile();
       break;
-    case 6:
+    case kMenuAuto:
       RunAutoMode();
       break;
-    case 7:
+    case kMenuGoto:
       GotoScreen();
       break;
-    case 9:
+    case kMenuFind:
+      SearchScreens();
+      break;
+    case kMenuQuit:
       quit = ConfirmQuit();
       break;
     default:
@@ -93,7 +96,7 @@ void ActOnMenuChoice(bool& quit) {
 
 void ActOnKey(bool& quit) {
   switch (KeyCode) {
-    case 59:
+    case kScanF1:
     case 'H':
       ShowHelp();
       break;
@@ -116,6 +119,10 @@ void ActOnKey(bool& quit) {
     case 'G':
       GotoScreen();
       break;
+    case 'S':
+    case 'F':
+      SearchScreens();
+      break;
     case 'Q':
       quit = ConfirmQuit();
       break;
@@ -134,7 +141,7 @@ uint8_t NextTypedKey() {
 
 void PresentationLoop() {
   bool quit = false;
-  MenuChoice = 3;
+  MenuChoice = kMenuNext;
   CurrentScreen = 1;
   MenuBar.X = 0;
   MenuBar.Y = 0;
@@ -144,7 +151,7 @@ void PresentationLoop() {
     if (MenuChoice != kMenuNoRedraw && MenuChoice != kMenuMove) ShowScreen("");
     RunMenuBar();
     if (CancelFlag) {
-      MenuChoice = 9;
+      MenuChoice = kMenuQuit;
       AcceptFlag = true;
     }
     if (HelpFlag) ShowHelp();
@@ -161,6 +168,7 @@ void ShowScreen(std::string_view search_phrase) {
     HidePointer();
     if (!SkipErase) GfxErase();
     if (CurrentScreenName == "STOP") return;
+    ShowWindowTitle();
     RunScreen(search_phrase);
     if (AutoModeActive) return;
     if (HotSpotTable.count > 0) WaitForHotSpot();

@@ -7,7 +7,6 @@
 
 namespace kelpy {
 
-inline int MenuChoice = 3;
 inline int32_t AutoDelayTicks = 0;
 // The screen file Goto shows: the second argument of the command line.
 inline std::string GotoScreenFile = "goto";

@@ -4,6 +4,7 @@
 
 #include "common/data_file.h"
 #include "common/shared.h"
+#include "ui/draw_state.h"
 
 namespace kelpy {
 
@@ -14,8 +15,14 @@ constexpr std::size_t kResumeLineMax = 100;
 
 }  // namespace
 
+bool IsListFileName(std::string_view first_argument) {
+  const auto at = UpperCase(Cut(first_argument, kInputTextMax)).find(".CFG");
+  return at != std::string::npos && at >= 1;
+}
+
 void LoadScreenList(std::string_view list_file) {
   ListFailed = false;
+  ListFileName = list_file;
   AssignDataFile(list_file);
   ResetDataFile();
   if (DataFile.pending_error != 0) {

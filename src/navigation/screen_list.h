@@ -14,7 +14,11 @@ inline std::array<std::string, kScreenListMax> ScreenList;  // entries 1..132 ar
 inline int ScreenCount = 0;
 inline int32_t CurrentScreen = 1;
 inline bool ListFailed = false;
+inline std::string ListFileName;  // the list file of the presentation, as named
 void LoadScreenList(std::string_view list_file);
+// The player's first argument names a list file when it holds ".CFG" (in any case) from its second
+// character on; otherwise it names a single screen.
+bool IsListFileName(std::string_view first_argument);
 void ReadResumeFile();
 // Writes CurrentScreen into "resume": a new file renamed over the old one, or the old one rewritten
 // where the directory takes no new file; a read-only "resume" is left as it is.

@@ -10,6 +10,7 @@
 #include "script/commands.h"
 #include "script/reader.h"
 #include "ui/input.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -24,12 +25,8 @@ struct Block {
 };
 
 Block ReadBlock() {
-  Block b;
-  b.x1 = NextNumberField();
-  b.y1 = NextNumberField();
-  b.x2 = NextNumberField();
-  b.y2 = NextNumberField();
-  return b;
+  const Corners c = NextCorners();
+  return {c.x1, c.y1, c.x2, c.y2};
 }
 
 // Sizes a hostile line could ask for are refused as memory that cannot be had: nothing on the screen
@@ -92,11 +89,6 @@ void CopyBlock(char sub_letter) {
   TransferBlock(sub_letter, b, x, y);
   GfxSetColor(ScriptColour);
   ReacquireChunkBuffer();
-}
-
-// The modes whose adapters have a second page to draw the animation on out of sight.
-bool DoubleBuffered() {
-  return VideoMode == 11 || VideoMode == 14 || VideoMode == 16 || VideoMode == 19;
 }
 
 void MoveAlongPath(const Block& b, std::span<uint8_t> background, std::span<const uint8_t> sprite,
@@ -255,7 +247,7 @@ void AnimateBlock() {
   const Block b = ReadBlock();
   const int16_t delay = NextNumberField();
   if (!BlockUsable(b)) return;
-  const bool double_buffered = DoubleBuffered();
+  const bool double_buffered = DoubleBufferedMode();
   std::vector<uint8_t> sprite = GetBlockImage(b);
   FillWithInnerColour(b);
   std::vector<uint8_t> background = GetBlockImage(b);

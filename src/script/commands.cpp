@@ -59,14 +59,9 @@ void ChainCommand() {
 }
 
 void HotSpotCommand() {
-  HotSpot spot;
-  spot.x1 = NextNumberField();
-  spot.y1 = NextNumberField();
-  spot.x2 = NextNumberField();
-  spot.y2 = NextNumberField();
+  const Corners c = NextCorners();
   if (HotSpotTable.count >= kHotSpotMax) return;
-  spot.Target = Cut(RestOfLine(), kHotSpotTargetMax);
-  HotSpotTable.entries[HotSpotTable.count++] = spot;
+  HotSpotTable.entries[HotSpotTable.count++] = {c.x1, c.y1, c.x2, c.y2, Cut(RestOfLine(), kHotSpotTargetMax)};
 }
 
 void SkipTwoLines() {
@@ -105,7 +100,11 @@ void FillCommand() {
   GfxPaint(x, y);
 }
 
-void CarryOut(char letter) {
+// The search phrase goes on to the Live Text window alone.
+// Every letter that CarryOut gives a case of its own.
+constexpr std::string_view kCommandLetters = "AaCDdEFfHhIiJjKLlmnOPQRrSsTtUuvWwxZz";
+
+void CarryOut(char letter, std::string_view search_phrase) {
   switch (letter) {
     case 'A':
       SuppressBanner = true;
@@ -187,7 +186,7 @@ void CarryOut(char letter) {
       break;
     case 't':
       Reader.FieldCursor = 3;
-      TextCommand(SubLetter());
+      TextCommand(SubLetter(), search_phrase);
       break;
     case 'U':
       if (!AutoModeActive) WaitForInput();
@@ -215,6 +214,10 @@ void CarryOut(char letter) {
 
 }  // namespace
 
+bool NamesCommand(char letter) {
+  return letter != '\0' && kCommandLetters.find(letter) != std::string_view::npos;
+}
+
 std::string_view TextArgument() {
   const std::string_view line = Reader.ScriptLine;
   return line.size() > 2 ? line.substr(2) : std::string_view();
@@ -231,11 +234,11 @@ void WaitField(int16_t field) {
   if (ms > 0) host::Wait(ms);
 }
 
-void ExecuteNextLine([[maybe_unused]] std::string_view search_phrase) {
+void ExecuteNextLine(std::string_view search_phrase) {
   ReadCommandLine();
   if (Reader.ScriptLine[0] == 'S') ToneRun();
   Reader.FieldCursor = 2;
-  CarryOut(Reader.ScriptLine[0]);
+  CarryOut(Reader.ScriptLine[0], search_phrase);
 }
 
 }  // namespace kelpy

@@ -10,6 +10,8 @@ namespace kelpy {
 inline uint8_t LineThickness = 1;
 
 void ExecuteNextLine(std::string_view search_phrase);
+// The letters the dispatcher carries out; a line that begins with any other character does nothing.
+bool NamesCommand(char letter);
 
 // A duration field as the script waits it: unsigned 16-bit milliseconds.
 void WaitField(int16_t field);
@@ -29,8 +31,9 @@ void RectangleCommand(char sub_letter);  // 'R…' (FieldCursor at 3)
 void ColourCommand();                    // 'O'
 void UiColoursCommand();                 // 'a'
 
-// Text in a font and the Live Text window: the 't' family (FieldCursor at 3).
-void TextCommand(char sub_letter);
+// Text in a font and the Live Text window: the 't' family (FieldCursor at 3). The Live Text window
+// searches `search_phrase` at once when the screen is shown as a hit of the screen search.
+void TextCommand(char sub_letter, std::string_view search_phrase);
 
 // The second line of 'tv': its speed field, then the Live Text file name.
 struct LiveTextLine {
@@ -38,5 +41,7 @@ struct LiveTextLine {
   std::string file_name;
 };
 LiveTextLine ReadLiveTextLine();
+// The same taken from ScriptLine as it stands.
+LiveTextLine ParseLiveTextLine();
 
 }  // namespace kelpy

@@ -14,6 +14,7 @@
 #include "script/reader.h"
 #include "support/headless_kit.h"
 #include "support/run.h"
+#include "ui/status_bar.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -25,6 +26,7 @@ class CommandsTest : public testing::HeadlessKitTest {
   void TearDown() override {
     CloseScreenFile();
     AutoModeActive = false;
+    StatusBarEnabled = true;
     HeadlessKitTest::TearDown();
   }
   void Open(const std::vector<std::string>& lines) {
@@ -175,6 +177,45 @@ TEST_F(CommandsTest, LinesThatNameNoCommandDoNothing) {
   ExecuteAll();
   EXPECT_EQ(ScriptColour, 15);
   EXPECT_EQ(HotSpotTable.count, 0u);
+}
+
+// The window's hints show while it is open even where the screen has the status bar off, and the
+// screen gets its setting back; the search phrase of the screen search goes to the window.
+TEST_F(CommandsTest, TheTvLineOpensTheWindowWithTheStatusBarOnAndTheSearchPhrase) {
+  testing::WriteFile(dir_ / "notes.txt", "one\r\ntwo\r\nthe lighthouse\r\nfour\r\n");
+  testing::WriteFile(dir_ / "events.txt", "wait 500\nsnap open.png\nkey Esc\nwait 200\nkey Esc\n");
+  StartKit({.events_file = "events.txt"});
+  testing::WriteFile(dir_ / "screen.scr",
+                     "O1\r\nRF10 10 320 110\r\nO14\r\ntv20 20 300 100 DEFAULT\r\n10 notes.txt\r\n");
+  CurrentScreenName = "screen.scr";
+  ResetScreenState();
+  OpenScreenFile();
+  StatusBarEnabled = false;
+  while (Reader.BytesRemaining > 0) ExecuteNextLine("LIGHTHOUSE");
+  CloseScreenFile();
+  EXPECT_FALSE(StatusBarEnabled);
+  const testing::Snapshot open = testing::ReadSnapshot(dir_ / "open.png");
+  EXPECT_GT(open.Count(0, 0, 639, 14, FaceColour), 5000) << "the search's hint in the status bar";
+  // The page of the hit is pulled back to the text's first line, so the hit stands on the third row.
+  EXPECT_GT(open.Count(20, 50, 300, 64, 7), 1000) << "the hit highlighted";
+  EXPECT_EQ(open.Count(20, 20, 300, 49, 7), 0);
+}
+
+// What the checker calls "no command" must be no command to the dispatcher: such lines change nothing
+// on the screen, whatever fields follow them.
+TEST_F(CommandsTest, LettersThatNameNoCommandDoNothing) {
+  std::vector<std::string> lines = {"O14"};
+  for (char c = 'A'; c <= 'z'; ++c)
+    if (!NamesCommand(c)) lines.push_back(std::string(1, c) + "10 10 200 200 5 5 5 5 TARGET");
+  ASSERT_GT(lines.size(), 20u);
+  Open(lines);
+  ExecuteAll();
+  EXPECT_EQ(GfxGetPixel(100, 100), 0);
+  EXPECT_EQ(GfxGetPixel(10, 10), 0);
+  EXPECT_EQ(HotSpotTable.count, 0u);
+  EXPECT_FALSE(ChainRequested);
+  EXPECT_TRUE(NamesCommand('R'));
+  EXPECT_FALSE(NamesCommand('\0'));
 }
 
 }  // namespace

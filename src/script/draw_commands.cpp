@@ -7,26 +7,14 @@
 #include "gfx/gfx.h"
 #include "script/commands.h"
 #include "script/reader.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
 
 namespace {
 
-struct Segment {
-  int x1, y1, x2, y2;
-};
-
-Segment ReadSegment() {
-  Segment s{};
-  s.x1 = NextNumberField();
-  s.y1 = NextNumberField();
-  s.x2 = NextNumberField();
-  s.y2 = NextNumberField();
-  return s;
-}
-
-void DrawSegment(const Segment& s, int dx, int dy, bool dashed, uint16_t pattern) {
+void DrawSegment(const Corners& s, int dx, int dy, bool dashed, uint16_t pattern) {
   GfxMove(s.x1 + dx, s.y1 + dy);
   if (dashed)
     GfxDashTo(s.x2 + dx, s.y2 + dy, pattern);
@@ -35,26 +23,12 @@ void DrawSegment(const Segment& s, int dx, int dy, bool dashed, uint16_t pattern
 }
 
 // A thickness of 2n or 2n + 1 gives 2n + 1 parallel lines, side by side across the line's long axis.
-void DrawThickSegment(const Segment& s, bool dashed, uint16_t pattern) {
+void DrawThickSegment(const Corners& s, bool dashed, uint16_t pattern) {
   DrawSegment(s, 0, 0, dashed, pattern);
   const bool steep = std::abs(s.y1 - s.y2) > std::abs(s.x1 - s.x2);
   for (int i = 1; i <= LineThickness / 2; ++i) {
     DrawSegment(s, steep ? -i : 0, steep ? 0 : -i, dashed, pattern);
     DrawSegment(s, steep ? i : 0, steep ? 0 : i, dashed, pattern);
-  }
-}
-
-// The video modes of two colours, where a script colour is either black or white.
-bool TwoColourMode() {
-  switch (VideoMode) {
-    case 6:
-    case 11:
-    case 12:
-    case 15:
-    case 17:
-      return true;
-    default:
-      return false;
   }
 }
 
@@ -78,17 +52,17 @@ void EllipseCommand() {
 }
 
 void LineCommand() {
-  DrawThickSegment(ReadSegment(), false, 0);
+  DrawThickSegment(NextCorners(), false, 0);
 }
 
 void DashedLineCommand() {
-  const Segment s = ReadSegment();
+  const Corners s = NextCorners();
   const auto pattern = static_cast<uint16_t>(NextNumberField());
   DrawThickSegment(s, true, pattern);
 }
 
 void RectangleCommand(char sub_letter) {
-  const Segment s = ReadSegment();
+  const Corners s = NextCorners();
   GfxSetBoxDepth(LineThickness, LineThickness);
   if (sub_letter == 'F')
     GfxRect(s.x1, s.x2, s.y1, s.y2);

@@ -10,37 +10,22 @@
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/message_box.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
 
 namespace {
 
-constexpr int kAtPositionFlag = 2;
-constexpr int kKeepPaletteFlag = 1;
 constexpr int kFadeSteps = 64;
 constexpr uint32_t kModeNoticeMs = 2000;
-
-bool FadesIn(uint8_t mode) {
-  switch (mode) {
-    case 4:
-    case 6:
-    case 11:
-    case 12:
-    case 14:
-    case 16:
-      return false;
-    default:
-      return true;
-  }
-}
 
 }  // namespace
 
 void ShowPicture(std::string_view name, bool own_palette, int16_t x, int16_t y) {
   const std::string upper = UpperCase(name);
   GfxMove(x, y);
-  const int flags = own_palette ? kAtPositionFlag : kAtPositionFlag | kKeepPaletteFlag;
+  const int flags = own_palette ? kPictureAtPosition : kPictureAtPosition | kPictureKeepPalette;
   if (upper.find(".GIF") != std::string::npos) {
     GfxShowGif(upper, flags);
   } else {
@@ -49,29 +34,40 @@ void ShowPicture(std::string_view name, bool own_palette, int16_t x, int16_t y) 
 }
 
 // The fields x y, when present, are read from the line with its command and sub-letter removed.
-void PictureCommand() {
-  const char sub = Reader.ScriptLine.size() > 1 ? Reader.ScriptLine[1] : '\0';
+PictureLine ReadPictureLine() {
+  PictureLine line;
+  line.sub_letter = Reader.ScriptLine.size() > 1 ? Reader.ScriptLine[1] : '\0';
   Reader.ScriptLine = Reader.ScriptLine.size() > 2 ? Reader.ScriptLine.substr(2) : std::string();
-  int16_t x = 0, y = 0;
   const std::size_t space = Reader.ScriptLine.find(' ', 1);
   if (space != std::string::npos) {
     Reader.FieldCursor = static_cast<uint8_t>(space + 2);
-    x = NextNumberField();
-    y = NextNumberField();
+    line.x = NextNumberField();
+    line.y = NextNumberField();
     Reader.ScriptLine.resize(space);
   }
-  if (sub == ' ' || sub == 'Y' || sub == 'N') {
-    ShowPicture(Reader.ScriptLine, true, x, y);
-  } else if (sub == 'y' || sub == 'n') {
-    ShowPicture(Reader.ScriptLine, false, x, y);
-  }
+  line.name = Reader.ScriptLine;
+  return line;
+}
+
+bool ShowsPicture(char sub_letter) {
+  return sub_letter == ' ' || sub_letter == 'Y' || sub_letter == 'N' || sub_letter == 'y' ||
+         sub_letter == 'n';
+}
+
+bool WithOwnPalette(char sub_letter) {
+  return sub_letter == ' ' || sub_letter == 'Y' || sub_letter == 'N';
+}
+
+void PictureCommand() {
+  const PictureLine line = ReadPictureLine();
+  if (ShowsPicture(line.sub_letter)) ShowPicture(line.name, WithOwnPalette(line.sub_letter), line.x, line.y);
   Reader.ScriptLine = "  ";
 }
 
 // Only the DACs change: the picture keeps its indices and darkens as its colours do.
 void FadeToBlack(int16_t step_delay) {
-  if (!FadesIn(VideoMode)) return;
-  const int count = VideoMode == 18 ? 16 : 256;
+  if (!FadesAllowed()) return;
+  const int count = DacCount();
   std::array<uint8_t, 768> saved = {};
   GfxGetDacs(0, count, saved.data());
   std::array<uint8_t, 768> working = saved;
@@ -87,7 +83,7 @@ void FadeToBlack(int16_t step_delay) {
 }
 
 void ShowModeNotice() {
-  if (StatusCode == 11) return;
+  if (StatusCode == kStatusHerculesRefused) return;
   MessageCentred = false;
   AddMessageLine("Sorry, the picture requires a");
   AddMessageLine("video mode not supported by this");
@@ -104,27 +100,16 @@ void VideoModeCommand() {
 }
 
 void PaletteEntryCommand() {
-  switch (VideoMode) {
-    case 18:
-    case 20:
-    case 23:
-    case 25: {
-      const int16_t index = NextNumberField();
-      const int16_t red = NextNumberField();
-      const int16_t green = NextNumberField();
-      const int16_t blue = NextNumberField();
-      GfxSetRgb(index, red, green, blue);
-      break;
-    }
-    case 14:
-    case 16: {
-      const int16_t index = NextNumberField();
-      const int16_t value = NextNumberField();
-      GfxSetPalette(index, value);
-      break;
-    }
-    default:
-      break;
+  if (DacMode()) {
+    const int16_t index = NextNumberField();
+    const int16_t red = NextNumberField();
+    const int16_t green = NextNumberField();
+    const int16_t blue = NextNumberField();
+    GfxSetRgb(index, red, green, blue);
+  } else if (PaletteRegisterMode()) {
+    const int16_t index = NextNumberField();
+    const int16_t value = NextNumberField();
+    GfxSetPalette(index, value);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -46,11 +47,10 @@ void StartProgram(const std::optional<std::string>& path, std::string_view tail,
 
 void RunFound(const std::string& program, std::string parameters, bool text_mode) {
   const uint8_t remembered = VideoMode;
-  if (text_mode) SelectVideoMode(3);
-  const bool batch = UpperCase(program.substr(program.size() - 4)) == ".BAT";
-  if (batch) {
+  if (text_mode) SelectVideoMode(kColourTextMode);
+  if (KindOfProgram(program) == ProgramKind::Batch) {
     const std::string tail = "/c " + program + (parameters.empty() ? "" : " " + parameters);
-    StartProgram(host::FindProgram("command.com"), tail, text_mode);
+    StartProgram(host::FindProgram(kCommandInterpreter), tail, text_mode);
   } else {
     StartProgram(host::FindProgram(program), parameters, text_mode);
   }
@@ -59,35 +59,48 @@ void RunFound(const std::string& program, std::string parameters, bool text_mode
 
 }  // namespace
 
-bool RunProgram(std::string_view command, bool text_mode) {
-  std::string program(command);
-  InputText.clear();
-  const std::size_t space = program.find(' ', kProgramSearchFrom);
+ProgramLine SplitProgramLine(std::string_view command) {
+  ProgramLine line{std::string(command), {}};
+  const std::size_t space = line.program.find(' ', kProgramSearchFrom);
   if (space != std::string::npos) {
-    InputText = Cut(std::string_view(program).substr(space + 1), kInputTextMax);
-    program.resize(space);
+    line.parameters = Cut(std::string_view(line.program).substr(space + 1), kInputTextMax);
+    line.program.resize(space);
   }
+  return line;
+}
+
+ProgramKind KindOfProgram(std::string_view program) {
   const std::string ext = program.size() > 4 ? UpperCase(program.substr(program.size() - 4)) : std::string();
-  bool handled = false;
-  if (ext == ".EXE" || ext == ".BAT" || ext == ".COM") {
-    handled = true;
-    RunFound(program, InputText, text_mode);
-  }
-  if (ext == ".PCX" || ext == ".GIF") {
-    handled = true;
-    ShowPicture(program, true, 0, 0);
-  }
+  if (ext == ".EXE" || ext == ".COM") return ProgramKind::Program;
+  if (ext == ".BAT") return ProgramKind::Batch;
+  if (ext == ".PCX" || ext == ".GIF") return ProgramKind::Picture;
+  return ProgramKind::None;
+}
+
+bool RunProgram(std::string_view command, bool text_mode) {
+  const ProgramLine line = SplitProgramLine(command);
+  InputText = line.parameters;
+  const ProgramKind kind = KindOfProgram(line.program);
+  if (kind == ProgramKind::Program || kind == ProgramKind::Batch)
+    RunFound(line.program, InputText, text_mode);
+  if (kind == ProgramKind::Picture) ShowPicture(line.program, true, 0, 0);
+  const bool handled = kind != ProgramKind::None;
   GfxSetColor(ScriptColour);
   FlushInput();
   return handled;
 }
 
+std::string ProgramCommandLine(char letter, std::string_view argument) {
+  std::string line = Cut(argument, kInputTextMax);
+  if (letter == 'v') line = Cut("SAYIT.EXE /q " + line, kInputTextMax);
+  if (letter == 'i') line = Cut("SPEAKUP.EXE " + line, kInputTextMax);
+  return line;
+}
+
 void ProgramCommand(char letter) {
   ReleaseChunkBuffer();
-  InputText =
-      Cut(Reader.ScriptLine.size() > 2 ? std::string_view(Reader.ScriptLine).substr(2) : "", kInputTextMax);
-  if (letter == 'v') InputText = Cut("SAYIT.EXE /q " + InputText, kInputTextMax);
-  if (letter == 'i') InputText = Cut("SPEAKUP.EXE " + InputText, kInputTextMax);
+  InputText = ProgramCommandLine(
+      letter, Reader.ScriptLine.size() > 2 ? std::string_view(Reader.ScriptLine).substr(2) : "");
   const std::string line = InputText;
   RunProgram(line, letter == 'h');
   FlushInput();
@@ -99,7 +112,7 @@ void FontProgramCommand() {
   for (char& c : Reader.ScriptLine) {
     if (c == ' ') c = static_cast<char>(kFontProgramBlank);
   }
-  StartProgram(host::ResolveDosName("glyphset.exe"), Reader.ScriptLine, false);
+  StartProgram(host::ResolveDosName(kFontProgram), Reader.ScriptLine, false);
 }
 
 }  // namespace kelpy

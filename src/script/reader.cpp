@@ -137,16 +137,29 @@ void OpenScreenFile() {
 
 void ReadScriptLine() {
   Reader.ScriptLine.clear();
+  Reader.ScriptLineCut = false;
+  Reader.ScriptLineJoined = false;
+  Reader.UnreadableFields.clear();
   // A file that could not be opened again after an include (a program may have taken it away) has
   // nothing left to give.
   if (ScreenFile == nullptr) Reader.BytesRemaining = 0;
   if (Reader.BytesRemaining <= 0) return;
   if (!Reader.ChunkBufferHeld) ReacquireChunkBuffer();
+  bool taken = false;  // the line has a byte other than a line feed
+  bool fed = false;    // and a line feed after it
   for (;;) {
     if (Reader.ReplayMode) CheckReplayLap();
     const uint8_t byte = TakeByte();
-    if (byte != kCR && byte != kLF && Reader.ScriptLine.size() < kScriptLineMax)
-      Reader.ScriptLine.push_back(static_cast<char>(byte));
+    if (byte == kLF) {
+      fed = fed || taken;
+    } else if (byte != kCR) {
+      Reader.ScriptLineJoined = Reader.ScriptLineJoined || fed;
+      taken = true;
+      if (Reader.ScriptLine.size() < kScriptLineMax)
+        Reader.ScriptLine.push_back(static_cast<char>(byte));
+      else
+        Reader.ScriptLineCut = true;
+    }
     if (byte == kCR || Reader.BytesRemaining <= 0) break;
   }
   if (Reader.ScreenScrambled)
@@ -163,8 +176,18 @@ int16_t NextNumberField() {
   Reader.FieldCursor =
       static_cast<uint8_t>(std::min<std::size_t>(pos + 1, std::numeric_limits<uint8_t>::max()));
   int32_t value = 0;
-  if (!ReadInteger(field, value)) return 0;
-  return static_cast<int16_t>(static_cast<uint16_t>(value));
+  if (ReadInteger(field, value)) return static_cast<int16_t>(static_cast<uint16_t>(value));
+  if (!field.empty()) Reader.UnreadableFields.push_back(field);
+  return 0;
+}
+
+Corners NextCorners() {
+  Corners c;
+  c.x1 = NextNumberField();
+  c.y1 = NextNumberField();
+  c.x2 = NextNumberField();
+  c.y2 = NextNumberField();
+  return c;
 }
 
 void CloseScreenFile() {
@@ -211,7 +234,7 @@ void ResetScreenState() {
   SkipErase = false;
   LineThickness = 1;
   GfxSetBoxDepth(1, 1);
-  CurrentFontName = "DEFAULT";
+  CurrentFontName = kRomFont;
   ScriptColour = 15;
   GfxSetColor(15);
   Reader.ReplayMode = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelpy {
 
@@ -22,6 +23,12 @@ struct ReaderState {
   bool ChunkBufferHeld = false;
   std::string PendingScreenName;
   int32_t SavedBytesRemaining = 0;
+  // What the last ReadScriptLine dropped: bytes past the 100th character of the line, and line feeds
+  // inside it that ended no line (a file whose lines end in line feeds alone is one long line).
+  bool ScriptLineCut = false;
+  bool ScriptLineJoined = false;
+  // The number fields of the current line that held text other than a number (each read as 0).
+  std::vector<std::string> UnreadableFields;
 };
 inline ReaderState Reader;
 
@@ -31,6 +38,11 @@ void RunScreen(std::string_view search_phrase);
 void OpenScreenFile();
 void ReadScriptLine();
 int16_t NextNumberField();
+// Four number fields x1 y1 x2 y2: two corners of a rectangle, or the two ends of a line.
+struct Corners {
+  int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+Corners NextCorners();
 void CloseScreenFile();
 void ReleaseChunkBuffer();
 void ReacquireChunkBuffer();

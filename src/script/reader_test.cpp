@@ -329,5 +329,39 @@ TEST_F(ReplayTest, ReplayThatPassesItsLine) {
   }
 }
 
+// What a line read drops is told for the checker: bytes past the 100th character, and line feeds that
+// joined what a text editor would show as separate lines. The line feed of a CR LF line end, and one
+// at the very end of a line, join nothing.
+TEST_F(ReaderTest, ALineReadTellsWhatItDropped) {
+  const struct {
+    std::string bytes;
+    bool cut, joined;
+  } cases[] = {
+      {"O1\r\nO2\r\n", false, false},
+      {"O1\n", false, false},
+      {"O1\nO2\r\n", false, true},
+      {std::string(100, 'x') + "\r\n", false, false},
+      {std::string(101, 'x') + "\r\n", true, false},
+      {"\n\nO1\r\n", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    Open(c.bytes);
+    ReadScriptLine();
+    EXPECT_EQ(Reader.ScriptLineCut, c.cut);
+    EXPECT_EQ(Reader.ScriptLineJoined, c.joined);
+  }
+}
+
+TEST_F(ReaderTest, NumberFieldsThatAreNoNumbersAreKeptUntilTheNextLine) {
+  Open("C1x 20  $1F -a\r\nD5\r\n");
+  ReadScriptLine();
+  Reader.FieldCursor = 2;
+  for (int i = 0; i < 5; ++i) NextNumberField();
+  EXPECT_EQ(Reader.UnreadableFields, (std::vector<std::string>{"1x", "-a"}));
+  ReadScriptLine();
+  EXPECT_TRUE(Reader.UnreadableFields.empty());
+}
+
 }  // namespace
 }  // namespace kelpy

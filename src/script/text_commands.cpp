@@ -7,6 +7,7 @@
 #include "common/shared.h"
 #include "fonts/fonts.h"
 #include "gfx/gfx.h"
+#include "livetext/live_text.h"
 #include "script/commands.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
@@ -52,13 +53,16 @@ void TextBlock(const TextPlace& place) {
   } while (Reader.BytesRemaining > 0 && Reader.ScriptLine != kBlockEnd);
 }
 
-// 'tv': the window's corners and font on this line, its speed and file on the next.
-void LiveTextWindow() {
-  for (int corner = 0; corner < 4; ++corner) NextNumberField();
+// 'tv': the window's corners and font on this line, its speed and file on the next. The viewer shows
+// its hints whatever the screen did to the status bar.
+void LiveTextWindow(std::string_view search_phrase) {
+  const Corners c = NextCorners();
   DrawTextInFont("", RestOfLine());
-  // The window itself belongs to the Live Text viewer, which this build does not contain yet: the
-  // command takes its two lines and selects the window's font.
-  ReadLiveTextLine();
+  const LiveTextLine line = ReadLiveTextLine();
+  const bool enabled = StatusBarEnabled;
+  StatusBarEnabled = true;
+  LiveText(c.x1, c.y1, c.x2, c.y2, line.file_name, search_phrase, static_cast<uint8_t>(line.speed));
+  StatusBarEnabled = enabled;
   Reader.ScriptLine = "  ";
 }
 
@@ -66,6 +70,10 @@ void LiveTextWindow() {
 
 LiveTextLine ReadLiveTextLine() {
   ReadScriptLine();
+  return ParseLiveTextLine();
+}
+
+LiveTextLine ParseLiveTextLine() {
   Reader.FieldCursor = 1;
   LiveTextLine line;
   line.speed = NextNumberField();
@@ -74,9 +82,9 @@ LiveTextLine ReadLiveTextLine() {
   return line;
 }
 
-void TextCommand(char sub_letter) {
+void TextCommand(char sub_letter, std::string_view search_phrase) {
   if (sub_letter == 'v') {
-    LiveTextWindow();
+    LiveTextWindow(search_phrase);
   } else {
     const TextPlace place = ReadTextPlace();
     if (sub_letter == 'i' || sub_letter == 'l') {

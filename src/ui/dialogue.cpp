@@ -6,6 +6,7 @@
 #include "ui/draw_state.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
+#include "ui/mode_traits.h"
 #include "ui/status_bar.h"
 #include "ui/video_mode.h"
 
@@ -25,7 +26,7 @@ void RedrawInputLine() {
 // The typed text must fit the box, which is as wide as the longest prompt line.
 void EditInputText(int char_width) {
   const int width = char_width * static_cast<int>(InputText.size());
-  if (KeyCode > 31 && width < MessageBox.MessageWidth && InputText.size() < kInputTextMax) {
+  if (KeyCode >= kSpace && width < MessageBox.MessageWidth && InputText.size() < kInputTextMax) {
     InputText.push_back(static_cast<char>(KeyCode));
   }
   if (KeyCode == kBackspace && !InputText.empty()) InputText.pop_back();
@@ -62,7 +63,7 @@ void AskAcceptAbandon() {
 }
 
 void InputLine(int16_t x, int16_t y) {
-  const int char_width = VideoMode == 11 ? 9 : 8;
+  const int char_width = RomCharacterWidth();
   CountMessageLines();
   AddMessageLine(" ");
   OpenMessageBox(x, y);

@@ -6,6 +6,7 @@
 
 #include "gfx/gfx.h"
 #include "host/host.h"
+#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -14,37 +15,37 @@ namespace {
 
 // Rightward moves take two pixels in the wide SVGA modes so the arrow crosses them at a usable pace.
 int RightStep() {
-  return VideoMode > 23 ? 2 : 1;
+  return WideSvgaMode() ? 2 : 1;
 }
 
 void MoveByExtendedKey(uint8_t scan) {
   int dx = 0;
   int dy = 0;
   switch (scan) {
-    case 72:
+    case kScanUp:
       dy = -1;
-      break;  // Up
-    case 80:
+      break;
+    case kScanDown:
       dy = 1;
-      break;  // Down
-    case 77:
+      break;
+    case kScanRight:
       dx = RightStep();
-      break;  // Right
-    case 75:
+      break;
+    case kScanLeft:
       dx = -1;
-      break;  // Left
-    case 71:
+      break;
+    case kScanHome:
       dx = -1, dy = -1;
-      break;  // Home
-    case 73:
+      break;
+    case kScanPgUp:
       dx = RightStep(), dy = -1;
-      break;  // PgUp
-    case 79:
+      break;
+    case kScanEnd:
       dx = -1, dy = 1;
-      break;  // End
-    case 81:
+      break;
+    case kScanPgDn:
       dx = RightStep(), dy = 1;
-      break;  // PgDn
+      break;
     default:
       return;
   }
@@ -89,14 +90,14 @@ void MoveByDigit(uint8_t code) {
 }
 
 void ReadKeyboard() {
-  KeyKind = 1;
+  KeyKind = kCharacterKey;
   KeyCode = host::ReadKey();
-  if (KeyCode == 0) {
-    KeyKind = 2;
+  if (KeyCode == kExtendedPrefix) {
+    KeyKind = kExtendedKey;
     KeyCode = host::ReadKey();
     MoveByExtendedKey(KeyCode);
   }
-  if (VideoMode != 3 && VideoMode != 7) MoveByDigit(KeyCode);
+  if (!TextMode()) MoveByDigit(KeyCode);
   if (KeyCode == kEnter) AcceptFlag = true;
   if (KeyCode == kEscape) CancelFlag = true;
 }
@@ -109,13 +110,13 @@ void ReadMouse() {
   MouseState(x, y, buttons);
   PointerX = static_cast<int16_t>(std::clamp(x, INT16_MIN, INT16_MAX));
   PointerY = static_cast<int16_t>(std::clamp(y, INT16_MIN, INT16_MAX));
-  if (buttons == 1) {
+  if (buttons == host::kLeftButton) {
     AcceptFlag = true;
     KeyCode = kEnter;
-  } else if (buttons == 2) {
+  } else if (buttons == host::kRightButton) {
     CancelFlag = true;
     KeyCode = kEscape;
-  } else if (buttons == 4) {
+  } else if (buttons == host::kMiddleButton) {
     HelpFlag = true;
   }
 }
@@ -134,7 +135,7 @@ void PollInput() {
   CancelFlag = false;
   HelpFlag = false;
   KeyCode = kNoKey;
-  KeyKind = 0;
+  KeyKind = kNoKeyKind;
   host::Poll();
   if (host::KeyWaiting()) {
     ReadKeyboard();

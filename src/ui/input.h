@@ -4,17 +4,18 @@
 
 #include <cstdint>
 
+#include "host/bios_keys.h"
+
 namespace kelpy {
 
-// The key codes that loops and dialogues look for.
-inline constexpr uint8_t kNoKey = 255;
-inline constexpr uint8_t kBackspace = 8;
-inline constexpr uint8_t kEnter = 13;
-inline constexpr uint8_t kEscape = 27;
+// KeyKind.
+inline constexpr uint8_t kNoKeyKind = 0;
+inline constexpr uint8_t kCharacterKey = 1;
+inline constexpr uint8_t kExtendedKey = 2;
 
 // InputState, rewritten by every poll.
-inline uint8_t KeyCode = 255;  // the character, or an extended key's scan code; 255: no key
-inline uint8_t KeyKind = 0;    // 0 no key, 1 ordinary character, 2 extended key
+inline uint8_t KeyCode = kNoKey;  // the character, or an extended key's scan code (host/bios_keys.h)
+inline uint8_t KeyKind = kNoKeyKind;
 inline bool AcceptFlag = false;
 inline bool CancelFlag = false;
 inline bool HelpFlag = false;

@@ -10,6 +10,7 @@
 #include "gfx/gfx.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
+#include "ui/mode_traits.h"
 #include "ui/status_bar.h"
 #include "ui/video_mode.h"
 
@@ -106,7 +107,7 @@ void MeasureMessage() {
   CountMessageLines();
   std::size_t longest = 0;
   for (std::size_t i = 0; i < MessageBox.MessageLineCount; ++i) longest = std::max(longest, Line(i).size());
-  MessageBox.MessageWidth = static_cast<int16_t>(longest * (VideoMode == 11 ? 9 : 8));
+  MessageBox.MessageWidth = static_cast<int16_t>(longest * RomCharacterWidth());
 }
 
 void OpenMessageBox(int16_t x, int16_t y) {

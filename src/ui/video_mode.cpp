@@ -2,14 +2,12 @@
 // interface derives from the mode.
 #include "ui/video_mode.h"
 
-#include <algorithm>
-#include <initializer_list>
-
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
+#include "ui/mode_traits.h"
 #include "ui/status_bar.h"
 
 namespace kelpy {
@@ -19,57 +17,26 @@ namespace {
 constexpr int16_t kNoChange = 40;
 constexpr int16_t kKeepDisplayMode = -1;
 
-bool OneOf(int mode, std::initializer_list<int> modes) {
-  return std::find(modes.begin(), modes.end(), mode) != modes.end();
-}
-
 bool Offered(int16_t mode) {
   return GfxTestMode(mode, 0) >= 1;
 }
 
-// The nearest mode of the older adapters for one the display does not offer.
-int16_t FallbackMode(int16_t mode) {
-  if (OneOf(mode, {9, 12, 13, 19, 20})) return 4;
-  if (OneOf(mode, {11, 17, 18})) return 16;
-  if (OneOf(mode, {14, 15, 16})) return 6;
-  return mode;
-}
-
 void SetModeMetrics() {
-  UiLineHeight = 10;
-  NarrowMode = false;
   SetUiColours();
-  if (VideoMode == 4) {
-    NarrowMode = true;
-    GfxSetPalette(0, 1);
-  } else if (OneOf(VideoMode, {12, 13, 19, 20, 21, 22})) {
-    NarrowMode = true;
-  } else if (OneOf(VideoMode, {15, 16, 24})) {
-    UiLineHeight = 15;
-  } else if (OneOf(VideoMode, {17, 18, 25, 26, 27, 28, 29})) {
-    UiLineHeight = 18;
-  } else if (VideoMode == 23) {
-    NarrowMode = true;
-    UiLineHeight = 12;
-  }
+  UiLineHeight = ModeLineHeight();
+  NarrowMode = ModeIsNarrow();
+  if (CgaMode()) GfxSetPalette(0, 1);
   ScreenCentreX = static_cast<int16_t>(GfxMaxX() / 2);
   ScreenCentreY = static_cast<int16_t>(GfxMaxY() / 2);
   PointerX = ScreenCentreX;
   PointerY = ScreenCentreY;
 }
 
-// The 16-colour display's standard register values.
-constexpr std::array<int16_t, 16> kStandardPalette = {0,  1,  2,  3,  4,  5,  20, 7,
-                                                      56, 57, 58, 59, 60, 61, 62, 63};
-
 void KeepPalette() {
-  if (OneOf(VideoMode, {14, 16})) {
+  if (PaletteRegisterMode())
     SavedPalette = kStandardPalette;
-  } else if (VideoMode == 18) {
-    GfxGetDacs(0, 16, SavedDacs.data());
-  } else if (OneOf(VideoMode, {20, 23, 25})) {
-    GfxGetDacs(0, 256, SavedDacs.data());
-  }
+  else if (DacMode())
+    GfxGetDacs(0, DacCount(), SavedDacs.data());
 }
 
 void SetMode(int16_t mode) {
@@ -86,21 +53,21 @@ void SetMode(int16_t mode) {
 }  // namespace
 
 bool SelectVideoMode(int16_t mode) {
-  StatusCode = 0;
+  StatusCode = kStatusDone;
   if (mode == kNoChange) return true;
   if (mode > 23 || (mode == kKeepDisplayMode && GfxGetMode() > 23)) {
     StatusCode = static_cast<int16_t>(GfxSvgaInit(1));
     if (StatusCode < 1) {
-      StatusCode = 88;
+      StatusCode = kStatusNoSvga;
       return false;
     }
   }
   // The monochrome adapter can only go back to text.
-  if (VideoMode == 11 && mode != 7 && mode != 3) {
-    StatusCode = 11;
+  if (VideoMode == kHerculesMode && mode != 7 && mode != kColourTextMode) {
+    StatusCode = kStatusHerculesRefused;
     return false;
   }
-  StatusCode = 0;
+  StatusCode = kStatusDone;
   bool result = true;
   HidePointer();
   if (mode == VideoMode) {
@@ -110,13 +77,13 @@ bool SelectVideoMode(int16_t mode) {
   if (mode == 3 && !Offered(3)) mode = 7;
   if (mode >= 0 && !Offered(mode)) {
     result = mode == 14;
-    StatusCode = 1;
+    StatusCode = kStatusModeMissing;
     mode = FallbackMode(mode);
   }
   if (mode == 16 && !Offered(16)) mode = 6;
   if (mode >= 0 && !Offered(mode)) {
     SearchStopped = true;
-    StatusCode = 1;
+    StatusCode = kStatusModeMissing;
     return false;
   }
   SetMode(mode);
@@ -131,10 +98,10 @@ uint8_t ScriptModeToVideoMode(uint8_t code) {
 }
 
 void SetUiColours() {
-  if (OneOf(VideoMode, {6, 7, 11, 12, 15, 17})) {
+  if (MonochromeInterface()) {
     FaceColour = 15, MenuTextColour = 0, TextColour = 0, FrameColour = 0, ShadowColour = 0;
     FewColours = true;
-  } else if (VideoMode == 4) {
+  } else if (CgaMode()) {
     FaceColour = 2, MenuTextColour = 3, TextColour = 0, FrameColour = 3, ShadowColour = 0;
     FewColours = true;
   } else {
@@ -144,25 +111,15 @@ void SetUiColours() {
 }
 
 void RestorePalette() {
-  if (OneOf(VideoMode, {14, 16})) {
+  if (PaletteRegisterMode())
     GfxSetPalettes(SavedPalette.data());
-  } else if (VideoMode == 18) {
-    GfxSetDacs(0, 16, SavedDacs.data());
-  } else if (OneOf(VideoMode, {20, 23, 25})) {
-    GfxSetDacs(0, 256, SavedDacs.data());
-  }
+  else if (DacMode())
+    GfxSetDacs(0, DacCount(), SavedDacs.data());
 }
 
 // Widths of image blocks go to the kit in its units: bytes per row in the planar and packed modes.
 int16_t ImageRowBytes(int16_t width) {
   return static_cast<int16_t>(width / ImageUnitPixels());
-}
-
-int16_t ImageUnitPixels() {
-  if (VideoMode == 4) return 4;
-  if (OneOf(VideoMode, {6, 11})) return 8;
-  if (OneOf(VideoMode, {14, 16, 18})) return 2;
-  return 1;
 }
 
 void InitInteraction() {

@@ -23,14 +23,18 @@ inline uint8_t ShadowColour = 0;
 
 inline std::array<int16_t, 16> SavedPalette = {};
 inline std::array<uint8_t, 768> SavedDacs = {};
-inline int16_t StatusCode = 0;  // 0 done, 1 mode not available, 11 refused in mode 11, 88 no SVGA
+// StatusCode after SelectVideoMode.
+inline constexpr int16_t kStatusDone = 0;
+inline constexpr int16_t kStatusModeMissing = 1;       // the display lacks the mode
+inline constexpr int16_t kStatusHerculesRefused = 11;  // the monochrome adapter goes back to text only
+inline constexpr int16_t kStatusNoSvga = 88;
+inline int16_t StatusCode = kStatusDone;
 
 bool SelectVideoMode(int16_t mode);
 uint8_t ScriptModeToVideoMode(uint8_t code);
 void SetUiColours();
 void RestorePalette();
 int16_t ImageRowBytes(int16_t width);
-int16_t ImageUnitPixels();  // pixels in one of those units
 void InitInteraction();
 
 }  // namespace kelpy

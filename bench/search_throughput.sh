@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Throughput of the screen search against grep, side by side in one run.
+#
+# Makes a presentation of 132 screens whose 'tv' screens name about 10 MB of Live Text files, then
+# times, in turn, a whole headless search for a phrase found nowhere (from the F key to "Nothing
+# found.", then the window closed) and `grep -F -i -c` for the same phrase over the same files.
+# Prints the median time of each, the bytes per second, and the ratio kelpy / grep.
+#
+# Usage: bench/search_throughput.sh [REPETITIONS]   (default 15; KELPY=path uses that binary)
+set -euo pipefail
+[ -n "${EPOCHREALTIME:-}" ] || { echo "bash 5 or later is needed (EPOCHREALTIME)" >&2; exit 2; }
+cd "$(dirname "$0")/.."
+reps=${1:-15}
+if [ -z "${KELPY:-}" ]; then
+  cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build-release -j 8 --target kelpy >/dev/null
+  KELPY=$PWD/build-release/kelpy
+fi
+
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+phrase="silver kettle"
+
+# Every fourth screen opens a Live Text window; its file is the last word of the 'tv' line, where the
+# search looks for it. Each file is about 10 MB / 33 of lines of 6 to 15 words, CR LF ended.
+awk -v screens=132 'BEGIN {
+  srand(7)
+  n = split("the a keeper lamp light tower harbour ship rope anchor tide wave storm night coast " \
+            "rock signal fog bell shore island window stair oil wick glass beam sea gull cliff", words, " ")
+  for (k = 1; k <= screens; ++k) {
+    name = sprintf("S%03d.SCR", k)
+    print name "\r" > "bench.cfg"
+    printf "O%d\r\nRF100 100 200 200\r\ntl20 300 DEFAULT\r\nScreen %d of the bench\r\n", k % 15 + 1, k > name
+    if (k % 4 == 0) {
+      text = sprintf("T%03d.TXT", k)
+      printf "tv20 20 620 280 DEFAULT %s\r\n5 %s\r\n", text, text > name
+      size = 0
+      while (size < 10 * 1024 * 1024 / 33) {
+        line = ""
+        count = 6 + int(rand() * 10)
+        for (w = 0; w < count; ++w) line = line (w ? " " : "") words[1 + int(rand() * n)]
+        printf "%s\r\n", line > text
+        size += length(line) + 2
+      }
+      close(text)
+    }
+    close(name)
+  }
+}'
+printf 'wait 50\nkey f\n' >events.txt
+for ((i = 0; i < ${#phrase}; ++i)); do
+  c=${phrase:i:1}
+  [ "$c" = " " ] && c=Space
+  printf 'wait 50\nkey %s\n' "$c" >>events.txt
+done
+printf 'wait 50\nkey Enter\nwait 50\nkey x\nwait 50\nclose\n' >>events.txt
+
+files=(S*.SCR T*.TXT)
+bytes=$(cat "${files[@]}" | wc -c)
+
+# Microseconds taken by the command, its output dropped; the shell's own clock, so that no clock
+# program started around the command is counted in its time.
+timed() {
+  local start end
+  start=${EPOCHREALTIME/[.,]/}
+  "$@" >/dev/null 2>&1 || true
+  end=${EPOCHREALTIME/[.,]/}
+  echo $((end - start))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Warm the page cache and check that both find nothing and the search reached the last screen.
+"$KELPY" --headless --events events.txt bench.cfg >/dev/null
+[ "$(tr -d '\r\n' <resume)" = 132 ] || { echo "the search did not reach the last screen" >&2; exit 1; }
+! grep -F -i -q "$phrase" "${files[@]}" || { echo "the phrase is in the files" >&2; exit 1; }
+
+kelpy_ns=()
+grep_ns=()
+for ((r = 0; r < reps; ++r)); do
+  kelpy_ns+=("$(timed "$KELPY" --headless --events events.txt bench.cfg)")
+  grep_ns+=("$(timed grep -F -i -c "$phrase" "${files[@]}")")
+done
+kelpy_med=$(printf '%s\n' "${kelpy_ns[@]}" | median)
+grep_med=$(printf '%s\n' "${grep_ns[@]}" | median)
+
+awk -v bytes="$bytes" -v k="$kelpy_med" -v g="$grep_med" -v reps="$reps" -v files="${#files[@]}" 'BEGIN {
+  printf "%d files, %.1f MB, %d repetitions each, medians:\n", files, bytes / 1e6, reps
+  printf "  kelpy search  %8.2f ms  %8.1f MB/s\n", k / 1e3, bytes / (k / 1e6) / 1e6
+  printf "  grep -F -i -c %8.2f ms  %8.1f MB/s\n", g / 1e3, bytes / (g / 1e6) / 1e6
+  printf "throughput ratio kelpy / grep: %.2f\n", g / k
+}'

@@ -1,0 +1,44 @@
+// The checker's findings as they are written, and the files it has looked at.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace kelpy::check {
+
+// Where a finding is: a file as it is found on disk (or as named, when it is not) and its line.
+struct Place {
+  std::string file;
+  int line = 0;
+};
+
+// What a picture file holds, found once however often it is shown.
+struct PictureFacts {
+  std::string problem;  // empty when the player can show it whole
+  int width = 0, height = 0;
+  int offset_x = 0, offset_y = 0;  // the image's place on a GIF's logical screen
+};
+
+struct Report {
+  std::FILE* out = stdout;
+  int warnings = 0;
+  int broken = 0;  // files named by the presentation that are missing or unreadable
+  int screens = 0, pictures = 0, fonts = 0;
+  std::set<std::string> live_texts;                     // paths of the Live Text files found
+  std::set<std::string> screens_read;                   // paths of the screen files read so far
+  std::map<std::string, std::string> font_results;      // font name: empty when it loads, else why not
+  std::set<std::string> fonts_reported;                 // file and font name of each font finding written
+  std::map<std::string, PictureFacts> picture_results;  // by the picture's upper-case name
+
+  void Warn(const Place& at, std::string_view text);
+  // A file that the presentation names and the player cannot read.
+  void Missing(const Place& at, std::string_view text);
+};
+
+// The text quoted in a finding: as it stands, between single quotes.
+std::string Quoted(std::string_view text);
+
+}  // namespace kelpy::check

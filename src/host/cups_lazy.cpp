@@ -1,0 +1,29 @@
+#include "host/cups_lazy.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kelpy::host::detail {
+
+namespace {
+
+constexpr const char* kCupsLibrary = "libcups.so.2";
+
+[[noreturn]] void CannotPrint(const char* what) {
+  std::fprintf(stderr, "kelpy: cannot load the print library %s: %s\n", kCupsLibrary, what);
+  std::exit(1);
+}
+
+}  // namespace
+
+void* CupsFunction(const char* name) {
+  static void* const library = ::dlopen(kCupsLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (!library) CannotPrint(::dlerror());
+  void* const function = ::dlsym(library, name);
+  if (!function) CannotPrint(::dlerror());
+  return function;
+}
+
+}  // namespace kelpy::host::detail

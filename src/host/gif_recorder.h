@@ -1,0 +1,90 @@
+// An animated GIF of what the display shows, written frame by frame in the player's own time. Each
+// frame holds only the rectangle that changed, in the colour indices of the framebuffer and with the
+// palette shown at that moment as its own colour table, so nothing is dithered.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+struct GifFileType;
+
+namespace kelpy::host::detail {
+
+// The one canvas every mode is shown on: 640x480, or the first graphics mode's own size when that
+// mode is larger (720x348 on a Hercules display). Each mode is scaled by the largest whole numbers
+// that fit, across and down separately (320x200 and 640x200 become 640x400), and centred; what it
+// leaves of the canvas is black. Text modes are a black canvas.
+struct CanvasPlace {
+  int scale_x = 1, scale_y = 1;
+  int left = 0, top = 0;  // may be negative: a mode larger than the canvas is cut at its edges
+};
+CanvasPlace PlaceOnCanvas(int canvas_width, int canvas_height, int width, int height);
+
+class GifRecorder {
+ public:
+  GifRecorder() = default;
+  GifRecorder(const GifRecorder&) = delete;
+  GifRecorder& operator=(const GifRecorder&) = delete;
+  ~GifRecorder();
+
+  // Creates the file; false when it cannot be.
+  bool Open(const std::string& path);
+  bool IsOpen() const { return gif_ != nullptr; }
+  // The frame of this serial is the last one shown.
+  bool Knows(uint64_t serial) const { return seen_ && serial == serial_; }
+  bool Empty() const { return !seen_; }
+  // The display shows `frame` from `now` (milliseconds of the player's clock) on. A frame whose
+  // serial was seen last time costs nothing; one whose pixels and colours are as before adds no frame.
+  void Show(const Frame& frame, uint32_t now);
+  // The last frame lasts until `now`; the file is completed and closed.
+  void Finish(uint32_t now);
+
+ private:
+  struct Rect {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // mode pixels, x2 and y2 exclusive
+    bool Empty() const { return x1 >= x2 || y1 >= y2; }
+  };
+  struct Picture {
+    int width = 0, height = 0;
+    bool text = false;
+    std::vector<uint8_t> pixels;
+    std::array<uint32_t, 256> rgb = {};
+    bool SameShape(const Frame& frame) const;
+  };
+
+  Rect ChangedSince(const Frame& frame) const;
+  void Keep(const Frame& frame, const Rect& rect, bool whole);
+  int Centis(uint32_t ms) const;
+  void WritePending(int delay);
+  void WriteHeader();
+  void WriteWhole(int delay);
+  void WriteChange(int delay);
+  void WriteImage(const Rect& rect, const std::vector<uint8_t>& values,
+                  const std::array<uint32_t, 256>& table, int table_size, int transparent, int border,
+                  int delay);
+  void WriteHold(int delay);
+  void WriteControl(int delay, int transparent);
+  void Fail();
+
+  GifFileType* gif_ = nullptr;
+  std::string path_;
+  bool header_written_ = false;
+  int canvas_width_ = 0, canvas_height_ = 0;
+  int first_width_ = 0, first_height_ = 0;  // the first graphics mode seen; 0 before one
+  bool seen_ = false;
+  uint64_t serial_ = 0;
+  uint32_t origin_ = 0;  // the clock when the first frame was shown
+  Picture latest_;       // what the display shows now
+  Picture written_;      // what the frames written so far show
+  bool written_valid_ = false;
+  bool pending_ = false;  // latest_ is shown from pending_start_ on and not written yet
+  bool pending_whole_ = false;
+  Rect pending_rect_;
+  uint32_t pending_start_ = 0;
+};
+
+}  // namespace kelpy::host::detail

@@ -1,0 +1,285 @@
+#include "host/gif_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "support/gif_read.h"
+#include "support/run.h"
+
+namespace kelpy::host::detail {
+namespace {
+
+using testing::ReadRecording;
+using testing::Recording;
+using testing::ShownAt;
+
+// A display of the player's: colour indices, the colours they show, and a serial moved on by every change.
+struct Display {
+  int width = 64, height = 48;
+  bool text = false;
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(static_cast<std::size_t>(width) * height);
+  std::array<uint32_t, 256> rgb = {};
+  uint64_t serial = 1;
+
+  Display() {
+    for (int i = 0; i < 16; ++i) rgb[i] = 0x111111u * static_cast<uint32_t>(i);
+  }
+  Display(int w, int h) : Display() {
+    width = w;
+    height = h;
+    pixels.assign(static_cast<std::size_t>(w) * h, 0);
+  }
+  void Fill(int x1, int y1, int x2, int y2, uint8_t index) {
+    for (int y = y1; y < y2; ++y)
+      for (int x = x1; x < x2; ++x) pixels[static_cast<std::size_t>(y) * width + x] = index;
+    ++serial;
+  }
+  Frame Shown() const {
+    return Frame{.width = width,
+                 .height = height,
+                 .pixels = pixels.data(),
+                 .rgb = rgb,
+                 .text_mode = text,
+                 .serial = serial};
+  }
+};
+
+struct GifRecording : ::testing::Test {
+  std::filesystem::path path = testing::TestDir() / "run.gif";
+  GifRecorder recorder;
+  void SetUp() override { ASSERT_TRUE(recorder.Open(path.string())); }
+  Recording Finish(uint32_t now) {
+    recorder.Finish(now);
+    return ReadRecording(path);
+  }
+};
+
+// Where mode pixel (x, y) lands on the canvas, for a mode drawn at whole-number scales and centred.
+void ExpectShows(const testing::Canvas& canvas, const Display& display, int scale_x, int scale_y, int left,
+                 int top) {
+  for (int y = 0; y < display.height; ++y) {
+    for (int x = 0; x < display.width; ++x) {
+      const uint8_t index = display.pixels[static_cast<std::size_t>(y) * display.width + x];
+      for (int dy = 0; dy < scale_y; ++dy) {
+        for (int dx = 0; dx < scale_x; ++dx) {
+          const int cx = left + x * scale_x + dx, cy = top + y * scale_y + dy;
+          ASSERT_EQ(canvas.IndexAt(cx, cy), index) << x << "," << y;
+          ASSERT_EQ(canvas.RgbAt(cx, cy), display.rgb[index]) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(GifRecording, EachFrameHoldsOnlyWhatChangedInTheIndicesAndColoursShownThen) {
+  Display display;
+  display.Fill(0, 0, 64, 48, 1);
+  recorder.Show(display.Shown(), 0);
+  display.Fill(10, 5, 20, 8, 7);
+  recorder.Show(display.Shown(), 500);
+  display.rgb[7] = 0xFF0000;  // a palette change recolours what is on the screen
+  ++display.serial;
+  recorder.Show(display.Shown(), 1000);
+  const Recording gif = Finish(1500);
+  ASSERT_EQ(gif.images.size(), 3u);
+  EXPECT_FALSE(gif.has_global_table);
+  EXPECT_EQ(gif.width, 640);
+  EXPECT_EQ(gif.height, 480);
+  const auto& change = gif.images[1];
+  EXPECT_EQ(change.width, 10 * 10);  // 64x48 is drawn ten times larger across and down
+  EXPECT_EQ(change.height, 3 * 10);
+  EXPECT_EQ(gif.images[2].width, change.width);
+  for (const auto& image : gif.images) EXPECT_EQ(image.disposal, 1);
+  ExpectShows(ShownAt(gif, gif.StartOf(2)), display, 10, 10, 0, 0);
+}
+
+TEST_F(GifRecording, UnchangedPixelsInsideTheRectangleAreTransparent) {
+  Display display;
+  recorder.Show(display.Shown(), 0);
+  display.Fill(0, 0, 1, 1, 3);
+  display.Fill(63, 47, 64, 48, 3);
+  recorder.Show(display.Shown(), 100);
+  const Recording gif = Finish(200);
+  ASSERT_EQ(gif.images.size(), 2u);
+  const auto& change = gif.images[1];
+  ASSERT_GE(change.transparent, 0);
+  EXPECT_NE(change.transparent, 3);
+  const auto drawn = std::count_if(change.pixels.begin(), change.pixels.end(),
+                                   [&](uint8_t v) { return v != change.transparent; });
+  EXPECT_EQ(drawn, 2 * 10 * 10);
+  ExpectShows(ShownAt(gif, gif.StartOf(1)), display, 10, 10, 0, 0);
+}
+
+TEST_F(GifRecording, AFrameWithAllColoursInUseStillComesOutWhole) {
+  Display display(32, 16);
+  for (int i = 0; i < 256; ++i) display.rgb[i] = static_cast<uint32_t>(i << 16 | (255 - i) << 8 | i / 2);
+  for (std::size_t i = 0; i < display.pixels.size(); ++i) display.pixels[i] = static_cast<uint8_t>(i);
+  recorder.Show(display.Shown(), 0);
+  // The changed pixels use every index, and the rectangle holds unchanged ones.
+  for (std::size_t i = 0; i < 256; ++i) display.pixels[i] = static_cast<uint8_t>(i + 1);
+  display.pixels[300] = 0;
+  ++display.serial;
+  recorder.Show(display.Shown(), 100);
+  const Recording gif = Finish(200);
+  ASSERT_EQ(gif.images.size(), 2u);
+  EXPECT_EQ(gif.images[1].transparent, -1);
+  ExpectShows(ShownAt(gif, gif.StartOf(1)), display, 20, 30, 0, 0);
+}
+
+TEST_F(GifRecording, NothingNewAddsNoFrame) {
+  Display display;
+  display.Fill(0, 0, 5, 5, 2);
+  recorder.Show(display.Shown(), 0);
+  recorder.Show(display.Shown(), 300);  // the same serial
+  ++display.serial;                     // a change that leaves the picture as it was
+  recorder.Show(display.Shown(), 600);
+  display.rgb[9] = 0xABCDEF;  // a colour no pixel shows
+  ++display.serial;
+  recorder.Show(display.Shown(), 900);
+  const Recording gif = Finish(15000);
+  ASSERT_EQ(gif.images.size(), 1u);
+  EXPECT_EQ(gif.images[0].delay, 1500);
+}
+
+TEST_F(GifRecording, DelaysCarryTheirRoundingSoTheySumToThePlayersTime) {
+  Display display;
+  const uint32_t times[] = {0, 25, 61, 97, 133, 1000};
+  for (uint32_t t : times) {
+    display.Fill(0, 0, 1, 1, static_cast<uint8_t>(t % 13 + 1));
+    recorder.Show(display.Shown(), t);
+  }
+  const Recording gif = Finish(1234);
+  ASSERT_EQ(gif.images.size(), std::size(times));
+  const int expected[] = {3, 3, 4, 3, 87, 23};  // 0 25 61 97 133 1000 1234 ms to the nearest 10
+  for (std::size_t i = 0; i < gif.images.size(); ++i) EXPECT_EQ(gif.images[i].delay, expected[i]) << i;
+  EXPECT_EQ(gif.TotalDelay(), 123);
+}
+
+TEST_F(GifRecording, PicturesShownForLessThanTwoCentisecondsGiveWayToTheNext) {
+  Display display;
+  recorder.Show(display.Shown(), 0);
+  display.Fill(0, 0, 4, 4, 5);
+  recorder.Show(display.Shown(), 100);
+  display.Fill(30, 30, 34, 34, 6);
+  recorder.Show(display.Shown(), 105);
+  display.Fill(50, 10, 51, 11, 8);
+  recorder.Show(display.Shown(), 114);
+  const Recording gif = Finish(300);
+  ASSERT_EQ(gif.images.size(), 2u);
+  EXPECT_EQ(gif.images[0].delay, 10);
+  EXPECT_EQ(gif.images[1].delay, 20);
+  ExpectShows(ShownAt(gif, gif.StartOf(1)), display, 10, 10, 0, 0);
+}
+
+TEST_F(GifRecording, APictureShownLongerThanADelayCanSayIsHeldByEmptyFrames) {
+  Display display;
+  display.Fill(0, 0, 64, 48, 4);
+  recorder.Show(display.Shown(), 0);
+  const Recording gif = Finish(1'400'000);
+  ASSERT_EQ(gif.images.size(), 3u);
+  EXPECT_EQ(gif.TotalDelay(), 140'000);
+  for (std::size_t i = 1; i < gif.images.size(); ++i) {
+    EXPECT_EQ(gif.images[i].width * gif.images[i].height, 1);
+    EXPECT_EQ(gif.images[i].pixels[0], gif.images[i].transparent);
+  }
+  ExpectShows(ShownAt(gif, 139'999), display, 10, 10, 0, 0);
+}
+
+TEST_F(GifRecording, ModesOfOtherSizesAreScaledByWholeNumbersAndCentredOnBlack) {
+  Display small(320, 200);
+  small.rgb[0] = 0x102030;  // no colour is black: the border needs an index of its own
+  small.Fill(0, 0, 320, 200, 0);
+  small.Fill(100, 50, 200, 60, 9);
+  recorder.Show(small.Shown(), 0);
+  Display wide(640, 350);
+  wide.Fill(5, 5, 600, 300, 12);
+  wide.serial = 100;
+  recorder.Show(wide.Shown(), 1000);
+  Display text(640, 400);
+  text.text = true;
+  text.rgb = {};
+  text.serial = 0;
+  recorder.Show(text.Shown(), 2000);
+  const Recording gif = Finish(2500);
+  ASSERT_EQ(gif.images.size(), 3u);
+  const auto first = ShownAt(gif, 0);
+  ExpectShows(first, small, 2, 2, 0, 40);
+  EXPECT_EQ(first.RgbAt(5, 5), 0u);
+  EXPECT_EQ(first.RgbAt(630, 470), 0u);
+  const auto second = ShownAt(gif, 100);
+  ExpectShows(second, wide, 1, 1, 0, 65);
+  EXPECT_EQ(second.RgbAt(5, 5), 0u);
+  const auto last = ShownAt(gif, 200);
+  for (uint32_t rgb : last.rgb) ASSERT_EQ(rgb, 0u);
+}
+
+// A text screen before the first graphics mode leaves the canvas to that mode; a taller mode later is
+// cut at the canvas's edges.
+TEST_F(GifRecording, TheFirstGraphicsModeChoosesTheCanvasAndALargerModeIsCut) {
+  Display text(640, 400);
+  text.text = true;
+  text.rgb = {};
+  recorder.Show(text.Shown(), 0);
+  Display hercules(720, 348);
+  hercules.serial = 50;
+  hercules.Fill(0, 0, 720, 348, 1);
+  recorder.Show(hercules.Shown(), 500);
+  Display tall(640, 480);
+  tall.serial = 100;
+  for (int y = 0; y < 480; ++y) tall.Fill(0, y, 640, y + 1, static_cast<uint8_t>(y % 16));
+  recorder.Show(tall.Shown(), 1000);
+  const Recording gif = Finish(1500);
+  EXPECT_EQ(gif.width, 720);
+  EXPECT_EQ(gif.height, 348);
+  ASSERT_EQ(gif.images.size(), 3u);
+  EXPECT_EQ(ShownAt(gif, 0).RgbAt(360, 174), 0u);
+  ExpectShows(ShownAt(gif, 50), hercules, 1, 1, 0, 0);
+  const auto cut = ShownAt(gif, 100);
+  for (int y = 0; y < 348; ++y) {
+    ASSERT_EQ(cut.IndexAt(40, y), (y + 66) % 16) << y;
+    ASSERT_EQ(cut.RgbAt(5, y), 0u) << y;
+  }
+}
+
+TEST(CanvasPlace, ModesFillTheCanvasAsFarAsWholeNumbersAllow) {
+  struct Case {
+    int width, height;
+    CanvasPlace place;
+  };
+  const Case cases[] = {
+      {640, 480, {1, 1, 0, 0}},    {640, 350, {1, 1, 0, 65}}, {640, 200, {1, 2, 0, 40}},
+      {320, 200, {2, 2, 0, 40}},   {320, 480, {2, 1, 0, 0}},  {640, 400, {1, 1, 0, 40}},
+      {720, 348, {1, 1, -40, 66}},
+  };
+  for (const Case& c : cases) {
+    const CanvasPlace place = PlaceOnCanvas(640, 480, c.width, c.height);
+    EXPECT_EQ(place.scale_x, c.place.scale_x) << c.width << "x" << c.height;
+    EXPECT_EQ(place.scale_y, c.place.scale_y) << c.width << "x" << c.height;
+    EXPECT_EQ(place.left, c.place.left) << c.width << "x" << c.height;
+    EXPECT_EQ(place.top, c.place.top) << c.width << "x" << c.height;
+  }
+}
+
+TEST(GifRecorder, ARecordingThatCannotBeWrittenSaysSoOnce) {
+  GifRecorder recorder;
+  ASSERT_TRUE(recorder.Open("/dev/full"));
+  Display display;
+  ::testing::internal::CaptureStderr();
+  for (uint32_t t = 0; t < 2000; t += 100) {
+    display.Fill(0, 0, 64, 48, static_cast<uint8_t>(t / 100 % 16));
+    recorder.Show(display.Shown(), t);
+  }
+  recorder.Finish(3000);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "kelpy: cannot write the recording /dev/full\n");
+  EXPECT_FALSE(recorder.IsOpen());
+}
+
+TEST(GifRecorder, AFileThatCannotBeCreatedIsRefused) {
+  GifRecorder recorder;
+  EXPECT_FALSE(recorder.Open((testing::TestDir() / "no" / "such" / "run.gif").string()));
+  EXPECT_FALSE(recorder.IsOpen());
+}
+
+}  // namespace
+}  // namespace kelpy::host::detail

@@ -1,0 +1,25 @@
+// The printer: a file named on the command line, always ready, or else the default print queue.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kelpy::host {
+
+// Makes `path` the printer, opened now for appending so that nothing printed earlier is lost. False
+// with one line for the user in `error` when it cannot be opened.
+bool UsePrinterFile(const std::string& path, std::string& error);
+
+inline constexpr int kPrinterReady = 1;
+inline constexpr int kPrinterOutOfPaper = 2;
+inline constexpr int kPrinterProblem = 3;
+// 1 ready, 2 out of paper, 3 any other problem (no default queue, no server, a stopped queue).
+int PrinterStatus();
+
+// One print: a job titled `title`, its bytes, then its end. Each returns false on an error, after
+// which the print is over (EndPrint is still called and does nothing more).
+bool BeginPrint(std::string_view title);
+bool PrintBytes(std::string_view bytes);
+void EndPrint();
+
+}  // namespace kelpy::host

@@ -1,0 +1,160 @@
+#include "navigation/search.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "common/scramble.h"
+#include "common/shared.h"
+#include "gfx/gfx.h"
+#include "host/file_read.h"
+#include "navigation/phrase_scanner.h"
+#include "navigation/presentation.h"
+#include "navigation/screen_list.h"
+#include "script/reader.h"
+#include "ui/draw_state.h"
+#include "ui/input.h"
+#include "ui/message_box.h"
+#include "ui/status_bar.h"
+
+namespace kelpy {
+
+namespace {
+
+constexpr std::size_t kSuffixLength = 4;
+constexpr std::array<std::string_view, 4> kSkippedSuffixes = {".EXE", ".BAT", ".COM", ".PCX"};
+constexpr std::string_view kFoundHint = "[Enter] to continue, [Esc] to quit";
+// Live Text files are read in blocks of 3000 bytes, many blocks at a read: the lines come out the
+// same for any block size, and fewer reads keep the search as fast as the disk.
+constexpr std::size_t kLiveTextBlock = 3000;
+constexpr std::size_t kBlocksPerRead = 64;
+
+// Held while a search runs.
+std::unique_ptr<uint8_t[]> BlockBuffer;
+
+std::size_t ReadBlocks(std::FILE* file) {
+  return std::fread(BlockBuffer.get(), 1, kLiveTextBlock * kBlocksPerRead, file);
+}
+
+bool StartsWithMarker(const uint8_t* bytes, std::size_t size) {
+  return size >= 2 && bytes[0] == kScrambleMarker[0] && bytes[1] == kScrambleMarker[1];
+}
+
+// True when a line of the named Live Text file holds FindText.
+bool LiveTextFileHolds(std::string_view name) {
+  std::FILE* file = host::OpenDosFile(name);
+  if (file == nullptr) return false;
+  std::size_t size = ReadBlocks(file);
+  const bool scrambled = StartsWithMarker(BlockBuffer.get(), size);
+  PhraseScanner scanner(FindText, scrambled);
+  const std::size_t text_start = scrambled ? 2 : 0;
+  bool found = scanner.Feed(BlockBuffer.get() + text_start, size - text_start);
+  while (!found && size > 0) {
+    size = ReadBlocks(file);
+    found = scanner.Feed(BlockBuffer.get(), size);
+  }
+  if (!found) found = scanner.Finish();
+  std::fclose(file);
+  return found;
+}
+
+// The entries in list order; true when the search stopped at one, which is then CurrentScreen.
+bool SearchEveryEntry() {
+  for (CurrentScreen = 1; CurrentScreen <= ScreenCount; ++CurrentScreen) {
+    const std::string& entry = ScreenList[static_cast<std::size_t>(CurrentScreen - 1)];
+    if (SkippedBySearch(entry)) continue;
+    CurrentScreenName = entry;
+    ShowSearchProgress();
+    SearchScreenFile();
+    if (SearchStopped) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool SkippedBySearch(std::string_view entry) {
+  if (entry.size() <= kSuffixLength) return false;
+  const std::string suffix = UpperCase(entry.substr(entry.size() - kSuffixLength));
+  for (std::string_view skipped : kSkippedSuffixes)
+    if (suffix == skipped) return true;
+  return false;
+}
+
+std::string SearchProgressText(int32_t current, int32_t count) {
+  const double percent = 100.0 / (static_cast<double>(count) / current);
+  return std::to_string(std::lround(percent)) + " %";
+}
+
+std::string SearchedLiveTextName(std::string_view tv_line) {
+  const std::size_t blank = tv_line.rfind(' ');
+  return Cut(blank == std::string_view::npos ? tv_line : tv_line.substr(blank + 1), kScreenNameMax);
+}
+
+void SearchScreens() {
+  ClearMessage();
+  AddMessageLine("What are you looking for?");
+  InputLine(-1, -1);
+  if (InputText.empty()) return;
+  GfxErase();
+  SearchStopped = false;
+  FindText = UpperCase(InputText);
+  BlockBuffer = std::make_unique<uint8_t[]>(kLiveTextBlock * kBlocksPerRead);
+  const bool stopped = SearchEveryEntry();
+  BlockBuffer.reset();
+  if (stopped) {
+    SearchStopped = false;
+    FlushInput();
+    RestoreStatusBar();
+    return;
+  }
+  ReportNothingFound();
+  CurrentScreen = ScreenCount;
+  RestoreStatusBar();
+  FlushInput();
+}
+
+void SearchScreenFile() {
+  OpenScreenFile();
+  while (Reader.BytesRemaining > 0) {
+    ReadScriptLine();
+    const std::string line = Reader.ScriptLine.empty() ? std::string(" ") : Reader.ScriptLine;
+    if (line.starts_with("tv")) {
+      if (LiveTextFileHolds(SearchedLiveTextName(line))) {
+        ShowFoundScreen(FindText);
+        return;
+      }
+      KeyCode = kNoKey;
+    } else if (UpperCase(line).find(FindText) != std::string::npos) {
+      ShowFoundScreen("");
+    }
+    // No input is polled while the search reads: these are the answer given to the last hit.
+    if (CancelFlag || KeyCode == kEscape) {
+      SearchStopped = true;
+      return;
+    }
+  }
+  CloseScreenFile();
+}
+
+void ShowSearchProgress() {
+  GfxErase();
+  ShowStatusBar(SearchProgressText(CurrentScreen, ScreenCount));
+}
+
+void ShowFoundScreen(std::string_view search_phrase) {
+  SearchStopped = false;
+  ShowScreen(search_phrase);
+  ShowStatusBar(kFoundHint);
+  if (search_phrase.empty()) WaitForInput();
+}
+
+void ReportNothingFound() {
+  ClearMessage();
+  AddMessageLine("Nothing found.");
+  AddMessageLine("Press any key.");
+  ShowMessageWait(-1, -1);
+}
+
+}  // namespace kelpy

@@ -1,0 +1,29 @@
+#include "navigation/window_title.h"
+
+#include <gtest/gtest.h>
+
+namespace kelpy {
+namespace {
+
+TEST(WindowTitle, NamesThePresentationAndTheScreenOrTheSingleScreen) {
+  struct Case {
+    std::string_view list;
+    int32_t current;
+    int count;
+    std::string_view screen;
+    std::string_view title;
+  };
+  for (const Case& c : {
+           Case{"show.cfg", 3, 12, "intro.scr", "SHOW.CFG — 3 of 12"},
+           Case{"talks/Show.cfg", 1, 1, "a.scr", "SHOW.CFG — 1 of 1"},
+           Case{"C:\\SHOWS\\DEMO.CFG", 7, 9, "b.scr", "DEMO.CFG — 7 of 9"},
+           Case{"", 0, 0, "intro.scr", "INTRO.SCR"},
+           Case{"", 0, 0, "screens/intro.scr", "INTRO.SCR"},
+           Case{"show.cfg", 1, 0, "green.scr", "GREEN.SCR"},
+           Case{"", 0, 0, "", ""},
+       })
+    EXPECT_EQ(WindowTitle(c.list, c.current, c.count, c.screen), c.title) << c.list << " " << c.screen;
+}
+
+}  // namespace
+}  // namespace kelpy

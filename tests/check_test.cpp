@@ -1,0 +1,204 @@
+// kelpy --check on a small presentation with one of each fault, and on the demo.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "picture_files.h"
+#include "support/run.h"
+
+namespace kelpy::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+RunResult Check(const fs::path& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"--check"};
+  all.insert(all.end(), args.begin(), args.end());
+  return Run(KELPY_BINARY, all, dir);
+}
+
+fs::path BrokenPresentation() {
+  const fs::path dir = TestDir();
+  const fs::path demo = fs::path(KELPY_BUILD_DIR) / "demo";
+  pictures::Image box{200, 100, std::vector<uint8_t>(200 * 100, 1), {0x000000, 0xFFFFFF}};
+  const std::vector<uint8_t> pcx = pictures::EncodePcx(box, {});
+  WriteFile(dir / "BOX.PCX", std::string_view(reinterpret_cast<const char*>(pcx.data()), pcx.size()));
+  fs::copy_file(demo / "BODY.QFN", dir / "BODY.QFN");
+  WriteFile(dir / "BAD.QFN", "short");
+  WriteFile(dir / "BROKEN.PCX", "not a picture at all");
+  WriteFile(dir / "notes.txt", "A line of notes.\r\n");
+  std::string list =
+      "main.scr\r\nINTRODUCTION.SCR\r\n\r\nlf1.scr\nlf2.scr\r\nNOTES.EXE\r\nlfonly.scr\r\nnest.scr\r\n";
+  for (int i = 0; i < 126; ++i) list += "hot.scr\r\n";
+  list += "one.scr\r\ntwo.scr\r\n";
+  WriteFile(dir / "show.cfg", list);
+  WriteFile(dir / "main.scr", ScreenFile({
+                                  "O15",
+                                  "C100 5o 20",
+                                  "Background in blue",
+                                  "HNbox.pcx 500 300",
+                                  "Hnnopic.pcx",
+                                  "H broken.pcx 1x 2",
+                                  "HXbox.pcx",
+                                  "ti10 10 BODY",
+                                  "a font that loads",
+                                  "tl10 10 NOFONT",
+                                  "a missing font",
+                                  "te10 10 BAD",
+                                  "a font too short",
+                                  "~",
+                                  "ti10 10 default",
+                                  "lower-case default",
+                                  "tv10 10 100 100 DEFAULT",
+                                  "5 notes.txt",
+                                  "tv10 10 100 100 DEFAULT",
+                                  "1 GONE.TXT",
+                                  "tv10 10 100 100 DEFAULT",
+                                  "5",
+                                  "s PROG.EXE /x",
+                                  "h GO.BAT",
+                                  "z NOTES.TXT",
+                                  "wq5",
+                                  "KX1 1 2 2 3 3",
+                                  "L" + std::string(120, '1'),
+                                  "mode5",
+                                  "I nothere.scr",
+                                  "j0 0 10 10 nospot.scr",
+                                  "J chain.scr",
+                                  "I end.scr",
+                              }));
+  WriteFile(dir / "lfonly.scr", "O1\nO2\nO3\r\n");
+  WriteFile(dir / "nest.scr", ScreenFile({"I inc.scr", "O5"}));
+  // The rest of an included file runs after an include inside it. Windows that name their file after
+  // the font as well, for the search.
+  WriteFile(dir / "inc.scr", ScreenFile({"O3", "I deeper.scr", "tv10 10 100 100 BODY notes.txt",
+                                         "5 notes.txt", "tv10 10 100 100 DEFAULT NOTES.TXT", "5 notes.txt"}));
+  std::string hot;
+  for (int i = 0; i < 31; ++i) hot += "j0 0 10 10 end.scr\r\n";
+  WriteFile(dir / "hot.scr", hot);
+  WriteFile(dir / "end.scr", ScreenFile({"O1"}));
+  return dir;
+}
+
+TEST(Check, EachFaultOfABrokenPresentationIsOneLineAtItsFileAndLine) {
+  const fs::path dir = BrokenPresentation();
+  const RunResult run = Check(dir, {"show.cfg"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(
+      run.out,
+      "show.cfg:2: warning: entry cut to 12 characters: 'INTRODUCTION'\n"
+      "show.cfg:4: warning: line feeds without carriage returns end no entry: the entry reads "
+      "'lf1.scr\\nlf2.'\n"
+      "show.cfg:134: warning: more than 132 entries: this one and the 1 after it are ignored\n"
+      "main.scr:2: warning: '5o' is not a number: the field reads as 0\n"
+      "main.scr:3: warning: 'B' names no command: the line does nothing\n"
+      "main.scr:4: warning: picture 'BOX.PCX' (200x100 at 500,300) does not fit video mode 16 (640x350): "
+      "what lies outside is cut\n"
+      "main.scr:5: warning: picture 'NOPIC.PCX' not found\n"
+      "main.scr:6: warning: picture 'BROKEN.PCX' is no PCX picture the player can show\n"
+      "main.scr:6: warning: '1x' is not a number: the field reads as 0\n"
+      "main.scr:7: warning: 'HX' names no command of its family: the line does nothing\n"
+      "main.scr:10: warning: font file 'NOFONT.QFN' not found: the text is drawn in the ROM font\n"
+      "main.scr:12: warning: font file 'BAD.QFN' is too short or breaks the font format's limits: the text "
+      "is "
+      "drawn in the ROM font\n"
+      "main.scr:15: warning: font file 'default.QFN' not found: the text is drawn in the ROM font (only "
+      "DEFAULT in capitals names the ROM font)\n"
+      "main.scr:20: warning: Live Text file 'GONE.TXT' not found\n"
+      "main.scr:22: warning: no Live Text file named: the window does not open\n"
+      "main.scr:23: warning: program 'PROG.EXE' is not in the current directory or along PATH: nothing runs\n"
+      "main.scr:24: warning: 'GO.BAT' runs through 'command.com', which is not in the current directory or "
+      "along PATH: nothing runs\n"
+      "main.scr:25: warning: 'NOTES.TXT' is no program or picture: nothing runs\n"
+      "main.scr:26: warning: 'wq' names no command of its family: the line does nothing\n"
+      "main.scr:27: warning: 'KX' names no command of its family: the line does nothing\n"
+      "main.scr:28: warning: line longer than 100 characters: the rest of it is dropped\n"
+      "main.scr:29: warning: video mode code 5 asks for mode 11, which the display does not offer: the "
+      "player "
+      "shows its notice\n"
+      "main.scr:30: warning: screen file 'nothere.scr' not found\n"
+      "main.scr:33: warning: include after a chain: the screen ends here and 'end.scr' is not run\n"
+      "main.scr:31: warning: screen file 'nospot.scr' not found\n"
+      "main.scr:32: warning: screen file 'chain.scr' not found\n"
+      "show.cfg:2: warning: screen file 'INTRODUCTION' not found\n"
+      "show.cfg:4: warning: screen file 'lf1.scr\\nlf2.' not found\n"
+      "show.cfg:5: warning: program 'NOTES.EXE' is not in the current directory or along PATH: nothing runs\n"
+      "lfonly.scr:1: warning: line feeds without carriage returns end no line: the player reads these lines "
+      "as one\n"
+      "lfonly.scr:1: warning: '1O2O3' is not a number: the field reads as 0\n"
+      "inc.scr:2: warning: include inside an included file: 'deeper.scr' is not run, nor the rest of the "
+      "file that included this one\n"
+      "inc.scr:3: warning: the font name reads 'BODY notes.txt', the Live Text file after the font: the "
+      "window shows the ROM font, not 'BODY'\n"
+      "hot.scr:31: warning: more than 30 hot spots on one screen: this one is ignored\n"
+      "checked 6 screen files, 1 picture, 1 font, 1 Live Text file: 34 warnings, 11 files missing or "
+      "unreadable\n");
+}
+
+TEST(Check, APresentationWithNothingMissingExitsWithZero) {
+  const fs::path dir = TestDir();
+  WriteFile(dir / "kelpy.cfg", "a.scr\r\nB.SCR\r\n");
+  // A comment loses nothing at its 100th character.
+  WriteFile(dir / "A.SCR", ScreenFile({"; " + std::string(120, 'c'), "O4", "RF0 0 10 10", "s NOWHERE.EXE"}));
+  WriteFile(dir / "b.scr", ScreenFile({"mode6", "ti320 240 DEFAULT", "bottom line", "D100"}));
+  const RunResult run = Check(dir, {});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(
+      run.out,
+      "A.SCR:4: warning: program 'NOWHERE.EXE' is not in the current directory or along PATH: nothing runs\n"
+      "checked 2 screen files, 0 pictures, 0 fonts, 0 Live Text files: 1 warning, 0 files missing or "
+      "unreadable\n");
+}
+
+TEST(Check, ASingleScreenOrAMissingListIsCheckedAsThePlayerWouldTakeIt) {
+  const fs::path dir = TestDir();
+  WriteFile(dir / "one.scr", ScreenFile({"Hnnone.pcx"}));
+  WriteFile(dir / "vga.scr", ScreenFile({"mode6"}));
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out;
+  } cases[] = {
+      {{"one.scr"},
+       1,
+       "one.scr:1: warning: picture 'NONE.PCX' not found\n"
+       "checked 1 screen file, 0 pictures, 0 fonts, 0 Live Text files: 1 warning, 1 file missing or "
+       "unreadable\n"},
+      {{"gone.cfg"},
+       1,
+       "gone.cfg: warning: list file not found or unreadable: the player ends at once\n"
+       "checked 0 screen files, 0 pictures, 0 fonts, 0 Live Text files: 1 warning, 1 file missing or "
+       "unreadable\n"},
+      {{"vga.scr"}, 0, "checked 1 screen file, 0 pictures, 0 fonts, 0 Live Text files: no warnings\n"},
+      {{"--display", "cga", "vga.scr"},
+       0,
+       "vga.scr:1: warning: video mode code 6 asks for mode 18, which the display does not offer: the player "
+       "shows its notice\n"
+       "checked 1 screen file, 0 pictures, 0 fonts, 0 Live Text files: 1 warning, 0 files missing or "
+       "unreadable\n"},
+      {{"one.scr", "elsewhere"},
+       1,
+       "one.scr:1: warning: picture 'NONE.PCX' not found\n"
+       "elsewhere: warning: goto screen not found: Goto shows a blank screen\n"
+       "checked 1 screen file, 0 pictures, 0 fonts, 0 Live Text files: 2 warnings, 1 file missing or "
+       "unreadable\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const RunResult run = Check(dir, c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(run.out, c.out);
+  }
+}
+
+TEST(Check, TheDemoChecksClean) {
+  const RunResult run = Check(fs::path(KELPY_BUILD_DIR) / "demo", {});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(run.out.find("warning:"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(": no warnings\n"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace kelpy::testing

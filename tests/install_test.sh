@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# `cmake --install` into a DESTDIR gives the programs, the window module, one manual page for each
+# program and the documentation, and the installed player finds its window module.
+#   tests/install_test.sh BUILD_DIR LIBDIR
+set -euo pipefail
+build=$1
+libdir=$2
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+
+status=0
+for file in bin/kelpy bin/kelpy-font bin/kelpy-scramble "$libdir/kelpy/kelpy-window.so" \
+  share/man/man1/kelpy.1 share/man/man1/kelpy-font.1 share/man/man1/kelpy-scramble.1 \
+  share/doc/kelpy/README.md share/doc/kelpy/LICENSE; do
+  [ -e "$root/usr/$file" ] || { echo "missing: /usr/$file"; status=1; }
+done
+for program in kelpy kelpy-font kelpy-scramble; do
+  [ -x "$root/usr/bin/$program" ] || { echo "not executable: /usr/bin/$program"; status=1; }
+done
+for page in "$root"/usr/share/man/man1/*.1; do
+  warnings=$(man -l --warnings=all "$page" 2>&1 >/dev/null) || true
+  [ -z "$warnings" ] || { echo "$page: $warnings"; status=1; }
+done
+
+# Without a display the player reaches its window module and then finds no display: the module was
+# found where the install put it.
+err=$(cd "$root" && env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/kelpy" x.scr 2>&1 >/dev/null) || true
+case "$err" in
+  *"no display available"*) ;;
+  *) echo "the installed player did not reach its window module: $err"; status=1 ;;
+esac
+exit $status
