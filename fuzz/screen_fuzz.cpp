@@ -4,12 +4,14 @@
 // following a few chains as the presentation loop would.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "common/shared.h"
 #include "fonts/fonts.h"
 #include "fuzz_kit.h"
 #include "host/host.h"
+#include "host/printer.h"
 #include "scratch_dir.h"
 #include "script/reader.h"
 #include "ui/video_mode.h"
@@ -59,6 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kelpy;
   fuzzing::EnterScratchDir("screen_fuzz");
   fuzzing::StartRun("screen_fuzz", kPlayerTimeMs);
+  // Live Text may print: never to a real printer.
+  static const bool printer = [] {
+    std::string error;
+    return host::UsePrinterFile("/dev/null", error);
+  }();
+  (void)printer;
   host::SetCloseHandler(EndRun);
   host::SetEventsDoneHandler(EndRun);
   StoreFiles(std::span<const uint8_t>(data, size));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang, the whole project instrumented and under AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs each for SECONDS seconds (at most FUZZ_PARALLEL at a time, 6 by
-# default), folds what it found into the minimized corpus in fuzz/corpus/<target>/, and prints a line
-# of figures per target. Inputs that crash, leak or hang are kept in build-fuzz/findings/<target>/.
+# default), folds what it found that adds coverage into the corpus in fuzz/corpus/<target>/ (whose
+# files stay), and prints a line of figures per target, its CPU time included. Inputs that crash, leak
+# or hang are kept in build-fuzz/findings/<target>/.
 #   scripts/fuzz.sh SECONDS [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,19 +37,18 @@ cmake --build "$build" -j 8 --target "${targets[@]}"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-# One target: fuzz from its corpus in a working copy, then merge the copy back, minimized.
+# One target: fuzz from its corpus in a working copy, then add to the corpus what brings new coverage.
 fuzz_one() {
   local target=$1 work=$build/work/$1 findings=$build/findings/$1
   rm -rf "$work" && mkdir -p "$work" "$findings" "$corpora/$target"
   cp -r "$corpora/$target/." "$work/"
-  # Fork mode keeps going past an input that hangs or crashes and keeps it among the findings.
-  "$build/fuzz/$target" "$work" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+  # Fork mode keeps going past an input that hangs or crashes and keeps it among the findings. The CPU
+  # time counts the fuzzing processes that fork mode starts.
+  local TIMEFORMAT='%U %S'
+  { time "$build/fuzz/$target" "$work" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -timeout=10 -rss_limit_mb=2048 -max_total_time="$seconds" -artifact_prefix="$findings/" \
-    >"$build/$target.log" 2>&1 || true
-  local merged=$build/merged/$target
-  rm -rf "$merged" && mkdir -p "$merged"
-  "$build/fuzz/$target" -merge=1 -timeout=10 "$merged" "$work" >"$build/$target.merge.log" 2>&1
-  rm -rf "${corpora:?}/$target" && mv "$merged" "$corpora/$target"
+    >"$build/$target.log" 2>&1 || true; } 2>"$build/$target.cpu"
+  "$build/fuzz/$target" -merge=1 -timeout=10 "$corpora/$target" "$work" >"$build/$target.merge.log" 2>&1
 }
 
 parallel=${FUZZ_PARALLEL:-6}
@@ -64,6 +64,7 @@ for target in "${targets[@]}"; do
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
   found=$(find "$build/findings/$target" -type f | wc -l)
-  printf '%-14s runs %-10s edges %-6s features %-7s corpus %-5s findings %s\n' "$target" "${runs:-0}" \
-    "${cov:-0}" "${ft:-0}" "$(find "$corpora/$target" -type f | wc -l)" "$found"
+  cpu=$(awk '{printf "%.0f", $1 + $2}' "$build/$target.cpu")
+  printf '%-14s cpu %5s s  runs %-10s edges %-6s features %-7s corpus %-5s findings %s\n' "$target" "$cpu" \
+    "${runs:-0}" "${cov:-0}" "${ft:-0}" "$(find "$corpora/$target" -type f | wc -l)" "$found"
 done

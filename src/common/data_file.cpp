@@ -93,10 +93,12 @@ int OpenForRewrite(const std::string& target, std::string& temp_path) {
       errno = EACCES;
       return -1;
     }
-    mode = info.st_mode & 07777;
+    mode = info.st_mode & 0777;
   }
   const int fd = CreateTemp(target, mode, temp_path);
-  if (fd >= 0 || !exists || S_ISLNK(info.st_mode)) return fd;
+  // Only a directory that refuses new files: on a full disk emptying the old file would lose it.
+  const bool refused = errno == EACCES || errno == EPERM;
+  if (fd >= 0 || !refused || !exists || S_ISLNK(info.st_mode)) return fd;
   return ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
 }
 

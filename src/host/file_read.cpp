@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <string>
 
 #include "host/host.h"
@@ -62,7 +63,13 @@ std::optional<std::vector<uint8_t>> ReadDosFile(std::string_view name, std::size
   struct stat info {};
   std::optional<std::vector<uint8_t>> bytes;
   if (::fstat(fd, &info) == 0) {
-    bytes.emplace(std::min(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), limit));
+    // Memory that cannot be had makes the file one that cannot be read, like any other failure.
+    try {
+      bytes.emplace(std::min(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), limit));
+    } catch (const std::bad_alloc&) {
+      ::close(fd);
+      return std::nullopt;
+    }
     // One read takes the whole file; more are needed only when a signal or the kernel cuts it short.
     std::size_t got = 0;
     while (got < bytes->size()) {
