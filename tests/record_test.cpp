@@ -75,5 +75,15 @@ TEST(Record, ARecordingThatCannotBeCreatedIsAnUnusableOptionValue) {
   EXPECT_NE(run.err.find("usage: kelpy"), std::string::npos);
 }
 
+// A recording that fails on its way (here a device that is always full) is said once, and the run,
+// which goes on and ends as usual, exits with 1 as for a snapshot that cannot be written.
+TEST(Record, ARecordingThatCannotBeWrittenIsOneLineAndExitOne) {
+  const auto dir = TestDir();
+  WriteFile(dir / "screen.scr", ScreenFile({"O4", "RF0 0 10 10", "D100", "O2", "RF0 0 639 349"}));
+  const RunResult run = RunHeadless(dir, "", {"--record", "/dev/full", "screen.scr"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "kelpy: cannot write the recording /dev/full\n");
+}
+
 }  // namespace
 }  // namespace kelpy::testing

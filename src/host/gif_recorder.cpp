@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/state.h"
+
 namespace kelpy::host::detail {
 
 namespace {
@@ -88,8 +90,7 @@ void GifRecorder::Finish(uint32_t now) {
   if (!gif_) return;
   if (pending_) WritePending(Centis(now) - Centis(pending_start_));
   if (!header_written_) WriteHeader();
-  if (gif_ && EGifCloseFile(gif_, nullptr) != GIF_OK)
-    std::fprintf(stderr, "kelpy: cannot write the recording %s\n", path_.c_str());
+  if (gif_ && EGifCloseFile(gif_, nullptr) != GIF_OK) ReportFailure("cannot write the recording " + path_);
   gif_ = nullptr;
 }
 
@@ -316,7 +317,7 @@ void GifRecorder::WriteControl(int delay, int transparent) {
 
 void GifRecorder::Fail() {
   if (!gif_) return;
-  std::fprintf(stderr, "kelpy: cannot write the recording %s\n", path_.c_str());
+  ReportFailure("cannot write the recording " + path_);
   EGifCloseFile(gif_, nullptr);
   gif_ = nullptr;
 }
