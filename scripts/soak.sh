@@ -21,12 +21,13 @@ cp -r build-release/demo/. "$dir/"
 cd "$dir"
 
 # Auto mode with two seconds a screen from the first menu bar on; the window is closed when the
-# player's clock has run the hours.
+# player's clock has run the hours (the events pending until then keep the run going), and the run's
+# time limit lies beyond that.
 ms=$((hours * 3600 * 1000))
 printf 'wait 3000\nkey a\nwait 200\nkey 2\nwait 200\nkey Enter\nwait %d\nclose\n' "$ms" >soak-events.txt
 
 start=$(date +%s)
-"$OLDPWD/build-release/kelpy" --headless --events soak-events.txt kelpy.cfg >/dev/null &
+"$OLDPWD/build-release/kelpy" --headless --max-time $((ms + 60000)) --events soak-events.txt kelpy.cfg >/dev/null &
 pid=$!
 peak=0
 final=0
