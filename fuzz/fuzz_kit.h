@@ -1,5 +1,5 @@
-// For the fuzz targets that draw: a headless host and the kit, started once per process, with a short
-// limit on the player's clock.
+// For the fuzz targets that draw: a headless host and the kit, started once per process, or afresh for
+// each input of a target that plays screens.
 #pragma once
 
 #include <cstdio>
@@ -15,8 +15,6 @@ inline void StartKit(const char* target) {
   static const bool started = [target] {
     host::Options options;
     options.headless = true;
-    // A screen that loops for ever still moves the player's clock; it ends here, as a headless run does.
-    options.max_time_ms = 60'000;
     std::string error;
     if (!host::Start(options, error)) {
       std::fprintf(stderr, "%s: %s\n", target, error.c_str());
