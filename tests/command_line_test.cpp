@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "support/run.h"
@@ -73,6 +74,23 @@ TEST(CommandLine, AFirstThatCannotBeOpenedIsOneLineAndTheRunGoesOnAsDescribed) {
     EXPECT_EQ(run.err, c.said);
     EXPECT_EQ(LineCount(run.out), 2) << "the banner";
   }
+}
+
+// A FIRST that is a program is run from the current directory or along PATH, as a screen's program
+// is: one found along PATH is no file missing.
+TEST(CommandLine, AFirstThatIsAProgramAlongPathIsNotReportedMissing) {
+  const auto dir = TestDir();
+  fs::create_directory(dir / "bin");
+  WriteFile(dir / "bin" / "TOOL.EXE", "#!/bin/sh\nexit 0\n");
+  fs::permissions(dir / "bin" / "TOOL.EXE", fs::perms::owner_all);
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", ((dir / "bin").string() + ":" + old_path).c_str(), 1);
+  const auto found = RunHeadless(dir, "", {"tool.exe"});
+  const auto missing = RunHeadless(dir, "", {"nope.exe"});
+  setenv("PATH", old_path.c_str(), 1);
+  EXPECT_EQ(found.exit_code, 0);
+  EXPECT_EQ(found.err, "");
+  EXPECT_EQ(missing.err, "kelpy: nope.exe: not found\n");
 }
 
 TEST(CommandLine, VerboseNamesEveryFileLookedForAndNotFound) {

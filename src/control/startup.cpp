@@ -11,9 +11,11 @@
 #include "control/run_presentation.h"
 #include "fonts/fonts.h"
 #include "host/host.h"
+#include "host/programs.h"
 #include "navigation/menu_bar.h"
 #include "navigation/presentation.h"
 #include "navigation/screen_list.h"
+#include "script/programs.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
@@ -60,6 +62,8 @@ void ReportUnplayableFirst(const std::string& as_typed, const std::string& name)
   const auto path = host::ResolveDosName(name);
   std::error_code ec;
   const char* reason = nullptr;
+  if (!path && KindOfProgram(name) != ProgramKind::None && host::FindProgram(name))
+    return;  // a program found along PATH: the player runs it
   if (!path)
     reason = "not found";
   else if (fs::is_directory(*path, ec))
