@@ -33,7 +33,7 @@ struct RunEnded {
 
 class Headless : public ::testing::Test {
  protected:
-  void Begin(const std::string& events, bool mouse = true, uint32_t max_time_ms = 3'600'000) {
+  void Begin(const std::string& events, bool mouse = true, uint32_t max_time_ms = Options{}.max_time_ms) {
     const auto script = testing::TestDir() / "events.txt";
     testing::WriteFile(script, events);
     Options options;
