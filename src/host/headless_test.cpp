@@ -305,6 +305,16 @@ TEST_F(Headless, CloseCallsTheCloseHandler) {
   EXPECT_FALSE(KeyWaiting());
 }
 
+TEST(HostFrame, ATextModeIsShownBlankWithTheKitsSerial) {
+  SetFrameSource([] { return Frame{.width = 80, .height = 25, .text_mode = true, .serial = 7}; });
+  const Frame shown = detail::CurrentFrame();
+  SetFrameSource(nullptr);
+  EXPECT_EQ(shown.width, 640);
+  EXPECT_EQ(shown.height, 400);
+  EXPECT_TRUE(shown.text_mode);
+  EXPECT_EQ(shown.serial, 7u) << "the recording and the window know a text screen by its serial too";
+}
+
 TEST(HeadlessStart, ABadEventFileIsAnError) {
   const auto dir = testing::TestDir();
   testing::WriteFile(dir / "ev.txt", "key a\nwiat 5\n");

@@ -194,11 +194,14 @@ uint64_t CurrentFrameSerial() {
   return frame_serial_source ? frame_serial_source() : 0;
 }
 
+// A frame shown as the blank text screen keeps its serial: the serial says when the display changed.
 Frame CurrentFrame() {
   if (!frame_source) return BlankTextFrame();
   const Frame frame = frame_source();
-  if (frame.text_mode || frame.width <= 0 || frame.height <= 0 || !frame.pixels) return BlankTextFrame();
-  return frame;
+  if (!frame.text_mode && frame.width > 0 && frame.height > 0 && frame.pixels) return frame;
+  Frame blank = BlankTextFrame();
+  blank.serial = frame.serial;
+  return blank;
 }
 
 void CloseRun() {
