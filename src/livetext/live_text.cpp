@@ -58,9 +58,8 @@ int AutoScrollDelay(uint8_t speed) {
 }
 
 bool ReadMarker(std::FILE* file) {
-  uint8_t first[2] = {};
-  return std::fread(first, 1, 2, file) == 2 && first[0] == kScrambleMarker[0] &&
-         first[1] == kScrambleMarker[1];
+  uint8_t first[kScrambleMarkerSize] = {};
+  return StartsWithScrambleMarker(first, std::fread(first, 1, sizeof first, file));
 }
 
 // Rows that would fall below the screen are not counted, a window of no width or no height holds no

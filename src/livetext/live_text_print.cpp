@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/data_file.h"
+#include "common/scramble.h"
 #include "common/shared.h"
 #include "host/printer.h"
 #include "livetext/live_text.h"
@@ -17,7 +18,6 @@ namespace kelpy {
 namespace {
 
 constexpr std::size_t kPrintLineMax = 120;
-constexpr std::size_t kMarkerLength = 2;
 constexpr std::string_view kMargin = "        ";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kCtrlZ = 26;
@@ -37,8 +37,8 @@ void PrintLines(const LiveTextState& v) {
   std::string line;
   bool first = true;
   // The marker is dropped before the first line is read, so that line keeps its full length.
-  while (ReadDataLine(line, kPrintLineMax + (first && v.Window.Scrambled ? kMarkerLength : 0))) {
-    if (first && v.Window.Scrambled) line.erase(0, kMarkerLength);
+  while (ReadDataLine(line, kPrintLineMax + (first && v.Window.Scrambled ? kScrambleMarkerSize : 0))) {
+    if (first && v.Window.Scrambled) line.erase(0, kScrambleMarkerSize);
     first = false;
     bool file_end = false;
     if (v.Window.Scrambled) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/scramble.h"
 #include "livetext/live_text.h"
 
 namespace kelpy {
@@ -12,7 +13,7 @@ namespace {
 constexpr uint8_t kLF = 10;
 constexpr uint8_t kSpace = ' ';
 constexpr uint8_t kFirstShown = 32;
-constexpr int64_t kMarkerBytes = 2;
+constexpr auto kMarkerBytes = static_cast<int64_t>(kScrambleMarkerSize);
 
 // The last index a scan may look at.
 int32_t ScanEnd(const TextWindowState& w) {

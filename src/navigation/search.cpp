@@ -37,18 +37,14 @@ std::size_t ReadBlocks(std::FILE* file) {
   return std::fread(BlockBuffer.get(), 1, kLiveTextBlock * kBlocksPerRead, file);
 }
 
-bool StartsWithMarker(const uint8_t* bytes, std::size_t size) {
-  return size >= 2 && bytes[0] == kScrambleMarker[0] && bytes[1] == kScrambleMarker[1];
-}
-
 // True when a line of the named Live Text file holds FindText.
 bool LiveTextFileHolds(std::string_view name) {
   std::FILE* file = host::OpenDosFile(name);
   if (file == nullptr) return false;
   std::size_t size = ReadBlocks(file);
-  const bool scrambled = StartsWithMarker(BlockBuffer.get(), size);
+  const bool scrambled = StartsWithScrambleMarker(BlockBuffer.get(), size);
   PhraseScanner scanner(FindText, scrambled);
-  const std::size_t text_start = scrambled ? 2 : 0;
+  const std::size_t text_start = scrambled ? kScrambleMarkerSize : 0;
   bool found = scanner.Feed(BlockBuffer.get() + text_start, size - text_start);
   while (!found && size > 0) {
     size = ReadBlocks(file);
