@@ -209,10 +209,6 @@ void LiveTextFile::Close() {
   file_ = nullptr;
 }
 
-uint8_t UnscrambleChar(uint8_t byte) {
-  return UnscrambleByte(byte);
-}
-
 void RefillForwardAt(LiveTextState& v, int32_t threshold) {
   if (v.Window.TopPos > threshold && RefillForward(v.Window)) FlushInput();
 }
