@@ -9,7 +9,7 @@
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "host/file_read.h"
-#include "navigation/phrase_scanner.h"
+#include "livetext/phrase_scanner.h"
 #include "navigation/presentation.h"
 #include "navigation/screen_list.h"
 #include "script/reader.h"

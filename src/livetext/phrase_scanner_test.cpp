@@ -1,4 +1,4 @@
-#include "navigation/phrase_scanner.h"
+#include "livetext/phrase_scanner.h"
 
 #include <gtest/gtest.h>
 

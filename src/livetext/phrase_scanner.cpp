@@ -2,7 +2,7 @@
 // where the phrase's first and last characters stand the phrase's length apart, sixteen places at a
 // time; only those places are compared in full and then held to the first 100 characters of their
 // line. A line cut by the end of a block is kept (its counted start) until its LF comes.
-#include "navigation/phrase_scanner.h"
+#include "livetext/phrase_scanner.h"
 
 #include <algorithm>
 #include <bit>
