@@ -29,7 +29,7 @@ constexpr std::string_view kFoundHint = "[Enter] to continue, [Esc] to quit";
 // size, and few large reads keep the search as fast as the disk.
 constexpr std::size_t kReadSize = 64 * 3000;
 
-// Held while a search runs.
+// Taken at the first Live Text file a search reads and held until the search ends.
 std::unique_ptr<uint8_t[]> BlockBuffer;
 
 std::size_t ReadBlocks(std::FILE* file) {
@@ -40,6 +40,7 @@ std::size_t ReadBlocks(std::FILE* file) {
 bool LiveTextFileHolds(std::string_view name) {
   std::FILE* file = host::OpenDosFile(name);
   if (file == nullptr) return false;
+  if (!BlockBuffer) BlockBuffer = std::make_unique<uint8_t[]>(kReadSize);
   std::size_t size = ReadBlocks(file);
   const bool scrambled = StartsWithScrambleMarker(BlockBuffer.get(), size);
   PhraseScanner scanner(FindText, scrambled);
@@ -95,7 +96,6 @@ void SearchScreens() {
   GfxErase();
   SearchStopped = false;
   FindText = UpperCase(InputText);
-  BlockBuffer = std::make_unique<uint8_t[]>(kReadSize);
   const bool stopped = SearchEveryEntry();
   BlockBuffer.reset();
   if (stopped) {
