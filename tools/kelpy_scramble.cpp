@@ -94,10 +94,12 @@ std::optional<Failure> Replace(const fs::path& path, std::string_view bytes) {
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return Failure{std::string("cannot be written: ") + std::strerror(errno)};
   const bool written = fchmod(fd, ModeFor(path)) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
-  const int saved = errno;
-  if (close(fd) != 0 || !written) {
+  int error = errno;
+  const bool closed = close(fd) == 0;
+  if (written && !closed) error = errno;
+  if (!written || !closed) {
     unlink(temporary.c_str());
-    return Failure{std::string("cannot be written: ") + std::strerror(saved)};
+    return Failure{std::string("cannot be written: ") + std::strerror(error)};
   }
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     const int error = errno;
