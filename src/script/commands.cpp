@@ -100,10 +100,10 @@ void FillCommand() {
   GfxPaint(x, y);
 }
 
-// The search phrase goes on to the Live Text window alone.
-// Every letter that CarryOut gives a case of its own.
+// Every letter that CarryOut gives a case of its own, and 'S', which ExecuteNextLine plays first.
 constexpr std::string_view kCommandLetters = "AaCDdEFfHhIiJjKLlmnOPQRrSsTtUuvWwxZz";
 
+// The search phrase goes on to the Live Text window alone.
 void CarryOut(char letter, std::string_view search_phrase) {
   switch (letter) {
     case 'A':
