@@ -9,6 +9,7 @@
 #include "common/shared.h"
 #include "host/file_read.h"
 #include "host/host.h"
+#include "script/blocks.h"
 #include "script/commands.h"
 #include "script/pictures.h"
 #include "script/programs.h"
@@ -157,8 +158,7 @@ void BlockLines(ScreenRead& screen, char sub_letter) {
 
 void WipeLine(ScreenRead& screen, char sub_letter) {
   Fields(3, sub_letter == 'e' ? 5 : 1);
-  if (sub_letter == '\0' || std::string_view("vwcosfe").find(sub_letter) == std::string_view::npos)
-    DoesNothing(screen, Letters(Reader.ScriptLine));
+  if (!NamesWipe(sub_letter)) DoesNothing(screen, Letters(Reader.ScriptLine));
 }
 
 void PictureCommandLine(ScreenRead& screen) {
@@ -272,6 +272,7 @@ void CheckLine(ScreenRead& screen) {
     return;
   }
   ReportCut(screen);
+  if (IsProgramCommand(letter)) return ProgramCommandLine(screen, letter);
   switch (letter) {
     case 't':
       TextLines(screen, sub_letter);
@@ -287,13 +288,6 @@ void CheckLine(ScreenRead& screen) {
       break;
     case 'H':
       PictureCommandLine(screen);
-      break;
-    case 'h':
-    case 'i':
-    case 's':
-    case 'v':
-    case 'z':
-      ProgramCommandLine(screen, letter);
       break;
     case 'f':
       CheckFontProgram(screen.report, screen.Here());
