@@ -114,6 +114,10 @@ std::string Quoted(std::string_view text) {
   return quoted + "'";
 }
 
+std::string BlankHint(std::string_view name) {
+  return !name.empty() && name.back() == ' ' ? " (the name ends in a blank)" : "";
+}
+
 }  // namespace check
 
 int CheckPresentation(std::optional<std::string> first, const std::optional<std::string>& second,

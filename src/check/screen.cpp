@@ -7,6 +7,7 @@
 
 #include "check/checks.h"
 #include "common/shared.h"
+#include "fonts/fonts.h"
 #include "host/file_read.h"
 #include "host/host.h"
 #include "script/blocks.h"
@@ -91,7 +92,7 @@ void WindowFont(Report& report, const Place& at, const std::string& font, const 
       UpperCase(font.substr(blank + 1)) != UpperCase(file_name))
     return CheckFont(report, at, font);
   const std::string meant = font.substr(0, blank);
-  if (meant != "DEFAULT")
+  if (meant != kRomFont)
     report.Warn(at, "the font name reads " + Quoted(font) +
                         ", the Live Text file after the font: the window "
                         "shows the ROM font, not " +
@@ -167,7 +168,7 @@ void PictureCommandLine(ScreenRead& screen) {
   if (ShowsPicture(picture.sub_letter))
     CheckPicture(screen.report, screen.Here(), picture.name, picture.x, picture.y);
   else
-    screen.Warn(Quoted(letters) + " names no command of its family: the line does nothing");
+    DoesNothing(screen, letters);
 }
 
 void ProgramCommandLine(ScreenRead& screen, char letter) {
@@ -331,9 +332,8 @@ void ReadScreenFile(ScreenRead& screen) {
 bool Open(Report& report, const Place& from, std::string_view name) {
   const std::optional<std::string> path = host::ResolveDosName(name);
   if (!path) {
-    const std::string hint = !name.empty() && name.back() == ' ' ? " (the name ends in a blank)" : "";
     report.Missing(from, name.empty() ? std::string("no screen file named")
-                                      : "screen file " + Quoted(name) + " not found" + hint);
+                                      : "screen file " + Quoted(name) + " not found" + BlankHint(name));
     return false;
   }
   if (!report.screens_read.insert(*path).second) return false;
