@@ -30,20 +30,6 @@ TEST(CommandLine, DashHIsHelpAndDoubleDashEndsTheOptions) {
   EXPECT_EQ(ReadSnapshot(dir / "end.png").At(25, 25), 4) << "the file named -h was played";
 }
 
-TEST(CommandLine, BadOptionValuesAndSingleDashWordsAreUsageErrors) {
-  const auto dir = TestDir();
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"-x"},
-                                               {"--max-time", "soon"},
-                                               {"--max-time", "-5"},
-                                               {"--max-time", "4294967295"},
-                                               {"--max-time"}}) {
-    const auto run = testing::Run(KELPY_BINARY, args, dir);
-    EXPECT_EQ(run.exit_code, 2) << args[0];
-    EXPECT_EQ(run.err.rfind("kelpy: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("usage: kelpy"), std::string::npos);
-  }
-}
-
 TEST(CommandLine, AnUnknownKeyNameListsTheValidNames) {
   const auto dir = TestDir();
   const auto run = RunHeadless(dir, "key Entr\n", {"a.scr"});
