@@ -108,6 +108,16 @@ TEST(CommandLine, VerboseSaysWhenTheListFileHasLfLineEnds) {
       << run.err;
 }
 
+// The list ends at Ctrl-Z: what follows it is never read, whatever its line ends.
+TEST(CommandLine, VerboseSaysNothingOfLineFeedsAfterTheEndOfTheList) {
+  const auto dir = TestDir();
+  WriteFile(dir / "show.cfg", "a.scr\r\n\x1a\nb.scr\n");
+  WriteFile(dir / "a.scr", ScreenFile({"O4"}));
+  const auto run = RunHeadless(dir, "key q\nkey y\n", {"--verbose", "show.cfg"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err.find("lines end in LF alone"), std::string::npos) << run.err;
+}
+
 TEST(CommandLine, AFirstInAnotherDirectoryIsPlayedThereWhileOurOwnFilesStayHere) {
   const auto dir = TestDir();
   const auto show = dir / "shows" / "one";

@@ -49,7 +49,7 @@ std::vector<Entry> ReadList(Report& report, const std::string& list) {
       continue;
     }
     const std::string entry = Cut(line, kScreenEntryMax);
-    if (line.find('\n') != std::string::npos)
+    if (DataFile.line_fed)
       report.Warn(at, "line feeds without carriage returns end no entry: the entry reads " + Quoted(entry));
     else if (line.size() > kScreenEntryMax)
       report.Warn(at, "entry cut to 12 characters: " + Quoted(entry));
