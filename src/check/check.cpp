@@ -20,7 +20,6 @@ namespace check {
 
 namespace {
 
-constexpr const char* kDefaultList = "kelpy.cfg";
 // Lines are read whole so that what the 12-character cut leaves out can be told.
 constexpr std::size_t kWholeLine = 1 << 16;
 
@@ -131,7 +130,7 @@ int CheckPresentation(std::optional<std::string> first, const std::optional<std:
   // The mode start-up chooses; screens change it as they are read, in the order of the list.
   if (!SelectVideoMode(kEgaMode) && !SelectVideoMode(kCgaMode)) SelectVideoMode(kHerculesMode);
   if (!first || IsListFileName(*first)) {
-    for (const check::Entry& entry : check::ReadList(report, first.value_or(check::kDefaultList)))
+    for (const check::Entry& entry : check::ReadList(report, first.value_or(kDefaultListFile)))
       check::CheckScreen(report, entry.at, entry.name);
   } else {
     check::CheckScreen(report, {*first, 0}, Cut(*first, kScreenNameMax));

@@ -27,7 +27,6 @@ namespace kelpy {
 namespace {
 
 constexpr std::size_t kBannerWidth = 78;
-constexpr const char* kDefaultList = "kelpy.cfg";
 
 std::string BannerLine(std::string text) {
   text.resize(kBannerWidth, ' ');
@@ -95,16 +94,16 @@ void InitialiseRuntime() {
 void RunPlayer() {
   host::SetCloseHandler(CloseRun);
   host::SetEventsDoneHandler(EndScriptedRun);
-  const std::string as_typed = FirstArgument.value_or(kDefaultList);
+  const std::string as_typed = FirstArgument.value_or(kDefaultListFile);
   if (FirstArgument) EnterFirstDirectory(*FirstArgument);
-  ReportUnplayableFirst(as_typed, FirstArgument.value_or(kDefaultList));
+  ReportUnplayableFirst(as_typed, FirstArgument.value_or(kDefaultListFile));
   InitFonts();
   InitMenuBar();
   InitReader();
   InitInteraction();
   InitialiseRuntime();
   if (!FirstArgument) {
-    RunPresentation(kDefaultList);
+    RunPresentation(kDefaultListFile);
   } else {
     InputText = UpperCase(Cut(*FirstArgument, kInputTextMax));
     if (IsListFileName(InputText))
