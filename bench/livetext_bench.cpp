@@ -63,6 +63,19 @@ void ReportMemory(benchmark::State& state) {
   state.counters["max_rss_kb"] = static_cast<double>(usage.ru_maxrss);
 }
 
+// A page move with the refill the viewer makes after it, then the page it shows.
+void PageDownAndShow(kelpy::TextWindowState& w) {
+  kelpy::PageDown(w);
+  if (w.TopPos > kelpy::kRefillForwardAt) kelpy::RefillForward(w);
+  benchmark::DoNotOptimize(kelpy::AssemblePage(w));
+}
+
+void PageUpAndShow(kelpy::TextWindowState& w) {
+  kelpy::PageUp(w);
+  if (w.TopPos < kelpy::kRefillBackwardAt) kelpy::RefillBackward(w);
+  benchmark::DoNotOptimize(kelpy::AssemblePage(w));
+}
+
 void Open1GB(benchmark::State& state) {
   LargePath();
   for (auto _ : state) {
@@ -90,16 +103,8 @@ void PageDownAndUp1GB(benchmark::State& state) {
   Viewer v;
   constexpr int kPages = 100;
   for (auto _ : state) {
-    for (int i = 0; i < kPages; ++i) {
-      kelpy::PageDown(v.window);
-      if (v.window.TopPos > kelpy::kRefillForwardAt) kelpy::RefillForward(v.window);
-      benchmark::DoNotOptimize(kelpy::AssemblePage(v.window));
-    }
-    for (int i = 0; i < kPages; ++i) {
-      kelpy::PageUp(v.window);
-      if (v.window.TopPos < kelpy::kRefillBackwardAt) kelpy::RefillBackward(v.window);
-      benchmark::DoNotOptimize(kelpy::AssemblePage(v.window));
-    }
+    for (int i = 0; i < kPages; ++i) PageDownAndShow(v.window);
+    for (int i = 0; i < kPages; ++i) PageUpAndShow(v.window);
   }
   state.SetItemsProcessed(state.iterations() * 2 * kPages);
   ReportMemory(state);
@@ -111,11 +116,7 @@ void PageUpFromTheEnd1GB(benchmark::State& state) {
   Viewer v;
   for (auto _ : state) {
     kelpy::LoadTail(v.window);
-    for (int i = 0; i < 10; ++i) {
-      kelpy::PageUp(v.window);
-      if (v.window.TopPos < kelpy::kRefillBackwardAt) kelpy::RefillBackward(v.window);
-      benchmark::DoNotOptimize(kelpy::AssemblePage(v.window));
-    }
+    for (int i = 0; i < 10; ++i) PageUpAndShow(v.window);
   }
   state.SetItemsProcessed(state.iterations() * 10);
   ReportMemory(state);

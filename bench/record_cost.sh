@@ -5,9 +5,8 @@
 # Usage: bench/record_cost.sh   (KELPY=binary times another build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-release -j8 >/dev/null
-kelpy=${KELPY:-$PWD/build-release/kelpy}
+source bench/lib.sh
+release_kelpy
 gif=$(mktemp --suffix=.gif)
 trap 'rm -f "$gif"' EXIT
 cd build-release/demo

@@ -6,9 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 screens=${1:-2000}
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-release -j8 >/dev/null
-kelpy=${KELPY:-$PWD/build-release/kelpy}
+source bench/lib.sh
+release_kelpy
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cp build-release/demo/LOGO16.PCX build-release/demo/SUNSET.PCX "$dir"
@@ -43,22 +42,9 @@ write_screen() {
 for ((i = 0; i < screens; ++i)); do write_screen "$i" $((screens - 1)); done
 printf 'mode6\r\n' >"$dir/ONE.SCR"
 
-# The fastest of five runs, in nanoseconds.
-best_run() {
-  local best=
-  for _ in 1 2 3 4 5; do
-    local start end
-    start=$(date +%s%N)
-    (cd "$dir" && "$kelpy" --headless --screenshot last.png "$1" >/dev/null)
-    end=$(date +%s%N)
-    local took=$((end - start))
-    if [ -z "$best" ] || [ "$took" -lt "$best" ]; then best=$took; fi
-  done
-  echo "$best"
-}
-
-one=$(best_run ONE.SCR)
-chain=$(best_run S0.SCR)
+cd "$dir"
+one=$(best_of_five_ns "$kelpy" --headless --screenshot last.png ONE.SCR)
+chain=$(best_of_five_ns "$kelpy" --headless --screenshot last.png S0.SCR)
 awk -v n="$screens" -v one="$one" -v chain="$chain" 'BEGIN {
   per = (chain - one) / n;
   printf "run of one screen: %.1f ms; run of %d screens: %.1f ms\n", one / 1e6, n, chain / 1e6;

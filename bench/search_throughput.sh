@@ -76,14 +76,14 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 [ "$(tr -d '\r\n' <resume)" = 132 ] || { echo "the search did not reach the last screen" >&2; exit 1; }
 ! grep -F -i -q "$phrase" "${files[@]}" || { echo "the phrase is in the files" >&2; exit 1; }
 
-kelpy_ns=()
-grep_ns=()
+kelpy_us=()
+grep_us=()
 for ((r = 0; r < reps; ++r)); do
-  kelpy_ns+=("$(timed "$KELPY" --headless --events events.txt bench.cfg)")
-  grep_ns+=("$(timed grep -F -i -c "$phrase" "${files[@]}")")
+  kelpy_us+=("$(timed "$KELPY" --headless --events events.txt bench.cfg)")
+  grep_us+=("$(timed grep -F -i -c "$phrase" "${files[@]}")")
 done
-kelpy_med=$(printf '%s\n' "${kelpy_ns[@]}" | median)
-grep_med=$(printf '%s\n' "${grep_ns[@]}" | median)
+kelpy_med=$(printf '%s\n' "${kelpy_us[@]}" | median)
+grep_med=$(printf '%s\n' "${grep_us[@]}" | median)
 
 awk -v bytes="$bytes" -v k="$kelpy_med" -v g="$grep_med" -v reps="$reps" -v files="${#files[@]}" 'BEGIN {
   printf "%d files, %.1f MB, %d repetitions each, medians:\n", files, bytes / 1e6, reps

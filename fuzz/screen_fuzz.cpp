@@ -2,10 +2,10 @@
 // B.SCR and C.SCR for its includes and chains; F.QFN for its text. They are read by the screen file
 // reader, plain or scrambled, and carried out by the dispatcher on a headless kit that sees no input,
 // following a few chains as the presentation loop would.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "common/shared.h"
 #include "fonts/fonts.h"

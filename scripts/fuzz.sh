@@ -15,13 +15,7 @@ fi
 seconds=$1
 shift
 
-scripts/setup.sh
-if ! command -v clang++ >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends clang
-fi
+scripts/setup.sh clang
 
 # Absolute paths: the targets that work on files change their current directory.
 build=$PWD/build-fuzz

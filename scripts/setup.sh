@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and playing kelpy need, when they are missing.
+# Installs the Debian packages that building, testing and playing kelpy need, when they are missing,
+# and those named as arguments (what a script of its own needs besides).
+#   scripts/setup.sh [PACKAGE...]
 set -euo pipefail
 
 packages=(
@@ -7,6 +9,7 @@ packages=(
   libsdl2-dev libgif-dev libpng-dev libfreetype-dev libcups2-dev cups
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xfonts-terminus xvfb man-db
+  "$@"
 )
 
 missing=()

@@ -161,19 +161,9 @@ std::string ViewerScreen() {
 constexpr int kBoxLeft = 319 - 80 - 8, kBoxRight = kBoxLeft + 160 + 15, kBoxTop = 174 - 15 - 8;
 constexpr uint8_t kFace = 3;
 
-// A directory beside the test's own, which the test's runs leave alone.
-fs::path SideDir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path dir = fs::path(KELPY_BUILD_DIR) / "test-runs" /
-                       (std::string(info->test_suite_name()) + "." + info->name() + ".message");
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
 // The first line of the box as the ROM font draws it, centred on the box.
 Snapshot MessageLine(const std::string& text) {
-  const fs::path dir = SideDir();
+  const fs::path dir = TestDir("message");
   const int y = kBoxTop + 6;
   const int x = kBoxLeft + 8 + 80 - 4 * static_cast<int>(text.size());
   const Played played = PlayScreen(

@@ -53,20 +53,10 @@ bool SameWindow(const Snapshot& a, const Snapshot& b) {
   return true;
 }
 
-// A directory of its own beside the test's, which the test's own runs leave alone.
-fs::path SideDir(const std::string& part) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  const fs::path dir = fs::path(KELPY_BUILD_DIR) / "test-runs" /
-                       (std::string(info->test_suite_name()) + "." + info->name() + "." + part);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
 // What the window looks like with `first` as its top line; rendered once per line.
 class Pages {
  public:
-  explicit Pages(int line_count) : line_count_(line_count), dir_(SideDir("pages")) {}
+  explicit Pages(int line_count) : line_count_(line_count), dir_(TestDir("pages")) {}
   const Snapshot& Top(int first) {
     auto found = cache_.find(first);
     if (found != cache_.end()) return found->second;

@@ -173,9 +173,7 @@ TEST(Search, AChainedHitShowsWhereTheChainLeads) {
 }
 
 TEST(Search, AScrambledScreenIsFoundByItsPlainWords) {
-  std::string stored(reinterpret_cast<const char*>(kScrambleMarker), 2);
-  for (char c : "\r\n" + NumberedScreen(2, {"; the lighthouse keeper"}))
-    stored.push_back(static_cast<char>(ScrambleByte(static_cast<uint8_t>(c))));
+  const std::string stored = Scrambled("\r\n" + NumberedScreen(2, {"; the lighthouse keeper"}));
   const auto dir =
       MakeList({{"S1.SCR", NumberedScreen(1)}, {"S2.SCR", stored}, {"S3.SCR", NumberedScreen(3)}});
   const auto run = RunHeadless(
@@ -215,12 +213,6 @@ std::string Notes(bool with_word) {
   return text;
 }
 
-std::string ScrambledLiveText(std::string_view plain) {
-  std::string stored(reinterpret_cast<const char*>(kScrambleMarker), 2);
-  for (char c : plain) stored.push_back(static_cast<char>(ScrambleByte(static_cast<uint8_t>(c))));
-  return stored;
-}
-
 TEST(Search, AHitInALiveTextFileOpensTheWindowAtIt) {
   for (bool scrambled : {false, true}) {
     const std::string notes = Notes(true);
@@ -229,7 +221,7 @@ TEST(Search, AHitInALiveTextFileOpensTheWindowAtIt) {
     const auto dir = MakeList({{"S1.SCR", NumberedScreen(1)},
                                {"S2.SCR", LiveTextScreen(2, "NOTES.TXT", "NOTES.TXT")},
                                {"S3.SCR", NumberedScreen(3, {"; the lighthouse"})}});
-    WriteFile(dir / "NOTES.TXT", scrambled ? ScrambledLiveText(notes) : notes);
+    WriteFile(dir / "NOTES.TXT", scrambled ? Scrambled(notes) : notes);
     // Two Esc: one ends the window's search at its hit, one the window; the screen search goes on
     // by itself and stops at screen 3.
     const auto run = RunHeadless(dir,

@@ -40,11 +40,6 @@ struct Failure {
   std::string message;
 };
 
-bool StartsWithMarker(std::string_view bytes) {
-  return bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == kelpy::kScrambleMarker[0] &&
-         static_cast<uint8_t>(bytes[1]) == kelpy::kScrambleMarker[1];
-}
-
 std::optional<std::string> ReadWhole(const fs::path& path) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return std::nullopt;
@@ -56,18 +51,17 @@ std::optional<std::string> ReadWhole(const fs::path& path) {
 }
 
 std::optional<Failure> Scramble(std::string_view plain, bool livetext, std::string& out) {
-  if (StartsWithMarker(plain)) return Failure{"is already scrambled"};
+  if (kelpy::StartsWithScrambleMarker(plain.data(), plain.size())) return Failure{"is already scrambled"};
   if (plain.find('\0') != std::string_view::npos)
     return Failure{"holds a NUL byte, which the scrambled form cannot carry"};
-  out.assign({static_cast<char>(kelpy::kScrambleMarker[0]), static_cast<char>(kelpy::kScrambleMarker[1])});
-  if (!livetext) out.push_back(kCR);
-  for (char c : plain) out.push_back(static_cast<char>(kelpy::ScrambleByte(static_cast<uint8_t>(c))));
+  out = kelpy::Scrambled(plain);
+  if (!livetext) out.insert(kelpy::kScrambleMarkerSize, 1, kCR);
   return std::nullopt;
 }
 
 std::optional<Failure> Unscramble(std::string_view stored, bool livetext, std::string& out) {
-  if (!StartsWithMarker(stored)) return Failure{"is not scrambled"};
-  stored.remove_prefix(2);
+  if (!kelpy::StartsWithScrambleMarker(stored.data(), stored.size())) return Failure{"is not scrambled"};
+  stored.remove_prefix(kelpy::kScrambleMarkerSize);
   if (!livetext && !stored.empty() && stored.front() == kCR) stored.remove_prefix(1);
   out.clear();
   for (char c : stored) out.push_back(static_cast<char>(kelpy::UnscrambleByte(static_cast<uint8_t>(c))));

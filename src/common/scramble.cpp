@@ -51,4 +51,10 @@ uint8_t ScrambleByte(uint8_t plain) {
   return static_cast<uint8_t>(plain + kOffset);
 }
 
+std::string Scrambled(std::string_view plain) {
+  std::string stored(reinterpret_cast<const char*>(kScrambleMarker), kScrambleMarkerSize);
+  for (char c : plain) stored.push_back(static_cast<char>(ScrambleByte(static_cast<uint8_t>(c))));
+  return stored;
+}
+
 }  // namespace kelpy

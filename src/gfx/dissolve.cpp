@@ -44,6 +44,8 @@ void GfxDissolve(int pause) {
       if (value <= count) page[value - 1] = colour;
       value = (value >> 1) ^ ((value & 1) ? reg.taps : 0);
     }
+    // The page was taken once, before the first step; each step is a change the display has to show.
+    gfx::MarkChanged();
     host::Wait(static_cast<uint32_t>(pause < 0 ? 0 : pause));
   }
 }

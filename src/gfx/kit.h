@@ -65,7 +65,8 @@ std::vector<uint8_t>& ActivePage();
 // What the display shows may have changed.
 void MarkChanged();
 // The active page as one primitive writes it: taken once per primitive (which counts as a change), so
-// the pixel loops need no state lookup. In the text modes it has no pixels and counts no change.
+// the pixel loops need no state lookup; one that waits between writes marks each step changed. In the
+// text modes it has no pixels and counts no change.
 struct PageView {
   uint8_t* pixels = nullptr;
   int width = 0, height = 0;

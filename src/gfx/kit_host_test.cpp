@@ -7,6 +7,7 @@
 #include "gfx/gfx.h"
 #include "gfx/kit.h"
 #include "host/host.h"
+#include "support/gif_read.h"
 #include "support/kit_only.h"
 #include "support/run.h"
 
@@ -60,6 +61,17 @@ TEST_F(KitOnHost, DissolveSetsEveryPixelInVisibleSteps) {
     for (uint8_t pixel : gfx::State().pages[0]) ASSERT_EQ(pixel, c.colour) << "mode " << c.mode;
   }
   GfxSetDisplay(Display::Svga);
+}
+
+// The display shows each step as it is drawn, not only the first: the recording has one frame per step.
+TEST_F(KitOnHost, EveryStepOfADissolveIsShown) {
+  StartKit({.record = "dissolve.gif"});
+  GfxSetColor(13);
+  GfxDissolve(20);
+  host::Stop();
+  const testing::Recording gif = testing::ReadRecording(dir_ / "dissolve.gif");
+  ASSERT_EQ(gif.images.size(), 64u);
+  EXPECT_EQ(gif.TotalDelay(), 64 * 2);
 }
 
 TEST_F(KitOnHost, MouseGoesThroughTheHost) {

@@ -12,7 +12,8 @@ namespace kelpy::gfx {
 
 // Larger pictures are refused: no display comes near, and the sizes stay far from overflow.
 inline constexpr int32_t kPictureMaxSide = 16384;
-// A picture file is read whole, up to this size.
+// A picture file is read whole up to this size, far beyond any picture a display of the kit can show;
+// a larger file is shown as far as its first part goes.
 inline constexpr std::size_t kPictureFileMax = std::size_t{64} << 20;
 
 struct Picture {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <vector>
 
 #include "gfx/gfx.h"
 #include "gfx/kit.h"
@@ -13,9 +12,6 @@
 namespace kelpy::gfx {
 
 namespace {
-
-// Far beyond any picture a display of the kit can show; a larger file is shown as far as its first
-// part goes.
 
 // Source index to screen index: the index's low bits when the mode has colours enough (the same index
 // in the 256-colour modes, so a row is copied as it is), otherwise the nearest colour of the current

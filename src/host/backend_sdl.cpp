@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include "host/backend.h"
@@ -190,11 +189,15 @@ void Present(const Frame& frame) {
   Draw(frame);
 }
 
-// How long a waiting loop may sleep before a frame held back is due; `limit` when none is.
-uint32_t UntilPresentDue(const Frame& frame, uint32_t now, uint32_t limit) {
-  if (!Unshown(frame)) return limit;
-  const uint32_t since = now - view.last_draw;
-  return std::min(limit, since >= view.refresh_ms ? 1 : view.refresh_ms - since);
+// How long a waiting loop may sleep: at most `limit`, and not past the moment a frame held back or
+// the next scripted event falls due.
+uint32_t SleepLimit(const Frame& frame, uint32_t now, uint32_t limit) {
+  if (Unshown(frame)) {
+    const uint32_t since = now - view.last_draw;
+    limit = std::min(limit, since >= view.refresh_ms ? 1 : view.refresh_ms - since);
+  }
+  if (const auto next = NextEventTime(); next && *next > now) limit = std::min(limit, *next - now);
+  return limit;
 }
 
 void ToggleFullscreen() {
@@ -352,8 +355,7 @@ void Wait(uint32_t ms) {
     const int64_t left_us = deadline - MicrosNow();
     if (left_us <= 0) break;
     const uint32_t now = Now();
-    uint32_t timeout = UntilPresentDue(frame, now, static_cast<uint32_t>(left_us / 1000));
-    if (const auto next = NextEventTime(); next && *next > now) timeout = std::min(timeout, *next - now);
+    const uint32_t timeout = SleepLimit(frame, now, static_cast<uint32_t>(left_us / 1000));
     if (timeout == 0)
       std::this_thread::sleep_for(std::chrono::microseconds(left_us));
     else
@@ -375,9 +377,7 @@ void Poll() {
   } else {
     const uint32_t now = Now();
     const bool idle = ++view.empty_polls > kIdleAfterPolls;
-    uint32_t timeout = UntilPresentDue(frame, now, idle ? view.refresh_ms : 1);
-    if (const auto next = NextEventTime(); next && *next > now) timeout = std::min(timeout, *next - now);
-    AwaitEvent(timeout);
+    AwaitEvent(SleepLimit(frame, now, idle ? view.refresh_ms : 1));
   }
   RecordUntil(Now());
 }

@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "host/state.h"
 
 namespace kelpy::host::detail {
 
@@ -12,8 +14,8 @@ namespace {
 constexpr const char* kCupsLibrary = "libcups.so.2";
 
 [[noreturn]] void CannotPrint(const char* what) {
-  std::fprintf(stderr, "kelpy: cannot load the print library %s: %s\n", kCupsLibrary, what);
-  std::exit(1);
+  ReportFailure(std::string("cannot load the print library ") + kCupsLibrary + ": " + what);
+  std::exit(ExitStatus());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The print library is loaded on the first call into it, not when the program starts: it brings some
-// thirty libraries of its own, and most runs never print. Included after <cups/cups.h> by the code that
-// prints; each call of a print library function by name goes through a pointer looked up once for that
-// place, with the function's own type.
+// thirty libraries of its own, and most runs never print. Included instead of <cups/cups.h> by the code
+// that prints; each call of a print library function by name goes through a pointer looked up once for
+// that place, with the function's own type.
 #pragma once
 
 #include <cups/cups.h>

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 
+#include "support/in_test_dir.h"
 #include "support/run.h"
 
 namespace kelpy::host {
@@ -15,15 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileRead : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_dir_ = fs::current_path();
-    fs::current_path(testing::TestDir());
-  }
-  void TearDown() override { fs::current_path(saved_dir_); }
-  fs::path saved_dir_;
-};
+class FileRead : public testing::InTestDir {};
 
 std::string Text(const std::optional<std::vector<uint8_t>>& bytes) {
   return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";

@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "host/programs.h"
+#include "support/in_test_dir.h"
 #include "support/run.h"
 
 namespace kelpy::host {
@@ -15,28 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Works inside a fresh directory and puts the current directory and PATH back afterwards.
-class DosFiles : public ::testing::Test {
+class DosFiles : public testing::InTestDir {
  protected:
-  void SetUp() override {
-    saved_dir_ = fs::current_path();
-    const char* path = std::getenv("PATH");
-    saved_path_ = path ? path : "";
-    dir_ = testing::TestDir();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(saved_dir_);
-    setenv("PATH", saved_path_.c_str(), 1);
-  }
   static void Make(const fs::path& path, std::string_view text = "x", bool executable = false) {
     fs::create_directories(path.parent_path().empty() ? "." : path.parent_path());
     testing::WriteFile(path, text);
     if (executable) ::chmod(path.c_str(), 0755);
   }
-  fs::path saved_dir_;
-  std::string saved_path_;
-  fs::path dir_;
 };
 
 TEST_F(DosFiles, NamesResolveCaseBlindPartByPart) {

@@ -28,9 +28,7 @@ void RecordShownFrame() {
   if (!recorder) return;
   const uint64_t serial = CurrentFrameSerial();
   if (recorder->Knows(serial)) return;
-  Frame frame = CurrentFrame();
-  frame.serial = serial;
-  recorder->Show(frame, ActiveBackend().now());
+  recorder->Show(CurrentFrame(), ActiveBackend().now());
 }
 
 void FinishFrameRecording() {

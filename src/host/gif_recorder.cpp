@@ -61,7 +61,7 @@ int GifRecorder::Centis(uint32_t ms) const {
 }
 
 void GifRecorder::Show(const Frame& frame, uint32_t now) {
-  if (!gif_ || (seen_ && frame.serial == serial_)) return;
+  if (!gif_ || Knows(frame.serial)) return;
   serial_ = frame.serial;
   if (!frame.text_mode && first_width_ == 0) {
     first_width_ = frame.width;
@@ -137,12 +137,9 @@ void GifRecorder::Keep(const Frame& frame, const Rect& rect, bool whole) {
 }
 
 void GifRecorder::WriteHeader() {
-  canvas_width_ = std::max(kCanvasWidth, first_width_);
-  canvas_height_ = std::max(kCanvasHeight, first_height_);
-  if (first_width_ > kCanvasWidth || first_height_ > kCanvasHeight) {
-    canvas_width_ = first_width_;
-    canvas_height_ = first_height_;
-  }
+  const bool larger = first_width_ > kCanvasWidth || first_height_ > kCanvasHeight;
+  canvas_width_ = larger ? first_width_ : kCanvasWidth;
+  canvas_height_ = larger ? first_height_ : kCanvasHeight;
   header_written_ = true;
   if (EGifPutScreenDesc(gif_, canvas_width_, canvas_height_, 8, 0, nullptr) != GIF_OK) Fail();
 }

@@ -33,7 +33,7 @@ struct RunEnded {
 
 class Headless : public ::testing::Test {
  protected:
-  void Begin(const std::string& events, bool mouse = true, uint32_t max_time_ms = 3'600'000) {
+  void Begin(const std::string& events, bool mouse = true, uint32_t max_time_ms = Options{}.max_time_ms) {
     const auto script = testing::TestDir() / "events.txt";
     testing::WriteFile(script, events);
     Options options;
@@ -303,6 +303,16 @@ TEST_F(Headless, CloseCallsTheCloseHandler) {
   EXPECT_EQ(Ending(), "close");
   EXPECT_EQ(Now(), 5u);
   EXPECT_FALSE(KeyWaiting());
+}
+
+TEST(HostFrame, ATextModeIsShownBlankWithTheKitsSerial) {
+  SetFrameSource([] { return Frame{.width = 80, .height = 25, .text_mode = true, .serial = 7}; });
+  const Frame shown = detail::CurrentFrame();
+  SetFrameSource(nullptr);
+  EXPECT_EQ(shown.width, 640);
+  EXPECT_EQ(shown.height, 400);
+  EXPECT_TRUE(shown.text_mode);
+  EXPECT_EQ(shown.serial, 7u) << "the recording and the window know a text screen by its serial too";
 }
 
 TEST(HeadlessStart, ABadEventFileIsAnError) {

@@ -128,6 +128,11 @@ class FlagScope {
   bool& flag_;
 };
 
+// The player's own line on stderr.
+void Say(const std::string& line) {
+  std::fprintf(stderr, "kelpy: %s\n", line.c_str());
+}
+
 }  // namespace
 
 void Pump() {
@@ -149,7 +154,7 @@ void Notice(const std::string& line) {
   std::string shown = line;
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 32) c = '?';
-  std::fprintf(stderr, "kelpy: %s\n", shown.c_str());
+  Say(shown);
 }
 
 void NoticeMissing(std::string_view name) {
@@ -172,7 +177,7 @@ PollKind CurrentPollKind() {
 }
 
 void ReportFailure(const std::string& line) {
-  std::fprintf(stderr, "kelpy: %s\n", line.c_str());
+  Say(line);
   exit_status = 1;
 }
 
@@ -189,11 +194,14 @@ uint64_t CurrentFrameSerial() {
   return frame_serial_source ? frame_serial_source() : 0;
 }
 
+// A frame shown as the blank text screen keeps its serial: the serial says when the display changed.
 Frame CurrentFrame() {
   if (!frame_source) return BlankTextFrame();
   const Frame frame = frame_source();
-  if (frame.text_mode || frame.width <= 0 || frame.height <= 0 || !frame.pixels) return BlankTextFrame();
-  return frame;
+  if (!frame.text_mode && frame.width > 0 && frame.height > 0 && frame.pixels) return frame;
+  Frame blank = BlankTextFrame();
+  blank.serial = frame.serial;
+  return blank;
 }
 
 void CloseRun() {

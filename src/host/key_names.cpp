@@ -1,7 +1,6 @@
 #include "host/key_names.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <span>
 #include <string>
@@ -15,6 +14,7 @@ namespace {
 
 constexpr std::string_view kFunctionKeyNames[] = {"F1", "F2", "F3", "F4", "F5",
                                                   "F6", "F7", "F8", "F9", "F10"};
+static_assert(std::size(kFunctionKeyNames) == kScanF10 - kScanF1 + 1);
 
 struct NamedKey {
   std::string_view name;
@@ -28,8 +28,8 @@ const std::vector<NamedKey>& NamedKeys() {
         {"Enter", {kEnter}}, {"Esc", {kEscape}},  {"Backspace", {kBackspace}},
         {"Tab", {kTab}},     {"Space", {kSpace}},
     };
-    for (int f = 1; f <= kScanF10 - kScanF1 + 1; ++f)
-      named.push_back({kFunctionKeyNames[f - 1], {kExtendedPrefix, static_cast<uint8_t>(kScanF1 + f - 1)}});
+    for (std::size_t f = 0; f < std::size(kFunctionKeyNames); ++f)
+      named.push_back({kFunctionKeyNames[f], {kExtendedPrefix, static_cast<uint8_t>(kScanF1 + f)}});
     const std::vector<NamedKey> moves = {
         {"Up", {kExtendedPrefix, kScanUp}},     {"Down", {kExtendedPrefix, kScanDown}},
         {"Left", {kExtendedPrefix, kScanLeft}}, {"Right", {kExtendedPrefix, kScanRight}},

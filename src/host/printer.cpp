@@ -3,8 +3,6 @@
 // seconds, so a server that does not answer costs the player a short pause, never a hang.
 #include "host/printer.h"
 
-#include <cups/cups.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

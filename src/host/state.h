@@ -11,7 +11,8 @@
 namespace kelpy::host::detail {
 
 const Options& CurrentOptions();
-// The frame as the graphics kit describes it; a blank text screen before the kit has a mode.
+// The frame as the graphics kit describes it, with the kit's serial; a blank text screen in a text
+// mode and before the kit has a mode.
 Frame CurrentFrame();
 // The serial of that frame, without building it.
 uint64_t CurrentFrameSerial();

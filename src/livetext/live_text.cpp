@@ -58,9 +58,8 @@ int AutoScrollDelay(uint8_t speed) {
 }
 
 bool ReadMarker(std::FILE* file) {
-  uint8_t first[2] = {};
-  return std::fread(first, 1, 2, file) == 2 && first[0] == kScrambleMarker[0] &&
-         first[1] == kScrambleMarker[1];
+  uint8_t first[kScrambleMarkerSize] = {};
+  return StartsWithScrambleMarker(first, std::fread(first, 1, sizeof first, file));
 }
 
 // Rows that would fall below the screen are not counted, a window of no width or no height holds no
@@ -208,10 +207,6 @@ int32_t LiveTextFile::ReadAt(int64_t offset, uint8_t* into, int32_t count) {
 void LiveTextFile::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
-}
-
-uint8_t UnscrambleChar(uint8_t byte) {
-  return UnscrambleByte(byte);
 }
 
 void RefillForwardAt(LiveTextState& v, int32_t threshold) {

@@ -12,7 +12,4 @@ namespace kelpy {
 void LiveText(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view file_name,
               std::string_view search_text, uint8_t speed);
 
-// One byte of a scrambled Live Text file as its plain character; LF and CR stand for themselves.
-uint8_t UnscrambleChar(uint8_t byte);
-
 }  // namespace kelpy

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "common/data_file.h"
+#include "common/scramble.h"
 #include "common/shared.h"
 #include "host/printer.h"
-#include "livetext/live_text.h"
 #include "livetext/viewer.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
@@ -17,7 +17,6 @@ namespace kelpy {
 namespace {
 
 constexpr std::size_t kPrintLineMax = 120;
-constexpr std::size_t kMarkerLength = 2;
 constexpr std::string_view kMargin = "        ";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kCtrlZ = 26;
@@ -37,12 +36,12 @@ void PrintLines(const LiveTextState& v) {
   std::string line;
   bool first = true;
   // The marker is dropped before the first line is read, so that line keeps its full length.
-  while (ReadDataLine(line, kPrintLineMax + (first && v.Window.Scrambled ? kMarkerLength : 0))) {
-    if (first && v.Window.Scrambled) line.erase(0, kMarkerLength);
+  while (ReadDataLine(line, kPrintLineMax + (first && v.Window.Scrambled ? kScrambleMarkerSize : 0))) {
+    if (first && v.Window.Scrambled) line.erase(0, kScrambleMarkerSize);
     first = false;
     bool file_end = false;
     if (v.Window.Scrambled) {
-      for (char& c : line) c = static_cast<char>(UnscrambleChar(static_cast<uint8_t>(c)));
+      for (char& c : line) c = static_cast<char>(UnscrambleByte(static_cast<uint8_t>(c)));
       // A Ctrl-Z of the plain text ends the file, as it ends the plain file.
       if (const auto at = line.find(kCtrlZ); at != std::string::npos) {
         if (at == 0) break;

@@ -60,7 +60,7 @@ void SearchLiveText(LiveTextState& v, std::string_view text) {
   } while (w.TopPos < w.WindowEnd && KeyCode != kEscape && !CancelFlag);
   FlushInput();
   RestoreStatusBar();
-  if (v.ShowHints) ShowLiveTextHint(v);
+  ShowLiveTextHint(v);
 }
 
 }  // namespace kelpy

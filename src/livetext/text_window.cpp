@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "livetext/live_text.h"
+#include "common/scramble.h"
 
 namespace kelpy {
 
@@ -12,7 +12,7 @@ namespace {
 constexpr uint8_t kLF = 10;
 constexpr uint8_t kSpace = ' ';
 constexpr uint8_t kFirstShown = 32;
-constexpr int64_t kMarkerBytes = 2;
+constexpr auto kMarkerBytes = static_cast<int64_t>(kScrambleMarkerSize);
 
 // The last index a scan may look at.
 int32_t ScanEnd(const TextWindowState& w) {
@@ -60,7 +60,7 @@ int32_t LastPageTop(const TextWindowState& w) {
 uint8_t ShownByte(const TextWindowState& w, int32_t p, bool& shown) {
   uint8_t byte = At(w, p);
   if (w.Scrambled) {
-    byte = UnscrambleChar(byte);
+    byte = UnscrambleByte(byte);
     shown = w.WindowBase + p >= kMarkerBytes && byte >= kFirstShown;
   } else {
     shown = byte >= kFirstShown;
@@ -211,7 +211,7 @@ std::string TakeSearchLine(TextWindowState& w) {
     if (w.Scrambled && w.WindowBase + w.TopPos < kMarkerBytes) continue;
     if (line.size() >= kLiveTextLineMax) continue;
     const uint8_t byte = At(w, w.TopPos);
-    line.push_back(static_cast<char>(w.Scrambled ? UnscrambleChar(byte) : byte));
+    line.push_back(static_cast<char>(w.Scrambled ? UnscrambleByte(byte) : byte));
   }
   return line;
 }

@@ -195,12 +195,6 @@ std::string RandomText(std::mt19937& rng, int64_t size, int endings) {
   return text;
 }
 
-std::string Scrambled(const std::string& plain) {
-  std::string stored = {static_cast<char>(kScrambleMarker[0]), static_cast<char>(kScrambleMarker[1])};
-  for (char c : plain) stored.push_back(static_cast<char>(ScrambleByte(static_cast<uint8_t>(c))));
-  return stored;
-}
-
 TEST(TextWindow, PagesShowTheReferenceLinesOverRandomFilesAndMoves) {
   std::mt19937 rng(20261224);
   const int64_t fixed_sizes[] = {0, 1, 2, 8999, 9000, 9001};

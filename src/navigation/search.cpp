@@ -9,7 +9,7 @@
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "host/file_read.h"
-#include "navigation/phrase_scanner.h"
+#include "livetext/phrase_scanner.h"
 #include "navigation/presentation.h"
 #include "navigation/screen_list.h"
 #include "script/reader.h"
@@ -25,20 +25,15 @@ namespace {
 constexpr std::size_t kSuffixLength = 4;
 constexpr std::array<std::string_view, 4> kSkippedSuffixes = {".EXE", ".BAT", ".COM", ".PCX"};
 constexpr std::string_view kFoundHint = "[Enter] to continue, [Esc] to quit";
-// Live Text files are read in blocks of 3000 bytes, many blocks at a read: the lines come out the
-// same for any block size, and fewer reads keep the search as fast as the disk.
-constexpr std::size_t kLiveTextBlock = 3000;
-constexpr std::size_t kBlocksPerRead = 64;
+// The bytes of a Live Text file taken at one read: the scanner finds the same lines whatever the
+// size, and few large reads keep the search as fast as the disk.
+constexpr std::size_t kReadSize = 64 * 3000;
 
 // Held while a search runs.
 std::unique_ptr<uint8_t[]> BlockBuffer;
 
 std::size_t ReadBlocks(std::FILE* file) {
-  return std::fread(BlockBuffer.get(), 1, kLiveTextBlock * kBlocksPerRead, file);
-}
-
-bool StartsWithMarker(const uint8_t* bytes, std::size_t size) {
-  return size >= 2 && bytes[0] == kScrambleMarker[0] && bytes[1] == kScrambleMarker[1];
+  return std::fread(BlockBuffer.get(), 1, kReadSize, file);
 }
 
 // True when a line of the named Live Text file holds FindText.
@@ -46,9 +41,9 @@ bool LiveTextFileHolds(std::string_view name) {
   std::FILE* file = host::OpenDosFile(name);
   if (file == nullptr) return false;
   std::size_t size = ReadBlocks(file);
-  const bool scrambled = StartsWithMarker(BlockBuffer.get(), size);
+  const bool scrambled = StartsWithScrambleMarker(BlockBuffer.get(), size);
   PhraseScanner scanner(FindText, scrambled);
-  const std::size_t text_start = scrambled ? 2 : 0;
+  const std::size_t text_start = scrambled ? kScrambleMarkerSize : 0;
   bool found = scanner.Feed(BlockBuffer.get() + text_start, size - text_start);
   while (!found && size > 0) {
     size = ReadBlocks(file);
@@ -100,7 +95,7 @@ void SearchScreens() {
   GfxErase();
   SearchStopped = false;
   FindText = UpperCase(InputText);
-  BlockBuffer = std::make_unique<uint8_t[]>(kLiveTextBlock * kBlocksPerRead);
+  BlockBuffer = std::make_unique<uint8_t[]>(kReadSize);
   const bool stopped = SearchEveryEntry();
   BlockBuffer.reset();
   if (stopped) {

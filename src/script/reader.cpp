@@ -88,9 +88,8 @@ int32_t FileSize(std::FILE* file) {
 }
 
 bool StartsWithMarker(std::FILE* file) {
-  uint8_t first[2] = {};
-  const bool marked =
-      std::fread(first, 1, 2, file) == 2 && first[0] == kScrambleMarker[0] && first[1] == kScrambleMarker[1];
+  uint8_t first[kScrambleMarkerSize] = {};
+  const bool marked = StartsWithScrambleMarker(first, std::fread(first, 1, sizeof first, file));
   std::fseek(file, 0, SEEK_SET);
   std::clearerr(file);
   return marked;

@@ -18,6 +18,7 @@ struct KitSetup {
   Display display = Display::Svga;
   bool no_mouse = false;
   std::string events_file = {};  // relative to the test's directory; empty: none
+  std::string record = {};       // the GIF of what the display shows, relative to it; empty: none
 };
 
 class KitOnlyTest : public ::testing::Test {
@@ -47,6 +48,7 @@ class KitOnlyTest : public ::testing::Test {
     options.headless = true;
     options.no_mouse = setup.no_mouse;
     options.events_file = setup.events_file;
+    options.record = setup.record;
     std::string error;
     ASSERT_TRUE(host::Start(options, error)) << error;
     GfxSetDisplay(setup.display);

@@ -22,9 +22,10 @@ namespace kelpy::testing {
 
 namespace fs = std::filesystem;
 
-fs::path TestDir() {
+fs::path TestDir(std::string_view part) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "unnamed";
+  if (!part.empty()) name += "." + std::string(part);
   for (char& c : name)
     if (c == '/') c = '_';
   fs::path dir = fs::path(KELPY_BUILD_DIR) / "test-runs" / name;

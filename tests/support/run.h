@@ -17,8 +17,9 @@ struct RunResult {
   std::string err;
 };
 
-// A fresh empty directory under the build tree, named after the running test.
-std::filesystem::path TestDir();
+// A fresh empty directory under the build tree, named after the running test; with a `part`, a second
+// one beside it, which the runs in the test's own directory leave alone.
+std::filesystem::path TestDir(std::string_view part = {});
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace kelpy {
+#include "livetext/text_window.h"
 
-inline constexpr std::size_t kLiveTextLineMax = 100;
+namespace kelpy {
 
 class PhraseScanner {
  public:

@@ -1,4 +1,4 @@
-#include "navigation/phrase_scanner.h"
+#include "livetext/phrase_scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/scramble.h"
-#include "livetext/live_text.h"
 #include "ui/draw_state.h"
 
 namespace kelpy {
@@ -23,10 +22,9 @@ bool Scan(std::string_view text, std::string_view phrase, bool scrambled, std::s
   return scanner.Finish();
 }
 
-std::string Scrambled(std::string_view plain) {
-  std::string stored;
-  for (char c : plain) stored.push_back(static_cast<char>(ScrambleByte(static_cast<uint8_t>(c))));
-  return stored;
+// The scrambled bytes after the marker, which the search skips before the scanner sees the file.
+std::string ScrambledText(std::string_view plain) {
+  return Scrambled(plain).substr(kScrambleMarkerSize);
 }
 
 // The rule itself, line by line.
@@ -76,7 +74,7 @@ TEST(PhraseScanner, FindsWhatTheLinesHoldWhereverTheBlocksEnd) {
     for (std::size_t block : kBlockSizes) {
       EXPECT_EQ(Scan(c.text, c.phrase, false, block), c.found)
           << c.text << " / " << c.phrase << " / " << block;
-      EXPECT_EQ(Scan(Scrambled(c.text), c.phrase, true, block), c.found)
+      EXPECT_EQ(Scan(ScrambledText(c.text), c.phrase, true, block), c.found)
           << "scrambled " << c.text << " / " << c.phrase << " / " << block;
     }
   }
@@ -113,7 +111,7 @@ TEST(PhraseScanner, AgreesWithTheRuleOnRandomTexts) {
     const bool expected = Reference(text, phrase);
     for (std::size_t block : {std::size_t{13}, std::size_t{3000}, text.size() + 1}) {
       ASSERT_EQ(Scan(text, phrase, false, block), expected) << "round " << round << " block " << block;
-      ASSERT_EQ(Scan(Scrambled(text), phrase, true, block), expected)
+      ASSERT_EQ(Scan(ScrambledText(text), phrase, true, block), expected)
           << "round " << round << " block " << block;
     }
   }
@@ -121,7 +119,7 @@ TEST(PhraseScanner, AgreesWithTheRuleOnRandomTexts) {
 
 TEST(PhraseScanner, UnscramblingMakesNoLineEnd) {
   for (int stored = 0; stored < 256; ++stored)
-    EXPECT_EQ(UnscrambleChar(static_cast<uint8_t>(stored)) == '\n', stored == '\n') << stored;
+    EXPECT_EQ(UnscrambleByte(static_cast<uint8_t>(stored)) == '\n', stored == '\n') << stored;
 }
 
 }  // namespace

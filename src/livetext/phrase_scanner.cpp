@@ -2,13 +2,13 @@
 // where the phrase's first and last characters stand the phrase's length apart, sixteen places at a
 // time; only those places are compared in full and then held to the first 100 characters of their
 // line. A line cut by the end of a block is kept (its counted start) until its LF comes.
-#include "navigation/phrase_scanner.h"
+#include "livetext/phrase_scanner.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "livetext/live_text.h"
+#include "common/scramble.h"
 #include "ui/draw_state.h"
 
 namespace kelpy {
@@ -51,7 +51,7 @@ PhraseScanner::PhraseScanner(std::string_view phrase, bool scrambled)
       !phrase_.empty() && phrase_.size() <= kLiveTextLineMax && phrase_.find('\n') == std::string::npos;
   for (std::size_t b = 0; b < plain_.size(); ++b) {
     const auto byte = static_cast<uint8_t>(b);
-    plain_[b] = scrambled ? UnscrambleChar(byte) : byte;
+    plain_[b] = scrambled ? UnscrambleByte(byte) : byte;
   }
   if (!searchable_) return;
   const auto first = static_cast<uint8_t>(phrase_.front());
