@@ -160,10 +160,8 @@ int main(int argc, char** argv) {
   if (i < argc) kelpy::FirstArgument = argv[i++];
   std::optional<std::string> second;
   if (i < argc) second = kelpy::GotoScreenFile = argv[i++];
-  if (check) {
-    kelpy::GfxSetDisplay(display);
-    return kelpy::CheckPresentation(kelpy::FirstArgument, second, stdout);
-  }
+  kelpy::GfxSetDisplay(display);
+  if (check) return kelpy::CheckPresentation(kelpy::FirstArgument, second, stdout);
   for (std::string* path :
        {&options.events_file, &options.screenshot, &options.audio_out, &options.print_to, &options.record})
     MakeAbsolute(*path);
@@ -173,7 +171,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kelpy: %s\n", error.c_str());
     return 1;
   }
-  kelpy::GfxSetDisplay(display);
   kelpy::GfxInit();
   kelpy::RunPlayer();
 }

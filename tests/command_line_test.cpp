@@ -30,20 +30,6 @@ TEST(CommandLine, DashHIsHelpAndDoubleDashEndsTheOptions) {
   EXPECT_EQ(ReadSnapshot(dir / "end.png").At(25, 25), 4) << "the file named -h was played";
 }
 
-TEST(CommandLine, BadOptionValuesAndSingleDashWordsAreUsageErrors) {
-  const auto dir = TestDir();
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"-x"},
-                                               {"--max-time", "soon"},
-                                               {"--max-time", "-5"},
-                                               {"--max-time", "4294967295"},
-                                               {"--max-time"}}) {
-    const auto run = testing::Run(KELPY_BINARY, args, dir);
-    EXPECT_EQ(run.exit_code, 2) << args[0];
-    EXPECT_EQ(run.err.rfind("kelpy: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("usage: kelpy"), std::string::npos);
-  }
-}
-
 TEST(CommandLine, AnUnknownKeyNameListsTheValidNames) {
   const auto dir = TestDir();
   const auto run = RunHeadless(dir, "key Entr\n", {"a.scr"});
@@ -120,6 +106,16 @@ TEST(CommandLine, VerboseSaysWhenTheListFileHasLfLineEnds) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(run.err.find("kelpy: show.cfg: lines end in LF alone; read as one line\n"), std::string::npos)
       << run.err;
+}
+
+// The list ends at Ctrl-Z: what follows it is never read, whatever its line ends.
+TEST(CommandLine, VerboseSaysNothingOfLineFeedsAfterTheEndOfTheList) {
+  const auto dir = TestDir();
+  WriteFile(dir / "show.cfg", "a.scr\r\n\x1a\nb.scr\n");
+  WriteFile(dir / "a.scr", ScreenFile({"O4"}));
+  const auto run = RunHeadless(dir, "key q\nkey y\n", {"--verbose", "show.cfg"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err.find("lines end in LF alone"), std::string::npos) << run.err;
 }
 
 TEST(CommandLine, AFirstInAnotherDirectoryIsPlayedThereWhileOurOwnFilesStayHere) {

@@ -16,10 +16,17 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST(Startup, BadOptionsGiveOneErrorLineAndUsage) {
+TEST(Startup, BadOptionsAndSingleDashWordsGiveOneErrorLineAndUsage) {
   const auto dir = TestDir();
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--bogus"}, {"--display", "vga2"}, {"--scale", "0"}, {"--events"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"},
+                                               {"--display", "vga2"},
+                                               {"--scale", "0"},
+                                               {"--events"},
+                                               {"-x"},
+                                               {"--max-time", "soon"},
+                                               {"--max-time", "-5"},
+                                               {"--max-time", "4294967295"},
+                                               {"--max-time"}}) {
     const auto run = testing::Run(KELPY_BINARY, args, dir);
     EXPECT_EQ(run.exit_code, 2) << args[0];
     const auto lines = Lines(run.err);

@@ -1,6 +1,6 @@
 // Names that lead to something other than a regular file (a directory, a FIFO, a device, a link to
-// one) are files that cannot be opened, wherever the player meets them; each run still ends through
-// shutdown with exit 0, and in good time.
+// one) are files that cannot be opened, wherever the player meets them; each run still ends, through
+// shutdown with exit 0.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,17 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A run that blocks or loops is killed after this, and fails.
-constexpr const char* kLimitSeconds = "20";
 constexpr int kProbeX = 150, kProbeY = 150;
-
-RunResult RunLimited(const fs::path& dir, std::string_view events, const std::vector<std::string>& args) {
-  WriteFile(dir / "events.txt", events);
-  std::vector<std::string> all = {"-s",       "KILL",       kLimitSeconds,  KELPY_BINARY, "--headless",
-                                  "--events", "events.txt", "--screenshot", "end.png"};
-  all.insert(all.end(), args.begin(), args.end());
-  return Run("/usr/bin/timeout", all, dir);
-}
 
 // The bad line, then a square in colour 4 that shows the screen went on.
 std::string ScreenWith(const std::string& line) {
@@ -147,7 +137,10 @@ TEST(UnreadableFiles, AreNotOpenedAndTheRunEndsWell) {
     SCOPED_TRACE(c.what);
     const auto dir = TestDir();
     c.make(dir);
-    const auto run = RunLimited(dir, c.events, c.args);
+    std::vector<std::string> args = {"--screenshot", "end.png"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    // A run that blocks or loops is killed by Run, and fails.
+    const auto run = RunHeadless(dir, c.events, args);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     if (c.square_shown && run.exit_code == 0) {
       EXPECT_EQ(ReadSnapshot(dir / "end.png").At(kProbeX, kProbeY), 4);

@@ -20,7 +20,6 @@ namespace check {
 
 namespace {
 
-constexpr const char* kDefaultList = "kelpy.cfg";
 // Lines are read whole so that what the 12-character cut leaves out can be told.
 constexpr std::size_t kWholeLine = 1 << 16;
 
@@ -49,7 +48,7 @@ std::vector<Entry> ReadList(Report& report, const std::string& list) {
       continue;
     }
     const std::string entry = Cut(line, kScreenEntryMax);
-    if (line.find('\n') != std::string::npos)
+    if (DataFile.line_fed)
       report.Warn(at, "line feeds without carriage returns end no entry: the entry reads " + Quoted(entry));
     else if (line.size() > kScreenEntryMax)
       report.Warn(at, "entry cut to 12 characters: " + Quoted(entry));
@@ -114,6 +113,10 @@ std::string Quoted(std::string_view text) {
   return quoted + "'";
 }
 
+std::string BlankHint(std::string_view name) {
+  return !name.empty() && name.back() == ' ' ? " (the name ends in a blank)" : "";
+}
+
 }  // namespace check
 
 int CheckPresentation(std::optional<std::string> first, const std::optional<std::string>& second,
@@ -127,7 +130,7 @@ int CheckPresentation(std::optional<std::string> first, const std::optional<std:
   // The mode start-up chooses; screens change it as they are read, in the order of the list.
   if (!SelectVideoMode(kEgaMode) && !SelectVideoMode(kCgaMode)) SelectVideoMode(kHerculesMode);
   if (!first || IsListFileName(*first)) {
-    for (const check::Entry& entry : check::ReadList(report, first.value_or(check::kDefaultList)))
+    for (const check::Entry& entry : check::ReadList(report, first.value_or(kDefaultListFile)))
       check::CheckScreen(report, entry.at, entry.name);
   } else {
     check::CheckScreen(report, {*first, 0}, Cut(*first, kScreenNameMax));

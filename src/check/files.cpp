@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "check/checks.h"
+#include "fonts/fonts.h"
 #include "gfx/font_addon.h"
 #include "gfx/gfx.h"
 #include "gfx/picture.h"
@@ -17,13 +18,6 @@
 namespace kelpy::check {
 
 namespace {
-
-constexpr std::string_view kRomFont = "DEFAULT";
-
-// A name that ends in blanks finds no file; the player keeps the blanks as they stand.
-std::string BlankHint(std::string_view name) {
-  return !name.empty() && name.back() == ' ' ? " (the name ends in a blank)" : "";
-}
 
 PictureFacts ReadPicture(const std::string& upper) {
   PictureFacts facts;

@@ -41,5 +41,8 @@ struct Report {
 
 // The text quoted in a finding: as it stands, between single quotes.
 std::string Quoted(std::string_view text);
+// What is added to a finding that a named file is not there when the name ends in a blank: the player
+// keeps the blanks as they stand, and a name that ends in them finds no file.
+std::string BlankHint(std::string_view name);
 
 }  // namespace kelpy::check

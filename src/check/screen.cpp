@@ -7,8 +7,10 @@
 
 #include "check/checks.h"
 #include "common/shared.h"
+#include "fonts/fonts.h"
 #include "host/file_read.h"
 #include "host/host.h"
+#include "script/blocks.h"
 #include "script/commands.h"
 #include "script/pictures.h"
 #include "script/programs.h"
@@ -90,7 +92,7 @@ void WindowFont(Report& report, const Place& at, const std::string& font, const 
       UpperCase(font.substr(blank + 1)) != UpperCase(file_name))
     return CheckFont(report, at, font);
   const std::string meant = font.substr(0, blank);
-  if (meant != "DEFAULT")
+  if (meant != kRomFont)
     report.Warn(at, "the font name reads " + Quoted(font) +
                         ", the Live Text file after the font: the window "
                         "shows the ROM font, not " +
@@ -157,8 +159,7 @@ void BlockLines(ScreenRead& screen, char sub_letter) {
 
 void WipeLine(ScreenRead& screen, char sub_letter) {
   Fields(3, sub_letter == 'e' ? 5 : 1);
-  if (sub_letter == '\0' || std::string_view("vwcosfe").find(sub_letter) == std::string_view::npos)
-    DoesNothing(screen, Letters(Reader.ScriptLine));
+  if (!NamesWipe(sub_letter)) DoesNothing(screen, Letters(Reader.ScriptLine));
 }
 
 void PictureCommandLine(ScreenRead& screen) {
@@ -167,7 +168,7 @@ void PictureCommandLine(ScreenRead& screen) {
   if (ShowsPicture(picture.sub_letter))
     CheckPicture(screen.report, screen.Here(), picture.name, picture.x, picture.y);
   else
-    screen.Warn(Quoted(letters) + " names no command of its family: the line does nothing");
+    DoesNothing(screen, letters);
 }
 
 void ProgramCommandLine(ScreenRead& screen, char letter) {
@@ -272,6 +273,7 @@ void CheckLine(ScreenRead& screen) {
     return;
   }
   ReportCut(screen);
+  if (IsProgramCommand(letter)) return ProgramCommandLine(screen, letter);
   switch (letter) {
     case 't':
       TextLines(screen, sub_letter);
@@ -287,13 +289,6 @@ void CheckLine(ScreenRead& screen) {
       break;
     case 'H':
       PictureCommandLine(screen);
-      break;
-    case 'h':
-    case 'i':
-    case 's':
-    case 'v':
-    case 'z':
-      ProgramCommandLine(screen, letter);
       break;
     case 'f':
       CheckFontProgram(screen.report, screen.Here());
@@ -337,9 +332,8 @@ void ReadScreenFile(ScreenRead& screen) {
 bool Open(Report& report, const Place& from, std::string_view name) {
   const std::optional<std::string> path = host::ResolveDosName(name);
   if (!path) {
-    const std::string hint = !name.empty() && name.back() == ' ' ? " (the name ends in a blank)" : "";
     report.Missing(from, name.empty() ? std::string("no screen file named")
-                                      : "screen file " + Quoted(name) + " not found" + hint);
+                                      : "screen file " + Quoted(name) + " not found" + BlankHint(name));
     return false;
   }
   if (!report.screens_read.insert(*path).second) return false;

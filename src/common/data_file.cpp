@@ -148,6 +148,7 @@ bool DataFileAtEnd() {
 
 bool ReadDataLine(std::string& line, std::size_t max) {
   line.clear();
+  DataFile.line_fed = false;
   if (DataFileAtEnd()) return false;
   for (;;) {
     const int c = std::fgetc(DataFile.file);
@@ -161,6 +162,7 @@ bool ReadDataLine(std::string& line, std::size_t max) {
       if (next != '\n' && next != EOF) std::ungetc(next, DataFile.file);
       break;
     }
+    if (c == '\n') DataFile.line_fed = true;
     if (line.size() < max) line.push_back(static_cast<char>(c));
   }
   return true;

@@ -15,6 +15,7 @@ struct DataFileSlot {
   std::string temp_path;  // while writing a new file: its path, renamed over `name` when closed;
                           // empty when `name` itself is rewritten
   int pending_error = 0;  // 0: none
+  bool line_fed = false;  // the last line read held a line feed that ended no line
 };
 inline DataFileSlot DataFile;
 
@@ -23,7 +24,8 @@ void ResetDataFile();    // open for reading; DataFile.pending_error tells the r
 void RewriteDataFile();  // create or empty for writing; DataFile.pending_error tells the result
 void CloseDataFile();
 // Reads the next text line: a CR ends it, an LF right after a CR belongs to the line end, a lone LF
-// does not end a line, Ctrl-Z ends the file. At most `max` characters are kept, the rest skipped.
+// does not end a line (DataFile.line_fed tells of one, kept or skipped), Ctrl-Z ends the file. At most
+// `max` characters are kept, the rest skipped.
 bool ReadDataLine(std::string& line, std::size_t max);
 bool DataFileAtEnd();
 void WriteDataText(std::string_view text);

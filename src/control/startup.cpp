@@ -27,7 +27,6 @@ namespace kelpy {
 namespace {
 
 constexpr std::size_t kBannerWidth = 78;
-constexpr const char* kDefaultList = "kelpy.cfg";
 
 std::string BannerLine(std::string text) {
   text.resize(kBannerWidth, ' ');
@@ -75,23 +74,6 @@ void ReportUnplayableFirst(const std::string& as_typed, const std::string& name)
   if (reason) std::fprintf(stderr, "kelpy: %s: %s\n", as_typed.c_str(), reason);
 }
 
-// The list file's lines end in CR; with LF alone it reads as one entry. Said with --verbose.
-void NoteListLineEnds(const std::string& name) {
-  const auto path = host::ResolveDosName(name);
-  std::error_code ec;
-  if (!path || !std::filesystem::is_regular_file(*path, ec)) return;
-  std::FILE* file = std::fopen(path->c_str(), "rb");
-  if (!file) return;
-  int previous = 0;
-  bool lone = false;
-  for (int c = std::fgetc(file); c != EOF && !lone; c = std::fgetc(file)) {
-    lone = c == '\n' && previous != '\r';
-    previous = c;
-  }
-  std::fclose(file);
-  if (lone) host::Notice(name + ": lines end in LF alone; read as one line");
-}
-
 void ShowSingleScreen(const std::string& name) {
   CurrentScreenName = Cut(name, kScreenNameMax);
   ShowScreen("");
@@ -112,23 +94,21 @@ void InitialiseRuntime() {
 void RunPlayer() {
   host::SetCloseHandler(CloseRun);
   host::SetEventsDoneHandler(EndScriptedRun);
-  const std::string as_typed = FirstArgument.value_or(kDefaultList);
+  const std::string as_typed = FirstArgument.value_or(kDefaultListFile);
   if (FirstArgument) EnterFirstDirectory(*FirstArgument);
-  ReportUnplayableFirst(as_typed, FirstArgument.value_or(kDefaultList));
+  ReportUnplayableFirst(as_typed, FirstArgument.value_or(kDefaultListFile));
   InitFonts();
   InitMenuBar();
   InitReader();
   InitInteraction();
   InitialiseRuntime();
   if (!FirstArgument) {
-    NoteListLineEnds(kDefaultList);
-    RunPresentation(kDefaultList);
+    RunPresentation(kDefaultListFile);
   } else {
     InputText = UpperCase(Cut(*FirstArgument, kInputTextMax));
-    if (IsListFileName(InputText)) {
-      NoteListLineEnds(*FirstArgument);
+    if (IsListFileName(InputText))
       RunPresentation(*FirstArgument);
-    } else
+    else
       ShowSingleScreen(*FirstArgument);
   }
   Shutdown();

@@ -45,11 +45,15 @@ void LoadScreenList(std::string_view list_file) {
   }
   std::size_t i = 0;
   std::string line;
+  bool fed = false;
   while (i < kScreenListMax && ReadDataLine(line, kScreenEntryMax)) {
+    fed = fed || DataFile.line_fed;
     ScreenList[i] = line;
     if (!line.empty()) ++i;
   }
   CloseDataFile();
+  // An entry ends at CR alone; with LF line ends the list reads as one entry. Said with --verbose.
+  if (fed) host::Notice(std::string(list_file) + ": lines end in LF alone; read as one line");
   ScreenCount = static_cast<int>(i);
   if (ScreenCount == 0)
     ListFailed = true;

@@ -19,6 +19,8 @@ void LoadScreenList(std::string_view list_file);
 // The player's first argument names a list file when it holds ".CFG" (in any case) from its second
 // character on; otherwise it names a single screen.
 bool IsListFileName(std::string_view first_argument);
+// The list file played when there is no first argument.
+inline constexpr const char* kDefaultListFile = "kelpy.cfg";
 // A DOS user would have changed to the presentation's directory first: when `first_argument` has a
 // directory part, that directory becomes the current one and `first_argument` keeps its last part.
 // Returns the directory part as written, with its separator; empty when there is none or it cannot be

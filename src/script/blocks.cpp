@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "common/shared.h"
@@ -300,6 +301,10 @@ void WipeScreen(char sub_letter) {
     default:
       break;
   }
+}
+
+bool NamesWipe(char sub_letter) {
+  return sub_letter != '\0' && std::string_view("vwcosfe").find(sub_letter) != std::string_view::npos;
 }
 
 void PageCommand() {

@@ -7,6 +7,8 @@ void BlockCommand(char sub_letter);  // 'KC', 'KV', 'KF', 'KA', 'KZ' (FieldCurso
 void AnimateBlock();
 void ScaleBlock();
 void WipeScreen(char sub_letter);  // the 'w' family (FieldCursor at 3)
-void PageCommand();                // 'x'
+// The sub-letters WipeScreen carries out; any other makes a 'w' line do nothing.
+bool NamesWipe(char sub_letter);
+void PageCommand();  // 'x'
 
 }  // namespace kelpy

@@ -100,11 +100,12 @@ void FillCommand() {
   GfxPaint(x, y);
 }
 
-// The search phrase goes on to the Live Text window alone.
-// Every letter that CarryOut gives a case of its own.
+// Every letter that CarryOut carries out, and 'S', which ExecuteNextLine plays first.
 constexpr std::string_view kCommandLetters = "AaCDdEFfHhIiJjKLlmnOPQRrSsTtUuvWwxZz";
 
+// The search phrase goes on to the Live Text window alone.
 void CarryOut(char letter, std::string_view search_phrase) {
+  if (IsProgramCommand(letter)) return ProgramCommand(letter);
   switch (letter) {
     case 'A':
       SuppressBanner = true;
@@ -132,13 +133,6 @@ void CarryOut(char letter, std::string_view search_phrase) {
       break;
     case 'H':
       PictureCommand();
-      break;
-    case 'h':
-    case 'i':
-    case 's':
-    case 'v':
-    case 'z':
-      ProgramCommand(letter);
       break;
     case 'I':
       IncludeCommand();

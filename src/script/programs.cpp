@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/shared.h"
@@ -95,6 +96,10 @@ std::string ProgramCommandLine(char letter, std::string_view argument) {
   if (letter == 'v') line = Cut("SAYIT.EXE /q " + line, kInputTextMax);
   if (letter == 'i') line = Cut("SPEAKUP.EXE " + line, kInputTextMax);
   return line;
+}
+
+bool IsProgramCommand(char letter) {
+  return letter != '\0' && std::string_view("hisvz").find(letter) != std::string_view::npos;
 }
 
 void ProgramCommand(char letter) {

@@ -24,7 +24,9 @@ ProgramKind KindOfProgram(std::string_view program);
 inline constexpr const char* kCommandInterpreter = "command.com";
 inline constexpr const char* kFontProgram = "glyphset.exe";
 
-void ProgramCommand(char letter);  // 'h', 'i', 's', 'v', 'z'
+// The letters of the program commands: 'h', 'i', 's', 'v', 'z'.
+bool IsProgramCommand(char letter);
+void ProgramCommand(char letter);
 // The program line of a program command: the line's text argument, with the voice player or the
 // speech program in front for 'v' and 'i'.
 std::string ProgramCommandLine(char letter, std::string_view argument);
