@@ -11,7 +11,6 @@
 #include "host/host.h"
 #include "navigation/screen_list.h"
 #include "script/reader.h"
-#include "ui/mode_traits.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -128,7 +127,7 @@ int CheckPresentation(std::optional<std::string> first, const std::optional<std:
   InitReader();
   InitInteraction();
   // The mode start-up chooses; screens change it as they are read, in the order of the list.
-  if (!SelectVideoMode(kEgaMode) && !SelectVideoMode(kCgaMode)) SelectVideoMode(kHerculesMode);
+  SelectStartMode();
   if (!first || IsListFileName(*first)) {
     for (const check::Entry& entry : check::ReadList(report, first.value_or(kDefaultListFile)))
       check::CheckScreen(report, entry.at, entry.name);

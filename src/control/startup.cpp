@@ -84,7 +84,7 @@ void ShowSingleScreen(const std::string& name) {
 
 void InitialiseRuntime() {
   SuppressBanner = false;
-  if (!SelectVideoMode(kEgaMode) && !SelectVideoMode(kCgaMode) && !SelectVideoMode(kHerculesMode)) Shutdown();
+  if (!SelectStartMode()) Shutdown();
   AutoModeActive = false;
   InputText.clear();
   SkipErase = false;

@@ -134,4 +134,8 @@ void InitInteraction() {
   MouseButtons = 0;
 }
 
+bool SelectStartMode() {
+  return SelectVideoMode(kEgaMode) || SelectVideoMode(kCgaMode) || SelectVideoMode(kHerculesMode);
+}
+
 }  // namespace kelpy

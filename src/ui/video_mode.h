@@ -31,6 +31,8 @@ inline constexpr int16_t kStatusNoSvga = 88;
 inline int16_t StatusCode = kStatusDone;
 
 bool SelectVideoMode(int16_t mode);
+// The start-up choice: the EGA mode, else the CGA mode, else the Hercules mode. False when none is set.
+bool SelectStartMode();
 uint8_t ScriptModeToVideoMode(uint8_t code);
 void SetUiColours();
 void RestorePalette();
