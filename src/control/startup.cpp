@@ -4,12 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "common/shared.h"
 #include "control/run_presentation.h"
 #include "fonts/fonts.h"
+#include "host/file_read.h"
 #include "host/host.h"
 #include "host/programs.h"
 #include "navigation/menu_bar.h"
@@ -57,21 +57,11 @@ void PrintBanner() {
 
 // The player's screen shows nothing when FIRST cannot be opened; the person who started it is told.
 void ReportUnplayableFirst(const std::string& as_typed, const std::string& name) {
-  namespace fs = std::filesystem;
-  const auto path = host::ResolveDosName(name);
-  std::error_code ec;
-  const char* reason = nullptr;
-  if (!path && KindOfProgram(name) != ProgramKind::None && host::FindProgram(name))
-    return;  // a program found along PATH: the player runs it
-  if (!path)
-    reason = "not found";
-  else if (fs::is_directory(*path, ec))
-    reason = "is a directory";
-  else if (!fs::is_regular_file(*path, ec))
-    reason = "is not a regular file";
-  else if (access(path->c_str(), R_OK) != 0)
-    reason = "cannot be read";
-  if (reason) std::fprintf(stderr, "kelpy: %s: %s\n", as_typed.c_str(), reason);
+  const auto reason = host::WhyUnreadable(name);
+  if (!reason) return;
+  // A program found along PATH is no missing file: the player runs it.
+  if (KindOfProgram(name) != ProgramKind::None && host::FindProgram(name)) return;
+  host::Say(as_typed + ": " + *reason);
 }
 
 void ShowSingleScreen(const std::string& name) {

@@ -57,6 +57,24 @@ bool DosFileReadable(std::string_view name) {
   return true;
 }
 
+std::optional<std::string> WhyUnreadable(std::string_view name) {
+  const int fd = OpenRegular(name);
+  if (fd >= 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  switch (errno) {
+    case ENOENT:
+      return "not found";
+    case EISDIR:
+      return "is a directory";
+    case EINVAL:
+      return "is not a regular file";
+    default:
+      return "cannot be read";
+  }
+}
+
 std::optional<std::vector<uint8_t>> ReadDosFile(std::string_view name, std::size_t limit) {
   const int fd = OpenRegular(name);
   if (fd < 0) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace kelpy::host {
 std::FILE* OpenDosFile(std::string_view name);
 // Whether OpenDosFile would succeed, without keeping the file open.
 bool DosFileReadable(std::string_view name);
+// Why OpenDosFile would fail ("not found", "is a directory", "is not a regular file", "cannot be
+// read"); nullopt when it would succeed.
+std::optional<std::string> WhyUnreadable(std::string_view name);
 // The file's first `limit` bytes (all of it when it is shorter) in one read; nullopt when it cannot be
 // opened or read.
 std::optional<std::vector<uint8_t>> ReadDosFile(std::string_view name, std::size_t limit);

@@ -34,18 +34,19 @@ TEST_F(FileRead, OnlyRegularFilesAreReadAndNeverBeyondTheirSizeOrTheLimit) {
     const char* name;
     std::size_t limit;
     const char* read;  // what ReadDosFile gives
+    const char* why;   // what WhyUnreadable says
   } cases[] = {
-      {"data.bin", 100, "0123456789"},
-      {"DATA.BIN", 4, "0123"},
-      {"EMPTY", 100, ""},
-      {"LINK.BIN", 100, "0123456789"},
-      {"zero.pcx", 100, "<none>"},
-      {"null.dat", 100, "<none>"},
-      {"dangling", 100, "<none>"},
-      {"dir.pcx", 100, "<none>"},
-      {"pipe.qfn", 100, "<none>"},
-      {".", 100, "<none>"},
-      {"missing", 100, "<none>"},
+      {"data.bin", 100, "0123456789", ""},
+      {"DATA.BIN", 4, "0123", ""},
+      {"EMPTY", 100, "", ""},
+      {"LINK.BIN", 100, "0123456789", ""},
+      {"zero.pcx", 100, "<none>", "is not a regular file"},
+      {"null.dat", 100, "<none>", "is not a regular file"},
+      {"dangling", 100, "<none>", "not found"},
+      {"dir.pcx", 100, "<none>", "is a directory"},
+      {"pipe.qfn", 100, "<none>", "is not a regular file"},
+      {".", 100, "<none>", "is a directory"},
+      {"missing", 100, "<none>", "not found"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Text(ReadDosFile(c.name, c.limit)), c.read) << c.name;
@@ -54,6 +55,7 @@ TEST_F(FileRead, OnlyRegularFilesAreReadAndNeverBeyondTheirSizeOrTheLimit) {
     std::FILE* file = OpenDosFile(c.name);
     EXPECT_EQ(file != nullptr, readable) << c.name;
     if (file) std::fclose(file);
+    EXPECT_EQ(WhyUnreadable(c.name).value_or(""), c.why) << c.name;
   }
 }
 

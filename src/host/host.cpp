@@ -128,12 +128,11 @@ class FlagScope {
   bool& flag_;
 };
 
-// The player's own line on stderr.
+}  // namespace
+
 void Say(const std::string& line) {
   std::fprintf(stderr, "kelpy: %s\n", line.c_str());
 }
-
-}  // namespace
 
 void Pump() {
   if (polled_since_pass) {

@@ -112,6 +112,8 @@ void TakeFinalScreenshot();
 // What the process exits with after Shutdown: 0, or 1 when something the user asked of our own
 // options or event script (a snapshot) could not be done; that was said on stderr.
 int ExitStatus();
+// `line` on stderr, always: what the person who started the player must know and its screen cannot say.
+void Say(const std::string& line);
 // With --verbose, `line` on stderr: what the player does silently, said where its screen does not reach.
 void Notice(const std::string& line);
 // With --verbose, that the player looked for the file `name` and did not find it.
