@@ -64,7 +64,7 @@ std::optional<Failure> Unscramble(std::string_view stored, bool livetext, std::s
   stored.remove_prefix(kelpy::kScrambleMarkerSize);
   if (!livetext && !stored.empty() && stored.front() == kCR) stored.remove_prefix(1);
   out.clear();
-  for (char c : stored) out.push_back(static_cast<char>(kelpy::UnscrambleByte(static_cast<uint8_t>(c))));
+  for (char c : stored) out.push_back(static_cast<char>(kelpy::UnscrambleChar(static_cast<uint8_t>(c))));
   return std::nullopt;
 }
 

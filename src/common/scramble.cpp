@@ -36,7 +36,7 @@ constexpr std::array<Substitute, 3> kSubstitutes = {{
 
 }  // namespace
 
-uint8_t UnscrambleByte(uint8_t stored) {
+uint8_t UnscrambleChar(uint8_t stored) {
   if (stored == kCR || stored == kLF) return stored;
   const auto shifted = static_cast<uint8_t>(stored - kOffset);
   for (const Substitute& s : kSubstitutes)

@@ -18,9 +18,9 @@ inline bool StartsWithScrambleMarker(const void* bytes, std::size_t size) {
   return size >= kScrambleMarkerSize && std::memcmp(bytes, kScrambleMarker, kScrambleMarkerSize) == 0;
 }
 
-// CR and LF stand for themselves; ScrambleByte is undone by UnscrambleByte for every byte but NUL, which
+// CR and LF stand for themselves; ScrambleByte is undone by UnscrambleChar for every byte but NUL, which
 // the scrambled form cannot carry, and never yields CR, LF or Ctrl-Z for another byte.
-uint8_t UnscrambleByte(uint8_t stored);
+uint8_t UnscrambleChar(uint8_t stored);
 uint8_t ScrambleByte(uint8_t plain);
 
 // The marker, then every byte of `plain` through ScrambleByte.

@@ -41,7 +41,7 @@ void PrintLines(const LiveTextState& v) {
     first = false;
     bool file_end = false;
     if (v.Window.Scrambled) {
-      for (char& c : line) c = static_cast<char>(UnscrambleByte(static_cast<uint8_t>(c)));
+      for (char& c : line) c = static_cast<char>(UnscrambleChar(static_cast<uint8_t>(c)));
       // A Ctrl-Z of the plain text ends the file, as it ends the plain file.
       if (const auto at = line.find(kCtrlZ); at != std::string::npos) {
         if (at == 0) break;

@@ -51,7 +51,7 @@ PhraseScanner::PhraseScanner(std::string_view phrase, bool scrambled)
       !phrase_.empty() && phrase_.size() <= kLiveTextLineMax && phrase_.find('\n') == std::string::npos;
   for (std::size_t b = 0; b < plain_.size(); ++b) {
     const auto byte = static_cast<uint8_t>(b);
-    plain_[b] = scrambled ? UnscrambleByte(byte) : byte;
+    plain_[b] = scrambled ? UnscrambleChar(byte) : byte;
   }
   if (!searchable_) return;
   const auto first = static_cast<uint8_t>(phrase_.front());

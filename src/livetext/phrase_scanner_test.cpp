@@ -119,7 +119,7 @@ TEST(PhraseScanner, AgreesWithTheRuleOnRandomTexts) {
 
 TEST(PhraseScanner, UnscramblingMakesNoLineEnd) {
   for (int stored = 0; stored < 256; ++stored)
-    EXPECT_EQ(UnscrambleByte(static_cast<uint8_t>(stored)) == '\n', stored == '\n') << stored;
+    EXPECT_EQ(UnscrambleChar(static_cast<uint8_t>(stored)) == '\n', stored == '\n') << stored;
 }
 
 }  // namespace

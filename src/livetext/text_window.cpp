@@ -60,7 +60,7 @@ int32_t LastPageTop(const TextWindowState& w) {
 uint8_t ShownByte(const TextWindowState& w, int32_t p, bool& shown) {
   uint8_t byte = At(w, p);
   if (w.Scrambled) {
-    byte = UnscrambleByte(byte);
+    byte = UnscrambleChar(byte);
     shown = w.WindowBase + p >= kMarkerBytes && byte >= kFirstShown;
   } else {
     shown = byte >= kFirstShown;
@@ -211,7 +211,7 @@ std::string TakeSearchLine(TextWindowState& w) {
     if (w.Scrambled && w.WindowBase + w.TopPos < kMarkerBytes) continue;
     if (line.size() >= kLiveTextLineMax) continue;
     const uint8_t byte = At(w, w.TopPos);
-    line.push_back(static_cast<char>(w.Scrambled ? UnscrambleByte(byte) : byte));
+    line.push_back(static_cast<char>(w.Scrambled ? UnscrambleChar(byte) : byte));
   }
   return line;
 }

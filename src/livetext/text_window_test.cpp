@@ -96,7 +96,7 @@ class Reference {
       if (i < static_cast<int64_t>(lines_.size())) {
         for (int64_t p = lines_[i].first; p < lines_[i].second; ++p) {
           auto c = static_cast<uint8_t>(b_[p]);
-          if (scrambled_) c = p < 2 ? 0 : UnscrambleByte(c);
+          if (scrambled_) c = p < 2 ? 0 : UnscrambleChar(c);
           if (c >= 32 && row.size() < 100) row.push_back(static_cast<char>(c));
         }
       }

@@ -175,7 +175,7 @@ void ReadScriptLine() {
     if (byte == kCR || Reader.BytesRemaining <= 0) break;
   }
   if (Reader.ScreenScrambled)
-    for (char& c : Reader.ScriptLine) c = static_cast<char>(UnscrambleByte(static_cast<uint8_t>(c)));
+    for (char& c : Reader.ScriptLine) c = static_cast<char>(UnscrambleChar(static_cast<uint8_t>(c)));
 }
 
 int16_t NextNumberField() {

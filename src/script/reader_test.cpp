@@ -148,8 +148,8 @@ std::string Scrambled(std::string_view plain) {
 const std::string kMarker = "\xD1\xD3";
 
 TEST_F(ReaderTest, ScrambledFilesAreReadPlain) {
-  const std::string marker_line = {static_cast<char>(UnscrambleByte(0xD1)),
-                                   static_cast<char>(UnscrambleByte(0xD3))};
+  const std::string marker_line = {static_cast<char>(UnscrambleChar(0xD1)),
+                                   static_cast<char>(UnscrambleChar(0xD3))};
   EXPECT_EQ(marker_line, " \"") << "the marker on its own line is a comment";
   Open(kMarker + "\r" + Scrambled("O4\r\nj0 0 9 9 Yi\\\r"));
   EXPECT_TRUE(Reader.ScreenScrambled);
