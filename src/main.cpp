@@ -38,8 +38,9 @@ constexpr const char* kUsage =
     "  -h, --help, --version\n"
     "  --                    ends the options (for a FIRST that begins with -)\n";
 
+// What is wrong, and where to read more: the whole usage would bury the one line that matters.
 [[noreturn]] void UsageError(const std::string& message) {
-  std::fprintf(stderr, "kelpy: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "kelpy: %s\nTry 'kelpy --help' for more information.\n", message.c_str());
   std::exit(2);
 }
 
