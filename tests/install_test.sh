@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `cmake --install` into a DESTDIR gives the programs, the window module, one manual page for each
-# program, the documentation and the demo, and the installed player finds its
+# program, the authors' manual, the documentation and the demo, and the installed player finds its
 # window module and plays the installed demo.
 #   tests/install_test.sh BUILD_DIR LIBDIR
 set -euo pipefail
@@ -13,7 +13,7 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
 status=0
 for file in bin/kelpy bin/kelpy-font bin/kelpy-scramble "$libdir/kelpy/kelpy-window.so" \
   share/man/man1/kelpy.1 share/man/man1/kelpy-font.1 share/man/man1/kelpy-scramble.1 \
-  share/doc/kelpy/README.md share/doc/kelpy/LICENSE \
+  share/man/man5/kelpy.5 share/doc/kelpy/README.md share/doc/kelpy/LICENSE \
   share/kelpy/demo/kelpy.cfg share/kelpy/demo/auto.txt share/kelpy/demo/TITLE.QFN \
   share/kelpy/demo/SUNSET.PCX; do
   [ -e "$root/usr/$file" ] || { echo "missing: /usr/$file"; status=1; }
@@ -21,7 +21,7 @@ done
 for program in kelpy kelpy-font kelpy-scramble; do
   [ -x "$root/usr/bin/$program" ] || { echo "not executable: /usr/bin/$program"; status=1; }
 done
-for page in "$root"/usr/share/man/man1/*.1; do
+for page in "$root"/usr/share/man/man1/*.1 "$root"/usr/share/man/man5/*.5; do
   warnings=$(man -l --warnings=all "$page" 2>&1 >/dev/null) || true
   [ -z "$warnings" ] || { echo "$page: $warnings"; status=1; }
 done
