@@ -88,10 +88,10 @@ TEST(Startup, FirstArgumentDecidesListOrScreen) {
     bool list;
   };
   const Case cases[] = {
-      {{}, "kelpy.cfg", true},
-      {{"show.cfg"}, "SHOW.CFG", true},
-      {{"show.cfgx"}, "show.cfgx", true},
-      {{".cfg"}, ".cfg", false},
+      {{}, "kelpy.cfg", true},    {{"show.cfg"}, "SHOW.CFG", true}, {{"show.cfgx"}, "show.cfgx", true},
+      {{"a.cfg"}, "a.cfg", true},  // ".CFG" from the second character on
+      {{"A.CFG"}, "A.CFG", true}, {{"ab.Cfg"}, "ab.Cfg", true},     {{".cfg"}, ".cfg", false},
+      {{"cfg"}, "cfg", false},
   };
   for (const auto& c : cases) {
     const auto dir = TestDir();
