@@ -57,6 +57,8 @@ void StartScreen() {
   Reader.PendingScreenName.clear();
   Reader.ReplayMode = false;
   CurrentScreenName = "A.SCR";
+  InitInput();
+  InitPointer();
   InitInteraction();
   SelectVideoMode(16);
 }

@@ -11,6 +11,7 @@
 #include "host/host.h"
 #include "navigation/screen_list.h"
 #include "script/reader.h"
+#include "ui/input.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -125,6 +126,8 @@ int CheckPresentation(std::optional<std::string> first, const std::optional<std:
   if (first) report.directory = EnterFirstDirectory(*first);
   InitFonts();
   InitReader();
+  InitInput();
+  InitPointer();
   InitInteraction();
   // The mode start-up chooses; screens change it as they are read, in the order of the list.
   SelectStartMode();

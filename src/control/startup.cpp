@@ -90,6 +90,8 @@ void RunPlayer() {
   InitFonts();
   InitMenuBar();
   InitReader();
+  InitInput();
+  InitPointer();
   InitInteraction();
   InitialiseRuntime();
   if (!FirstArgument) {

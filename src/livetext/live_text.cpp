@@ -101,7 +101,7 @@ void AutoScroll(LiveTextState& v, LiveTextFile& file) {
   if (v.ShowHints) ShowStatusBar("[1]-[9]=AutoScroll speed, [Esc]=Quit");
   do {
     if (delay < 0) {
-      AcceptFlag = true;
+      InputState.AcceptFlag = true;
       break;
     }
     LineDown(v.Window);
@@ -112,14 +112,15 @@ void AutoScroll(LiveTextState& v, LiveTextFile& file) {
       host::Wait(static_cast<uint32_t>(delay / kStepsPerLine));
       RefillForwardAt(v, kRefillForwardAt);
       PollInput();
-      if (IsDigitKey(KeyCode)) {
-        v.Speed = static_cast<uint8_t>(KeyCode - '0');
+      if (IsDigitKey(InputState.KeyCode)) {
+        v.Speed = static_cast<uint8_t>(InputState.KeyCode - '0');
         delay = AutoScrollDelay(v.Speed);
         count = 0;
         FlushInput();
       }
-    } while (KeyCode == kNoKey && count < kStepsPerLine);
-  } while (KeyCode == kNoKey && !AcceptFlag && !CancelFlag && !v.Window.ReachedEnd);
+    } while (InputState.KeyCode == kNoKey && count < kStepsPerLine);
+  } while (InputState.KeyCode == kNoKey && !InputState.AcceptFlag && !InputState.CancelFlag &&
+           !v.Window.ReachedEnd);
   RestoreStatusBar();
   ShowLiveTextHint(v);
   if (v.Window.ReachedEnd && AutoModeActive) CloseLiveText(v, file);
@@ -128,49 +129,50 @@ void AutoScroll(LiveTextState& v, LiveTextFile& file) {
 
 // The pointer moved more than 8 pixels off the centre line counts as an arrow key.
 void PointerAsArrow() {
-  if (KeyCode != kNoKey) return;
-  if (PointerY > ScreenCentreY + kPointerSlack) {
-    KeyCode = kScanDown;
-    KeyKind = kExtendedKey;
-  } else if (PointerY < ScreenCentreY - kPointerSlack) {
-    KeyCode = kScanUp;
-    KeyKind = kExtendedKey;
+  if (InputState.KeyCode != kNoKey) return;
+  if (Pointer.PointerY > ScreenCentreY + kPointerSlack) {
+    InputState.KeyCode = kScanDown;
+    InputState.KeyKind = kExtendedKey;
+  } else if (Pointer.PointerY < ScreenCentreY - kPointerSlack) {
+    InputState.KeyCode = kScanUp;
+    InputState.KeyKind = kExtendedKey;
   }
 }
 
 bool IsLoopEntry() {
-  const uint8_t k = KeyCode;
-  return IsDigitKey(k) || k == 'S' || k == 'F' || k == kHelpKey || HelpFlag || AcceptFlag ||
-         (k == kScanDown && KeyKind == kExtendedKey) || (k == 'P' && KeyKind == kCharacterKey) ||
-         k == kPageDown || k == kPageUp || (k == kScanUp && KeyKind == kExtendedKey) || k == kHome ||
-         k == kEnd || CancelFlag;
+  const uint8_t k = InputState.KeyCode;
+  return IsDigitKey(k) || k == 'S' || k == 'F' || k == kHelpKey || InputState.HelpFlag ||
+         InputState.AcceptFlag || (k == kScanDown && InputState.KeyKind == kExtendedKey) ||
+         (k == 'P' && InputState.KeyKind == kCharacterKey) || k == kPageDown || k == kPageUp ||
+         (k == kScanUp && InputState.KeyKind == kExtendedKey) || k == kHome || k == kEnd ||
+         InputState.CancelFlag;
 }
 
 void WaitForLoopEntry() {
   do {
-    KeyCode = kNoKey;
+    InputState.KeyCode = kNoKey;
     PollInput();
-    KeyCode = UpperCaseKey(KeyCode);
+    InputState.KeyCode = UpperCaseKey(InputState.KeyCode);
     PointerAsArrow();
   } while (!IsLoopEntry());
 }
 
 // Carries out every entry of the loop's table that the poll gives; false when the viewer closed.
 bool Act(LiveTextState& v, LiveTextFile& file) {
-  const uint8_t k = KeyCode;
-  const bool extended = KeyKind == kExtendedKey;
+  const uint8_t k = InputState.KeyCode;
+  const bool extended = InputState.KeyKind == kExtendedKey;
   if (IsDigitKey(k)) {
     v.Speed = static_cast<uint8_t>(k - '0');
     AutoScroll(v, file);
     if (v.Closed) return false;
   }
   if (k == 'S' || k == 'F') SearchLiveText(v, AskSearchText(v));
-  if (k == kHelpKey || HelpFlag) ShowLiveTextHelp();
-  if (AcceptFlag || (k == kScanDown && extended)) {
+  if (k == kHelpKey || InputState.HelpFlag) ShowLiveTextHelp();
+  if (InputState.AcceptFlag || (k == kScanDown && extended)) {
     LineDown(v.Window);
     RefillForwardAt(v, kRefillForwardAt);
   }
-  if (k == 'P' && KeyKind == kCharacterKey) PrintLiveText(v);
+  if (k == 'P' && InputState.KeyKind == kCharacterKey) PrintLiveText(v);
   if (k == kPageDown) {
     PageDown(v.Window);
     RefillForwardAt(v, kRefillForwardAt);
@@ -278,13 +280,13 @@ void LiveText(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view f
     SearchLiveText(v, Cut(search_text, kNameMax));
   }
   do {
-    PointerY = ScreenCentreY;
+    Pointer.PointerY = ScreenCentreY;
     RedrawPointer();
-    if (!AcceptFlag) FlushInput();
+    if (!InputState.AcceptFlag) FlushInput();
     WaitForLoopEntry();
     if (!Act(v, file)) return;
     DrawPage(v, "");
-  } while (!CancelFlag);
+  } while (!InputState.CancelFlag);
   CloseLiveText(v, file);
 }
 

@@ -62,7 +62,7 @@ void PrintLiveText(LiveTextState& v) {
   ClearMessage();
   AddMessageLine("Is printer ready & on-line? (y/n)");
   AskMessage(-1, -1);
-  if (KeyCode == 'Y') {
+  if (InputState.KeyCode == 'Y') {
     if (host::PrinterStatus() > host::kPrinterReady) {
       ShowPrinterProblem();
       return;

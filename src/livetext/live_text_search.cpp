@@ -27,7 +27,7 @@ void ShowHit(LiveTextState& v, const std::string& text) {
   DrawPage(v, text);
   if (v.ShowHints) ShowStatusBar("[Enter]=Search again, [Esc]=Exit");
   WaitForInput();
-  if (KeyCode == kEscape || CancelFlag) {
+  if (InputState.KeyCode == kEscape || InputState.CancelFlag) {
     LineUpTimes(w, w.VisibleLines);
   } else {
     w.TopPos = saved;
@@ -57,7 +57,7 @@ void SearchLiveText(LiveTextState& v, std::string_view text) {
   do {
     if (UpperCase(TakeSearchLine(w)).find(wanted) != std::string::npos) ShowHit(v, wanted);
     RefillForwardAt(v, kRefillForwardAt);
-  } while (w.TopPos < w.WindowEnd && KeyCode != kEscape && !CancelFlag);
+  } while (w.TopPos < w.WindowEnd && InputState.KeyCode != kEscape && !InputState.CancelFlag);
   FlushInput();
   RestoreStatusBar();
   ShowLiveTextHint(v);

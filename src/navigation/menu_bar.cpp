@@ -26,14 +26,15 @@ void DrawLine(int x1, int y1, int x2, int y2) {
 }
 
 bool EndsSelection() {
-  if (AcceptFlag || CancelFlag || HelpFlag) return true;
-  if (KeyKind == kCharacterKey) return KeyCode != kNoKey && (KeyCode < '0' || KeyCode > '9');
-  return KeyKind == kExtendedKey && KeyCode == kScanF1;
+  if (InputState.AcceptFlag || InputState.CancelFlag || InputState.HelpFlag) return true;
+  if (InputState.KeyKind == kCharacterKey)
+    return InputState.KeyCode != kNoKey && (InputState.KeyCode < '0' || InputState.KeyCode > '9');
+  return InputState.KeyKind == kExtendedKey && InputState.KeyCode == kScanF1;
 }
 
 bool PointerOnBar() {
-  return MenuBar.X <= PointerX && PointerX <= MenuBar.X + MenuBar.Width && MenuBar.Y <= PointerY &&
-         PointerY <= MenuBar.Y + MenuBar.Height;
+  return MenuBar.X <= Pointer.PointerX && Pointer.PointerX <= MenuBar.X + MenuBar.Width &&
+         MenuBar.Y <= Pointer.PointerY && Pointer.PointerY <= MenuBar.Y + MenuBar.Height;
 }
 
 void PutBackSavedArea() {
@@ -117,44 +118,48 @@ void DrawMenuItem(std::string_view text) {
 void SelectMenuItem() {
   MenuChoice = kMenuNone;
   FlushInput();
-  PointerX = static_cast<int16_t>(MenuBar.X + MenuBar.PointerDX);
-  PointerY = static_cast<int16_t>(MenuBar.Y + MenuBar.PointerDY);
+  Pointer.PointerX = static_cast<int16_t>(MenuBar.X + MenuBar.PointerDX);
+  Pointer.PointerY = static_cast<int16_t>(MenuBar.Y + MenuBar.PointerDY);
   if (!PointerOnBar()) {
-    PointerX = static_cast<int16_t>(MenuBar.X + MenuBar.Width / 2);
-    PointerY = static_cast<int16_t>(MenuBar.Y + MenuBar.Height / 2);
+    Pointer.PointerX = static_cast<int16_t>(MenuBar.X + MenuBar.Width / 2);
+    Pointer.PointerY = static_cast<int16_t>(MenuBar.Y + MenuBar.Height / 2);
   }
   RedrawPointer();
   ShowPointer();
   do PollInput();
   while (!EndsSelection());
   HidePointer();
-  if (AcceptFlag && MenuBar.X < PointerX && PointerX < MenuBar.X + MenuBar.Width && PointerY >= MenuBar.Y)
-    MenuChoice = (PointerY - MenuBar.Y) / kItemHeight + 1;
+  if (InputState.AcceptFlag && MenuBar.X < Pointer.PointerX && Pointer.PointerX < MenuBar.X + MenuBar.Width &&
+      Pointer.PointerY >= MenuBar.Y)
+    MenuChoice = (Pointer.PointerY - MenuBar.Y) / kItemHeight + 1;
   PutBackSavedArea();
   GfxSetColor(ScriptColour);
-  KeyCode = UpperCaseKey(KeyCode);
-  MenuBar.PointerDX = static_cast<int16_t>(PointerX - MenuBar.X);
-  MenuBar.PointerDY = static_cast<int16_t>(PointerY - MenuBar.Y);
+  InputState.KeyCode = UpperCaseKey(InputState.KeyCode);
+  MenuBar.PointerDX = static_cast<int16_t>(Pointer.PointerX - MenuBar.X);
+  MenuBar.PointerDY = static_cast<int16_t>(Pointer.PointerY - MenuBar.Y);
 }
 
 void MoveMenuBar() {
   FlushInput();
   GfxSetBoxDepth(3, 3);
   GfxSetColor(FewColours ? 15 : 14);
-  PointerX = MenuBar.X;
-  PointerY = MenuBar.Y;
+  Pointer.PointerX = MenuBar.X;
+  Pointer.PointerY = MenuBar.Y;
   RedrawPointer();
   do {
     GfxXorBox(MenuBar.X, MenuBar.X + MenuBar.Width, MenuBar.Y, MenuBar.Y + MenuBar.Height);
     do PollInput();
-    while (PointerX == MenuBar.X && PointerY == MenuBar.Y && !AcceptFlag && !CancelFlag);
+    while (Pointer.PointerX == MenuBar.X && Pointer.PointerY == MenuBar.Y && !InputState.AcceptFlag &&
+           !InputState.CancelFlag);
     GfxXorBox(MenuBar.X, MenuBar.X + MenuBar.Width, MenuBar.Y, MenuBar.Y + MenuBar.Height);
-    if (PointerX + MenuBar.Width > GfxMaxX()) PointerX = static_cast<int16_t>(GfxMaxX() - MenuBar.Width);
-    if (PointerY + MenuBar.Height > GfxMaxY()) PointerY = static_cast<int16_t>(GfxMaxY() - MenuBar.Height);
+    if (Pointer.PointerX + MenuBar.Width > GfxMaxX())
+      Pointer.PointerX = static_cast<int16_t>(GfxMaxX() - MenuBar.Width);
+    if (Pointer.PointerY + MenuBar.Height > GfxMaxY())
+      Pointer.PointerY = static_cast<int16_t>(GfxMaxY() - MenuBar.Height);
     RedrawPointer();
-    MenuBar.X = PointerX;
-    MenuBar.Y = PointerY;
-  } while (!AcceptFlag && !CancelFlag);
+    MenuBar.X = Pointer.PointerX;
+    MenuBar.Y = Pointer.PointerY;
+  } while (!InputState.AcceptFlag && !InputState.CancelFlag);
   GfxSetColor(ScriptColour);
 }
 

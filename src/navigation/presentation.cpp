@@ -36,19 +36,20 @@ const std::string& ScreenEntry(int32_t number) {
 }
 
 bool HotSpotHit(const HotSpot& spot) {
-  return spot.x1 <= PointerX && PointerX <= spot.x2 && spot.y1 <= PointerY && PointerY <= spot.y2;
+  return spot.x1 <= Pointer.PointerX && Pointer.PointerX <= spot.x2 && spot.y1 <= Pointer.PointerY &&
+         Pointer.PointerY <= spot.y2;
 }
 
 // Waits until the user picks a hot spot; where hot spots overlap, the one defined last wins.
 void WaitForHotSpot() {
-  PointerX = static_cast<int16_t>(GfxMaxX() / 2);
-  PointerY = static_cast<int16_t>(GfxMaxY() / 2);
+  Pointer.PointerX = static_cast<int16_t>(GfxMaxX() / 2);
+  Pointer.PointerY = static_cast<int16_t>(GfxMaxY() / 2);
   RedrawPointer();
   ShowPointer();
   for (;;) {
     FlushInput();
     do PollInput();
-    while (!AcceptFlag && !CancelFlag);
+    while (!InputState.AcceptFlag && !InputState.CancelFlag);
     bool hit = false;
     for (std::size_t i = 0; i < HotSpotTable.count && i < kHotSpotMax; ++i) {
       if (!HotSpotHit(HotSpotTable.entries[i])) continue;
@@ -95,7 +96,7 @@ void ActOnMenuChoice(bool& quit) {
 }
 
 void ActOnKey(bool& quit) {
-  switch (KeyCode) {
+  switch (InputState.KeyCode) {
     case kScanF1:
     case 'H':
       ShowHelp();
@@ -150,12 +151,12 @@ void PresentationLoop() {
     CurrentScreenName = ScreenEntry(CurrentScreen);
     if (MenuChoice != kMenuNoRedraw && MenuChoice != kMenuMove) ShowScreen("");
     RunMenuBar();
-    if (CancelFlag) {
+    if (InputState.CancelFlag) {
       MenuChoice = kMenuQuit;
-      AcceptFlag = true;
+      InputState.AcceptFlag = true;
     }
-    if (HelpFlag) ShowHelp();
-    if (AcceptFlag)
+    if (InputState.HelpFlag) ShowHelp();
+    if (InputState.AcceptFlag)
       ActOnMenuChoice(quit);
     else
       ActOnKey(quit);
@@ -208,11 +209,11 @@ void CycleScreens() {
     ShowScreen("");
     int32_t remaining = AutoDelayTicks;
     PollInput();
-    if (AcceptFlag || CancelFlag) return;
+    if (InputState.AcceptFlag || InputState.CancelFlag) return;
     while (remaining > 0) {
       PollInput();
-      if (AcceptFlag || CancelFlag) return;
-      if (KeyCode != kNoKey) {
+      if (InputState.AcceptFlag || InputState.CancelFlag) return;
+      if (InputState.KeyCode != kNoKey) {
         FlushInput();
         return;
       }
@@ -251,7 +252,7 @@ bool ConfirmQuit() {
   ClearMessage();
   AddMessageLine("Quit? (y/n)");
   AskMessage(-1, -1);
-  return KeyCode == 'Y';
+  return InputState.KeyCode == 'Y';
 }
 
 }  // namespace kelpy

@@ -120,12 +120,12 @@ void SearchScreenFile() {
         ShowFoundScreen(FindText);
         return;
       }
-      KeyCode = kNoKey;
+      InputState.KeyCode = kNoKey;
     } else if (UpperCase(line).find(FindText) != std::string::npos) {
       ShowFoundScreen("");
     }
     // No input is polled while the search reads: these are the answer given to the last hit.
-    if (CancelFlag || KeyCode == kEscape) {
+    if (InputState.CancelFlag || InputState.KeyCode == kEscape) {
       SearchStopped = true;
       return;
     }

@@ -252,8 +252,8 @@ void AnimateBlock() {
   std::vector<uint8_t> sprite = GetBlockImage(b);
   FillWithInnerColour(b);
   std::vector<uint8_t> background = GetBlockImage(b);
-  PointerX = static_cast<int16_t>(b.x1);
-  PointerY = static_cast<int16_t>(b.y1);
+  Pointer.PointerX = static_cast<int16_t>(b.x1);
+  Pointer.PointerY = static_cast<int16_t>(b.y1);
   RedrawPointer();
   if (double_buffered) {
     GfxCopyPage(0, 1);

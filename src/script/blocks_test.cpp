@@ -195,8 +195,8 @@ TEST_F(BlocksTest, AnimationEndsAtTheEndOfTheFileOnPageZero) {
   EXPECT_EQ(Reader.BytesRemaining, 0);
   EXPECT_EQ(GfxGetPage(), 0);
   EXPECT_EQ(GfxGetColor(), ScriptColour);
-  EXPECT_EQ(PointerX, 10);
-  EXPECT_EQ(PointerY, 10);
+  EXPECT_EQ(Pointer.PointerX, 10);
+  EXPECT_EQ(Pointer.PointerY, 10);
   EXPECT_EQ(GfxGetPixel(100, 121), 4);
   EXPECT_EQ(GfxGetPixel(119, 140), 4);
   EXPECT_EQ(GfxGetPixel(30, 30), 4) << "the start keeps the colour found inside its corner";

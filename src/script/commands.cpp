@@ -82,7 +82,7 @@ void ReplayCommand() {
   if (!Reader.ReplayMode) FlushInput();
   Reader.ReplayMode = true;
   PollInput();
-  if (KeyCode != kNoKey)
+  if (InputState.KeyCode != kNoKey)
     Reader.ReplayMode = false;
   else
     RestartReplay();

@@ -26,10 +26,10 @@ void RedrawInputLine() {
 // The typed text must fit the box, which is as wide as the longest prompt line.
 void EditInputText(int char_width) {
   const int width = char_width * static_cast<int>(InputText.size());
-  if (KeyCode >= kSpace && width < MessageBox.MessageWidth && InputText.size() < kInputTextMax) {
-    InputText.push_back(static_cast<char>(KeyCode));
+  if (InputState.KeyCode >= kSpace && width < MessageBox.MessageWidth && InputText.size() < kInputTextMax) {
+    InputText.push_back(static_cast<char>(InputState.KeyCode));
   }
-  if (KeyCode == kBackspace && !InputText.empty()) InputText.pop_back();
+  if (InputState.KeyCode == kBackspace && !InputText.empty()) InputText.pop_back();
 }
 
 }  // namespace
@@ -50,15 +50,15 @@ void AskMessage(int16_t x, int16_t y) {
 void AskAcceptAbandon() {
   FlushInput();
   HidePointer();
-  ShowStatusBar(MouseButtons > 0 ? "L=Accept R=Abandon" : "[Enter]=Accept [Esc]=Abandon");
+  ShowStatusBar(Pointer.MouseButtons > 0 ? "L=Accept R=Abandon" : "[Enter]=Accept [Esc]=Abandon");
   do {
     PollInput();
-    KeyCode = UpperCaseKey(KeyCode);
-    if (AcceptFlag) KeyCode = 'Y';
-    if (CancelFlag) KeyCode = 'N';
-  } while (KeyCode != 'Y' && KeyCode != 'N');
-  if (KeyCode == 'Y') AcceptFlag = true;
-  if (KeyCode == 'N') CancelFlag = true;
+    InputState.KeyCode = UpperCaseKey(InputState.KeyCode);
+    if (InputState.AcceptFlag) InputState.KeyCode = 'Y';
+    if (InputState.CancelFlag) InputState.KeyCode = 'N';
+  } while (InputState.KeyCode != 'Y' && InputState.KeyCode != 'N');
+  if (InputState.KeyCode == 'Y') InputState.AcceptFlag = true;
+  if (InputState.KeyCode == 'N') InputState.CancelFlag = true;
   RestoreStatusBar();
 }
 
@@ -74,7 +74,7 @@ void InputLine(int16_t x, int16_t y) {
     WaitForInput();
     EditInputText(char_width);
     RedrawInputLine();
-  } while (KeyCode != kEnter && KeyCode != kEscape);
+  } while (InputState.KeyCode != kEnter && InputState.KeyCode != kEscape);
   CloseMessageBox();
 }
 

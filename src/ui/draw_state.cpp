@@ -13,8 +13,8 @@ constexpr std::size_t kUpperCaseMax = 255;
 void SaveDrawState(DrawState& state) {
   state.TextJustifyH = TextJustifyH;
   state.TextJustifyV = TextJustifyV;
-  state.PointerX = PointerX;
-  state.PointerY = PointerY;
+  state.PointerX = Pointer.PointerX;
+  state.PointerY = Pointer.PointerY;
   state.Colour = static_cast<uint8_t>(GfxGetColor());
 }
 
@@ -22,9 +22,9 @@ void SaveDrawState(DrawState& state) {
 void RestoreDrawState(const DrawState& state) {
   SetTextJustify(state.TextJustifyH, state.TextJustifyV);
   GfxSetColor(state.Colour);
-  PointerX = state.PointerX;
-  PointerY = state.PointerY;
-  GfxMove(PointerX, PointerY);
+  Pointer.PointerX = state.PointerX;
+  Pointer.PointerY = state.PointerY;
+  GfxMove(Pointer.PointerX, Pointer.PointerY);
 }
 
 void SetTextJustify(int16_t h, int16_t v) {

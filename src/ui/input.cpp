@@ -49,8 +49,8 @@ void MoveByExtendedKey(uint8_t scan) {
     default:
       return;
   }
-  PointerX = static_cast<int16_t>(PointerX + dx);
-  PointerY = static_cast<int16_t>(PointerY + dy);
+  Pointer.PointerX = static_cast<int16_t>(Pointer.PointerX + dx);
+  Pointer.PointerY = static_cast<int16_t>(Pointer.PointerY + dy);
 }
 
 // The digits move like a numeric keypad, 12 pixels across and 8 up or down.
@@ -85,21 +85,21 @@ void MoveByDigit(uint8_t code) {
     default:
       return;
   }
-  PointerX = static_cast<int16_t>(PointerX + dx);
-  PointerY = static_cast<int16_t>(PointerY + dy);
+  Pointer.PointerX = static_cast<int16_t>(Pointer.PointerX + dx);
+  Pointer.PointerY = static_cast<int16_t>(Pointer.PointerY + dy);
 }
 
 void ReadKeyboard() {
-  KeyKind = kCharacterKey;
-  KeyCode = host::ReadKey();
-  if (KeyCode == kExtendedPrefix) {
-    KeyKind = kExtendedKey;
-    KeyCode = host::ReadKey();
-    MoveByExtendedKey(KeyCode);
+  InputState.KeyKind = kCharacterKey;
+  InputState.KeyCode = host::ReadKey();
+  if (InputState.KeyCode == kExtendedPrefix) {
+    InputState.KeyKind = kExtendedKey;
+    InputState.KeyCode = host::ReadKey();
+    MoveByExtendedKey(InputState.KeyCode);
   }
-  if (!TextMode()) MoveByDigit(KeyCode);
-  if (KeyCode == kEnter) AcceptFlag = true;
-  if (KeyCode == kEscape) CancelFlag = true;
+  if (!TextMode()) MoveByDigit(InputState.KeyCode);
+  if (InputState.KeyCode == kEnter) InputState.AcceptFlag = true;
+  if (InputState.KeyCode == kEscape) InputState.CancelFlag = true;
 }
 
 // Only a single button counts; chords mean nothing.
@@ -108,42 +108,46 @@ void ReadMouse() {
   int y = 0;
   int buttons = 0;
   MouseState(x, y, buttons);
-  PointerX = static_cast<int16_t>(std::clamp(x, INT16_MIN, INT16_MAX));
-  PointerY = static_cast<int16_t>(std::clamp(y, INT16_MIN, INT16_MAX));
+  Pointer.PointerX = static_cast<int16_t>(std::clamp(x, INT16_MIN, INT16_MAX));
+  Pointer.PointerY = static_cast<int16_t>(std::clamp(y, INT16_MIN, INT16_MAX));
   if (buttons == host::kLeftButton) {
-    AcceptFlag = true;
-    KeyCode = kEnter;
+    InputState.AcceptFlag = true;
+    InputState.KeyCode = kEnter;
   } else if (buttons == host::kRightButton) {
-    CancelFlag = true;
-    KeyCode = kEscape;
+    InputState.CancelFlag = true;
+    InputState.KeyCode = kEscape;
   } else if (buttons == host::kMiddleButton) {
-    HelpFlag = true;
+    InputState.HelpFlag = true;
   }
 }
 
 void ClampPointer() {
-  PointerX = static_cast<int16_t>(std::max(std::min<int>(PointerX, GfxMaxX()), 0));
-  PointerY = static_cast<int16_t>(std::max(std::min<int>(PointerY, GfxMaxY()), 0));
+  Pointer.PointerX = static_cast<int16_t>(std::max(std::min<int>(Pointer.PointerX, GfxMaxX()), 0));
+  Pointer.PointerY = static_cast<int16_t>(std::max(std::min<int>(Pointer.PointerY, GfxMaxY()), 0));
 }
 
 }  // namespace
 
+void InitInput() {
+  InputState = {};
+}
+
 void PollInput() {
-  const int16_t old_x = PointerX;
-  const int16_t old_y = PointerY;
-  AcceptFlag = false;
-  CancelFlag = false;
-  HelpFlag = false;
-  KeyCode = kNoKey;
-  KeyKind = kNoKeyKind;
+  const int16_t old_x = Pointer.PointerX;
+  const int16_t old_y = Pointer.PointerY;
+  InputState.AcceptFlag = false;
+  InputState.CancelFlag = false;
+  InputState.HelpFlag = false;
+  InputState.KeyCode = kNoKey;
+  InputState.KeyKind = kNoKeyKind;
   host::Poll();
   if (host::KeyWaiting()) {
     ReadKeyboard();
-  } else if (MouseButtons > 0) {
+  } else if (Pointer.MouseButtons > 0) {
     ReadMouse();
   }
   ClampPointer();
-  if (PointerX != old_x || PointerY != old_y) RedrawPointer();
+  if (Pointer.PointerX != old_x || Pointer.PointerY != old_y) RedrawPointer();
 }
 
 // A held button keeps its flag set, so this waits for its release before emptying the keyboard. The
@@ -151,17 +155,17 @@ void PollInput() {
 void FlushInput() {
   {
     const host::FlushScope flushing;
-    while (AcceptFlag || CancelFlag || HelpFlag) PollInput();
+    while (InputState.AcceptFlag || InputState.CancelFlag || InputState.HelpFlag) PollInput();
     while (host::KeyWaiting()) host::ReadKey();
   }
-  KeyCode = kNoKey;
+  InputState.KeyCode = kNoKey;
 }
 
 void WaitForInput() {
   FlushInput();
   do {
     PollInput();
-  } while (KeyCode == kNoKey);
+  } while (InputState.KeyCode == kNoKey);
 }
 
 }  // namespace kelpy

@@ -35,13 +35,13 @@ TEST_F(InputTest, ExtendedKeysMoveThePointerOnePixelAndRightwardTwoInTheWideMode
   for (const KeyMove& c : cases) {
     SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " scan " << int(c.scan));
     ASSERT_TRUE(SelectVideoMode(c.mode));
-    const int16_t x = PointerX, y = PointerY;
+    const int16_t x = Pointer.PointerX, y = Pointer.PointerY;
     Extended(c.scan);
     PollInput();
-    EXPECT_EQ(KeyKind, 2);
-    EXPECT_EQ(KeyCode, c.scan);
-    EXPECT_EQ(PointerX, x + c.dx);
-    EXPECT_EQ(PointerY, y + c.dy);
+    EXPECT_EQ(InputState.KeyKind, 2);
+    EXPECT_EQ(InputState.KeyCode, c.scan);
+    EXPECT_EQ(Pointer.PointerX, x + c.dx);
+    EXPECT_EQ(Pointer.PointerY, y + c.dy);
   }
 }
 
@@ -60,61 +60,61 @@ TEST_F(InputTest, DigitsStepLikeAKeypadOutsideTheTextModes) {
   Start(testing::NoMouse(), 16);
   for (const DigitMove& c : cases) {
     SCOPED_TRACE(::testing::Message() << "code " << c.code << (c.extended ? " extended" : ""));
-    const int16_t x = PointerX, y = PointerY;
+    const int16_t x = Pointer.PointerX, y = Pointer.PointerY;
     if (c.extended) host::PushKey(0);
     host::PushKey(c.code);
     PollInput();
-    EXPECT_EQ(KeyCode, c.code);
-    EXPECT_EQ(KeyKind, c.extended ? 2 : 1);
-    EXPECT_EQ(PointerX, x + c.dx);
-    EXPECT_EQ(PointerY, y + c.dy);
+    EXPECT_EQ(InputState.KeyCode, c.code);
+    EXPECT_EQ(InputState.KeyKind, c.extended ? 2 : 1);
+    EXPECT_EQ(Pointer.PointerX, x + c.dx);
+    EXPECT_EQ(Pointer.PointerY, y + c.dy);
   }
 }
 
 TEST_F(InputTest, TextModesIgnoreDigitsButNotArrows) {
   Start(testing::NoMouse(), 3);
-  const int16_t x = PointerX, y = PointerY;
+  const int16_t x = Pointer.PointerX, y = Pointer.PointerY;
   host::PushKey('3');
   PollInput();
-  EXPECT_EQ(KeyCode, '3');
-  EXPECT_EQ(PointerX, x);
-  EXPECT_EQ(PointerY, y);
+  EXPECT_EQ(InputState.KeyCode, '3');
+  EXPECT_EQ(Pointer.PointerX, x);
+  EXPECT_EQ(Pointer.PointerY, y);
   Extended(80);
   PollInput();
-  EXPECT_EQ(PointerY, y + 1);
+  EXPECT_EQ(Pointer.PointerY, y + 1);
 }
 
 TEST_F(InputTest, EnterAcceptsEscCancelsAndNoKeyLeavesTheRecordEmpty) {
   Start(testing::NoMouse(), 16);
   host::PushKey(13);
   PollInput();
-  EXPECT_TRUE(AcceptFlag);
-  EXPECT_FALSE(CancelFlag);
-  EXPECT_EQ(KeyKind, 1);
+  EXPECT_TRUE(InputState.AcceptFlag);
+  EXPECT_FALSE(InputState.CancelFlag);
+  EXPECT_EQ(InputState.KeyKind, 1);
   host::PushKey(27);
   PollInput();
-  EXPECT_FALSE(AcceptFlag);
-  EXPECT_TRUE(CancelFlag);
+  EXPECT_FALSE(InputState.AcceptFlag);
+  EXPECT_TRUE(InputState.CancelFlag);
   PollInput();
-  EXPECT_EQ(KeyCode, 255);
-  EXPECT_EQ(KeyKind, 0);
-  EXPECT_FALSE(AcceptFlag || CancelFlag || HelpFlag);
+  EXPECT_EQ(InputState.KeyCode, 255);
+  EXPECT_EQ(InputState.KeyKind, 0);
+  EXPECT_FALSE(InputState.AcceptFlag || InputState.CancelFlag || InputState.HelpFlag);
 }
 
 TEST_F(InputTest, ThePointerStaysOnTheScreen) {
   Start(testing::NoMouse(), 16);
-  PointerX = 0;
-  PointerY = 0;
+  Pointer.PointerX = 0;
+  Pointer.PointerY = 0;
   Extended(71);
   PollInput();
-  EXPECT_EQ(PointerX, 0);
-  EXPECT_EQ(PointerY, 0);
-  PointerX = static_cast<int16_t>(GfxMaxX());
-  PointerY = static_cast<int16_t>(GfxMaxY());
+  EXPECT_EQ(Pointer.PointerX, 0);
+  EXPECT_EQ(Pointer.PointerY, 0);
+  Pointer.PointerX = static_cast<int16_t>(GfxMaxX());
+  Pointer.PointerY = static_cast<int16_t>(GfxMaxY());
   host::PushKey('3');
   PollInput();
-  EXPECT_EQ(PointerX, GfxMaxX());
-  EXPECT_EQ(PointerY, GfxMaxY());
+  EXPECT_EQ(Pointer.PointerX, GfxMaxX());
+  EXPECT_EQ(Pointer.PointerY, GfxMaxY());
 }
 
 TEST_F(InputTest, FlushEmptiesTheKeyboard) {
@@ -124,7 +124,7 @@ TEST_F(InputTest, FlushEmptiesTheKeyboard) {
   host::PushKey(72);
   FlushInput();
   EXPECT_FALSE(host::KeyWaiting());
-  EXPECT_EQ(KeyCode, 255);
+  EXPECT_EQ(InputState.KeyCode, 255);
 }
 
 struct ButtonCase {
@@ -140,15 +140,15 @@ class ButtonTest : public InputTest, public ::testing::WithParamInterface<Button
 TEST_P(ButtonTest, OnlyASingleButtonCountsAndKeyKindStaysZero) {
   const ButtonCase& c = GetParam();
   Start(testing::WithMouse(std::string("move 100 50\n") + c.events), 16);
-  ASSERT_GT(MouseButtons, 0);
+  ASSERT_GT(Pointer.MouseButtons, 0);
   PollInput();
-  EXPECT_EQ(AcceptFlag, c.accept);
-  EXPECT_EQ(CancelFlag, c.cancel);
-  EXPECT_EQ(HelpFlag, c.help);
-  EXPECT_EQ(KeyCode, c.code);
-  EXPECT_EQ(KeyKind, 0);
-  EXPECT_EQ(PointerX, 100);
-  EXPECT_EQ(PointerY, 50);
+  EXPECT_EQ(InputState.AcceptFlag, c.accept);
+  EXPECT_EQ(InputState.CancelFlag, c.cancel);
+  EXPECT_EQ(InputState.HelpFlag, c.help);
+  EXPECT_EQ(InputState.KeyCode, c.code);
+  EXPECT_EQ(InputState.KeyKind, 0);
+  EXPECT_EQ(Pointer.PointerX, 100);
+  EXPECT_EQ(Pointer.PointerY, 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest,
@@ -159,36 +159,36 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ButtonTest,
 
 TEST_F(InputTest, WithAMouseKeysMoveTheMouseCursorAndNoArrowIsDrawn) {
   Start(testing::WithMouse(), 16);
-  ASSERT_GT(MouseButtons, 0);
+  ASSERT_GT(Pointer.MouseButtons, 0);
   testing::FillPattern();
   const auto before = testing::Capture();
-  PointerX = 100;
-  PointerY = 60;
+  Pointer.PointerX = 100;
+  Pointer.PointerY = 60;
   ShowPointer();
   Extended(77);
   PollInput();
-  EXPECT_EQ(PointerX, 101);
+  EXPECT_EQ(Pointer.PointerX, 101);
   PollInput();
-  EXPECT_EQ(PointerX, 101) << "the mouse was moved to where the key put the pointer";
-  EXPECT_EQ(PointerY, 60);
-  EXPECT_FALSE(SoftPointerDrawn);
+  EXPECT_EQ(Pointer.PointerX, 101) << "the mouse was moved to where the key put the pointer";
+  EXPECT_EQ(Pointer.PointerY, 60);
+  EXPECT_FALSE(Pointer.SoftPointerDrawn);
   HidePointer();
   EXPECT_TRUE(testing::Capture() == before);
 }
 
 TEST_F(InputTest, AKeyWinsOverTheMouseForThatPoll) {
   Start(testing::WithMouse("move 100 50\nhold left\n"), 16);
-  const int16_t x = PointerX, y = PointerY;
+  const int16_t x = Pointer.PointerX, y = Pointer.PointerY;
   host::PushKey('a');
   PollInput();
-  EXPECT_EQ(KeyCode, 'a');
-  EXPECT_FALSE(AcceptFlag);
-  EXPECT_EQ(PointerX, x);
-  EXPECT_EQ(PointerY, y);
+  EXPECT_EQ(InputState.KeyCode, 'a');
+  EXPECT_FALSE(InputState.AcceptFlag);
+  EXPECT_EQ(Pointer.PointerX, x);
+  EXPECT_EQ(Pointer.PointerY, y);
   PollInput();
-  EXPECT_TRUE(AcceptFlag);
-  EXPECT_EQ(PointerX, 100);
-  EXPECT_EQ(PointerY, 50);
+  EXPECT_TRUE(InputState.AcceptFlag);
+  EXPECT_EQ(Pointer.PointerX, 100);
+  EXPECT_EQ(Pointer.PointerY, 50);
 }
 
 }  // namespace

@@ -134,8 +134,8 @@ TEST_F(MessageBoxTest, ClosingGivesBackJustificationColourAndPointer) {
   Start();
   SetTextJustify(1, -1);
   GfxSetColor(7);
-  PointerX = 30;
-  PointerY = 40;
+  Pointer.PointerX = 30;
+  Pointer.PointerY = 40;
   ClearMessage();
   AddMessageLine("hello");
   OpenMessageBox(-1, -1);
@@ -144,8 +144,8 @@ TEST_F(MessageBoxTest, ClosingGivesBackJustificationColourAndPointer) {
   EXPECT_EQ(TextJustifyH, 1);
   EXPECT_EQ(TextJustifyV, -1);
   EXPECT_EQ(GfxGetColor(), 7);
-  EXPECT_EQ(PointerX, 30);
-  EXPECT_EQ(PointerY, 40);
+  EXPECT_EQ(Pointer.PointerX, 30);
+  EXPECT_EQ(Pointer.PointerY, 40);
 }
 
 TEST(MessageLines, TwentyAtMostCutAtEightyOneAndTrailingEmptiesDoNotCount) {
@@ -189,8 +189,8 @@ TEST_P(AskTest, AcceptOrAbandon) {
   const Answer& a = GetParam();
   Start(a.mouse ? testing::WithMouse(Paced(a.events)) : testing::NoMouse(Paced(a.events)));
   AskAcceptAbandon();
-  EXPECT_EQ(AcceptFlag, a.accept);
-  EXPECT_EQ(CancelFlag, !a.accept);
+  EXPECT_EQ(InputState.AcceptFlag, a.accept);
+  EXPECT_EQ(InputState.CancelFlag, !a.accept);
   EXPECT_FALSE(StatusBandSaved);
 }
 
@@ -209,17 +209,17 @@ TEST_F(MessageBoxTest, AskShowsTheHintAndLeavesTheCallerAsItWas) {
   const auto before = Capture();
   SetTextJustify(-1, 0);
   GfxSetColor(12);
-  PointerX = 77;
-  PointerY = 88;
+  Pointer.PointerX = 77;
+  Pointer.PointerY = 88;
   ClearMessage();
   AddMessageLine("Really?");
   AskMessage(-1, -1);
-  EXPECT_TRUE(AcceptFlag);
+  EXPECT_TRUE(InputState.AcceptFlag);
   EXPECT_EQ(TextJustifyH, -1);
   EXPECT_EQ(TextJustifyV, 0);
   EXPECT_EQ(GfxGetColor(), 12);
-  EXPECT_EQ(PointerX, 77);
-  EXPECT_EQ(PointerY, 88);
+  EXPECT_EQ(Pointer.PointerX, 77);
+  EXPECT_EQ(Pointer.PointerY, 88);
   EXPECT_TRUE(Capture() == before);
   const auto shown = testing::ReadSnapshot(dir / "ask.png");
   ASSERT_FALSE(shown.pixels.empty());
@@ -242,16 +242,16 @@ TEST_F(MessageBoxTest, EveryDialogueGivesBackTheScreenJustificationColourAndPoin
     const auto before = Capture();
     SetTextJustify(1, -1);
     GfxSetColor(12);
-    PointerX = 77;
-    PointerY = 88;
+    Pointer.PointerX = 77;
+    Pointer.PointerY = 88;
     ClearMessage();
     AddMessageLine("Go on?");
     d.run(-1, -1);
     EXPECT_EQ(TextJustifyH, 1);
     EXPECT_EQ(TextJustifyV, -1);
     EXPECT_EQ(GfxGetColor(), 12);
-    EXPECT_EQ(PointerX, 77);
-    EXPECT_EQ(PointerY, 88);
+    EXPECT_EQ(Pointer.PointerX, 77);
+    EXPECT_EQ(Pointer.PointerY, 88);
     EXPECT_EQ(MessageBox.BoxDepth, 0);
     EXPECT_FALSE(StatusBandSaved);
     EXPECT_TRUE(Capture() == before);
@@ -264,7 +264,7 @@ TEST_F(MessageBoxTest, InputLineStopsAtTheWidthOfThePrompt) {
   AddMessageLine(std::string(25, '-'));
   InputLine(-1, -1);
   EXPECT_EQ(InputText, std::string(25, 'a'));
-  EXPECT_EQ(KeyCode, 13);
+  EXPECT_EQ(InputState.KeyCode, 13);
   EXPECT_EQ(MessageBox.BoxDepth, 0);
 }
 
@@ -275,7 +275,7 @@ TEST_F(MessageBoxTest, InputLineEditsWithBackspaceAndTakesExtendedCodesAsCharact
   AddMessageLine("Name?");
   InputLine(-1, -1);
   EXPECT_EQ(InputText, "Hc");
-  EXPECT_EQ(KeyCode, 27);
+  EXPECT_EQ(InputState.KeyCode, 27);
   EXPECT_TRUE(Capture() == before);
 }
 

@@ -12,8 +12,6 @@ namespace kelpy {
 
 namespace {
 
-constexpr int kArrowWidth = 12;
-constexpr int kArrowHeight = 16;
 constexpr int kOutline = 0;
 constexpr int kFill = 15;
 constexpr int kShownPage = 0;
@@ -25,15 +23,8 @@ constexpr std::array<std::string_view, kArrowHeight> kArrow = {
     "BWWWWWWWB...", "BWWBBWWWB...", "BWB..BWWB...", "BB....BWB...",
 };
 
-std::array<std::array<uint8_t, kArrowWidth>, kArrowHeight> SoftPointerSave = {};
-int16_t SaveX = 0;
-int16_t SaveY = 0;
-// How much of the 12 by 16 area lay on the screen when it was saved (0 when none of it did).
-int SaveColumns = 0;
-int SaveRows = 0;
-
 bool MouseInUse() {
-  return MouseButtons > 0;
+  return Pointer.MouseButtons > 0;
 }
 
 // The parts of the outline that the two lines do not cover: column 0 and the slope from (1, 0).
@@ -80,53 +71,58 @@ int OntoShownPage() {
 }
 
 void EraseSoftPointer() {
-  if (MouseInUse() || !SoftPointerDrawn) return;
+  if (MouseInUse() || !Pointer.SoftPointerDrawn) return;
   const int page = OntoShownPage();
-  for (int row = 0; row < SaveRows; ++row) {
-    for (int column = 0; column < SaveColumns; ++column) {
-      GfxSetColor(SoftPointerSave[row][column]);
-      GfxPoint(SaveX + column, SaveY + row);
+  for (int row = 0; row < Pointer.SaveRows; ++row) {
+    for (int column = 0; column < Pointer.SaveColumns; ++column) {
+      GfxSetColor(Pointer.SoftPointerSave[row][column]);
+      GfxPoint(Pointer.SaveX + column, Pointer.SaveY + row);
     }
   }
-  SoftPointerDrawn = false;
+  Pointer.SoftPointerDrawn = false;
   GfxSetColor(ScriptColour);
   GfxSetPage(page);
 }
 
 void DrawSoftPointer() {
-  if (MouseInUse() || PointerX < 0 || !PointerVisible) return;
+  if (MouseInUse() || Pointer.PointerX < 0 || !Pointer.PointerVisible) return;
   const int page = OntoShownPage();
   EraseSoftPointer();
   // Past the right or bottom edge only the part on the screen is kept; a pointer placed beyond the
   // edge keeps nothing rather than a negative extent.
-  SaveColumns = std::clamp(GfxMaxX() - PointerX + 1, 0, kArrowWidth);
-  SaveRows = std::clamp(GfxMaxY() - PointerY + 1, 0, kArrowHeight);
-  SoftPointerDrawn = true;
-  for (int row = 0; row < SaveRows; ++row) {
-    for (int column = 0; column < SaveColumns; ++column) {
-      SoftPointerSave[row][column] = static_cast<uint8_t>(GfxGetPixel(PointerX + column, PointerY + row));
+  Pointer.SaveColumns = std::clamp(GfxMaxX() - Pointer.PointerX + 1, 0, kArrowWidth);
+  Pointer.SaveRows = std::clamp(GfxMaxY() - Pointer.PointerY + 1, 0, kArrowHeight);
+  Pointer.SoftPointerDrawn = true;
+  for (int row = 0; row < Pointer.SaveRows; ++row) {
+    for (int column = 0; column < Pointer.SaveColumns; ++column) {
+      Pointer.SoftPointerSave[row][column] =
+          static_cast<uint8_t>(GfxGetPixel(Pointer.PointerX + column, Pointer.PointerY + row));
     }
   }
-  DrawFill(PointerX, PointerY);
-  DrawOutline(PointerX, PointerY);
+  DrawFill(Pointer.PointerX, Pointer.PointerY);
+  DrawOutline(Pointer.PointerX, Pointer.PointerY);
   GfxSetColor(ScriptColour);
-  SaveX = PointerX;
-  SaveY = PointerY;
+  Pointer.SaveX = Pointer.PointerX;
+  Pointer.SaveY = Pointer.PointerY;
   GfxSetPage(page);
 }
 
 }  // namespace
 
+void InitPointer() {
+  Pointer = {};
+}
+
 void ShowPointer() {
-  if (PointerVisible) return;
-  PointerVisible = true;
+  if (Pointer.PointerVisible) return;
+  Pointer.PointerVisible = true;
   if (MouseInUse()) {
-    MouseMoveTo(PointerX, PointerY);
+    MouseMoveTo(Pointer.PointerX, Pointer.PointerY);
     MouseShow(1);
   } else {
     DrawSoftPointer();
   }
-  GfxMove(PointerX, PointerY);
+  GfxMove(Pointer.PointerX, Pointer.PointerY);
 }
 
 void HidePointer() {
@@ -135,14 +131,14 @@ void HidePointer() {
   } else {
     EraseSoftPointer();
   }
-  PointerVisible = false;
+  Pointer.PointerVisible = false;
 }
 
 // The mouse cursor is moved too, so that it follows moves made by keys.
 void RedrawPointer() {
   DrawSoftPointer();
-  GfxMove(PointerX, PointerY);
-  if (MouseInUse()) MouseMoveTo(PointerX, PointerY);
+  GfxMove(Pointer.PointerX, Pointer.PointerY);
+  if (MouseInUse()) MouseMoveTo(Pointer.PointerX, Pointer.PointerY);
 }
 
 }  // namespace kelpy

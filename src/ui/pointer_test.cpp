@@ -26,7 +26,7 @@ class PointerTest : public testing::InteractionTest {
   void SetUp() override {
     InteractionTest::SetUp();
     Start(testing::NoMouse(), 16);
-    ASSERT_EQ(MouseButtons, 0);
+    ASSERT_EQ(Pointer.MouseButtons, 0);
     ScriptColour = 9;
     testing::FillPattern();
   }
@@ -44,24 +44,24 @@ class PointerTest : public testing::InteractionTest {
 
 TEST_F(PointerTest, TheArrowIsDrawnPixelForPixelAndErasedExactly) {
   const auto before = Capture();
-  PointerX = 100;
-  PointerY = 60;
+  Pointer.PointerX = 100;
+  Pointer.PointerY = 60;
   ShowPointer();
-  EXPECT_TRUE(SoftPointerDrawn);
+  EXPECT_TRUE(Pointer.SoftPointerDrawn);
   ExpectArrowAt(100, 60);
   EXPECT_EQ(GfxGetColor(), 9) << "drawing colour back to the script's";
   EXPECT_EQ(GfxGetX(), 100);
   EXPECT_EQ(GfxGetY(), 60);
   HidePointer();
-  EXPECT_FALSE(SoftPointerDrawn);
-  EXPECT_FALSE(PointerVisible);
+  EXPECT_FALSE(Pointer.SoftPointerDrawn);
+  EXPECT_FALSE(Pointer.PointerVisible);
   EXPECT_TRUE(Capture() == before);
 }
 
 TEST_F(PointerTest, AtTheBottomRightCornerOnlyTheTipShowsAndOnlyItComesBack) {
   const auto before = Capture();
-  PointerX = static_cast<int16_t>(GfxMaxX());
-  PointerY = static_cast<int16_t>(GfxMaxY());
+  Pointer.PointerX = static_cast<int16_t>(GfxMaxX());
+  Pointer.PointerY = static_cast<int16_t>(GfxMaxY());
   ShowPointer();
   auto expected = before;
   expected.pixels.back() = 0;
@@ -72,8 +72,8 @@ TEST_F(PointerTest, AtTheBottomRightCornerOnlyTheTipShowsAndOnlyItComesBack) {
 
 TEST_F(PointerTest, NearTheRightEdgeTheArrowIsCut) {
   const auto before = Capture();
-  PointerX = static_cast<int16_t>(GfxMaxX() - 4);
-  PointerY = 200;
+  Pointer.PointerX = static_cast<int16_t>(GfxMaxX() - 4);
+  Pointer.PointerY = 200;
   ShowPointer();
   ExpectArrowAt(GfxMaxX() - 4, 200);
   EXPECT_EQ(GfxGetPixel(0, 201), before.At(0, 201)) << "nothing wraps to the next row";
@@ -83,8 +83,8 @@ TEST_F(PointerTest, NearTheRightEdgeTheArrowIsCut) {
 
 TEST_F(PointerTest, ShowingTwiceDrawsOnceAndHidingTwiceChangesNothing) {
   const int x = 200, y = 100;
-  PointerX = x;
-  PointerY = y;
+  Pointer.PointerX = x;
+  Pointer.PointerY = y;
   ShowPointer();
   // A pixel beside the arrow's tip changes while the arrow is up; a second show must not save it anew.
   GfxSetColor(14);
@@ -100,7 +100,7 @@ TEST_F(PointerTest, ShowingTwiceDrawsOnceAndHidingTwiceChangesNothing) {
 
 TEST_F(PointerTest, KeysMoveTheArrowAndThePictureComesBackBehindIt) {
   const auto before = Capture();
-  const int x = PointerX, y = PointerY;
+  const int x = Pointer.PointerX, y = Pointer.PointerY;
   ShowPointer();
   host::PushKey(0);
   host::PushKey(77);
@@ -117,8 +117,8 @@ TEST_F(PointerTest, WhileDrawingGoesToPageOneTheArrowStandsOnTheShownPage) {
   GfxSetPage(1);
   ASSERT_EQ(GfxGetPage(), 1);
   GfxErase();
-  PointerX = 100;
-  PointerY = 60;
+  Pointer.PointerX = 100;
+  Pointer.PointerY = 60;
   ShowPointer();
   EXPECT_EQ(GfxGetPage(), 1) << "the script's page is given back";
   EXPECT_EQ(GfxGetPixel(100, 60), 0) << "page 1 is left alone";
@@ -134,12 +134,12 @@ TEST_F(PointerTest, WhileDrawingGoesToPageOneTheArrowStandsOnTheShownPage) {
 
 TEST_F(PointerTest, NothingIsDrawnLeftOfTheScreenOrWhileHidden) {
   const auto before = Capture();
-  PointerX = -3;
-  PointerY = 10;
+  Pointer.PointerX = -3;
+  Pointer.PointerY = 10;
   ShowPointer();
-  EXPECT_FALSE(SoftPointerDrawn);
+  EXPECT_FALSE(Pointer.SoftPointerDrawn);
   HidePointer();
-  PointerX = 50;
+  Pointer.PointerX = 50;
   RedrawPointer();
   EXPECT_TRUE(Capture() == before);
 }

@@ -28,8 +28,8 @@ void SetModeMetrics() {
   if (CgaMode()) GfxSetPalette(0, 1);
   ScreenCentreX = static_cast<int16_t>(GfxMaxX() / 2);
   ScreenCentreY = static_cast<int16_t>(GfxMaxY() / 2);
-  PointerX = ScreenCentreX;
-  PointerY = ScreenCentreY;
+  Pointer.PointerX = ScreenCentreX;
+  Pointer.PointerY = ScreenCentreY;
 }
 
 void KeepPalette() {
@@ -43,7 +43,7 @@ void SetMode(int16_t mode) {
   MouseRelease();
   GfxSetMode(mode);
   VideoMode = static_cast<uint8_t>(GfxGetMode());
-  MouseButtons = static_cast<int16_t>(MouseInit());
+  Pointer.MouseButtons = static_cast<int16_t>(MouseInit());
   SetModeMetrics();
   KeepPalette();
   GfxSetColor(15);
@@ -129,9 +129,6 @@ void InitInteraction() {
   DiscardStatusBar();
   MessageCentred = true;
   VideoMode = 3;
-  PointerVisible = false;
-  SoftPointerDrawn = false;
-  MouseButtons = 0;
 }
 
 bool SelectStartMode() {

@@ -127,12 +127,12 @@ TEST_P(ModeFactsTest, TheInterfaceFollowsTheMode) {
   EXPECT_EQ(FewColours, m.few);
   EXPECT_EQ(ScreenCentreX, m.centre_x);
   EXPECT_EQ(ScreenCentreY, m.centre_y);
-  EXPECT_EQ(PointerX, m.centre_x);
-  EXPECT_EQ(PointerY, m.centre_y);
+  EXPECT_EQ(Pointer.PointerX, m.centre_x);
+  EXPECT_EQ(Pointer.PointerY, m.centre_y);
   EXPECT_EQ(FaceColour, m.face);
   EXPECT_EQ(ScriptColour, 15);
   EXPECT_EQ(GfxGetColor(), 15);
-  EXPECT_FALSE(PointerVisible);
+  EXPECT_FALSE(Pointer.PointerVisible);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ModeFactsTest,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/kit_only.h"
+#include "ui/input.h"
 #include "ui/video_mode.h"
 
 namespace kelpy::testing {
@@ -14,6 +15,8 @@ class HeadlessKitTest : public KitOnlyTest {
   // Restarts everything with another setup; a test may call it again after writing an event script.
   void StartKit(const KitSetup& setup) {
     StartHostAndKit(setup);
+    InitInput();
+    InitPointer();
     InitInteraction();
     ASSERT_TRUE(SelectVideoMode(static_cast<int16_t>(setup.mode))) << "mode " << setup.mode;
   }
