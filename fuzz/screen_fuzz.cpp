@@ -19,8 +19,10 @@
 #include "host/printer.h"
 #include "scratch_dir.h"
 #include "script/reader.h"
+#include "ui/draw_state.h"
 #include "ui/input.h"
 #include "ui/message_box.h"
+#include "ui/status_bar.h"
 #include "ui/video_mode.h"
 
 namespace {
@@ -59,6 +61,9 @@ void StartScreen() {
   CurrentScreenName = "A.SCR";
   InitInput();
   InitPointer();
+  InitDrawState();
+  InitMessageBoxes();
+  InitStatusBar();
   InitInteraction();
   SelectVideoMode(16);
 }

@@ -234,7 +234,7 @@ TEST(Presentation, MenuBarStaysOnTheDisplayInEveryMode) {
     const char* display;
     const char* first_line;  // of the screen
     int width, height;
-    uint8_t face;  // FaceColour as the mode stores it
+    uint8_t face;  // UiColours.FaceColour as the mode stores it
   };
   const Case cases[] = {
       {"svga", "mode7", 320, 200, 3},  // 320 x 200 in 256 colours

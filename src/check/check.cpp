@@ -11,7 +11,10 @@
 #include "host/host.h"
 #include "navigation/screen_list.h"
 #include "script/reader.h"
+#include "ui/draw_state.h"
 #include "ui/input.h"
+#include "ui/message_box.h"
+#include "ui/status_bar.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -128,6 +131,9 @@ int CheckPresentation(std::optional<std::string> first, const std::optional<std:
   InitReader();
   InitInput();
   InitPointer();
+  InitDrawState();
+  InitMessageBoxes();
+  InitStatusBar();
   InitInteraction();
   // The mode start-up chooses; screens change it as they are read, in the order of the list.
   SelectStartMode();

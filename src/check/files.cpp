@@ -67,8 +67,9 @@ void CheckPicture(Report& report, const Place& at, std::string_view name, int x,
   if (left >= 0 && top >= 0 && left + facts.width <= width && top + facts.height <= height) return;
   report.Warn(at, "picture " + Quoted(upper) + " (" + std::to_string(facts.width) + "x" +
                       std::to_string(facts.height) + " at " + std::to_string(left) + "," +
-                      std::to_string(top) + ") does not fit video mode " + std::to_string(VideoMode) + " (" +
-                      std::to_string(width) + "x" + std::to_string(height) + "): what lies outside is cut");
+                      std::to_string(top) + ") does not fit video mode " +
+                      std::to_string(ModeState.VideoMode) + " (" + std::to_string(width) + "x" +
+                      std::to_string(height) + "): what lies outside is cut");
 }
 
 void CheckFont(Report& report, const Place& at, std::string_view font_name) {

@@ -19,7 +19,9 @@
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
+#include "ui/message_box.h"
 #include "ui/mode_traits.h"
+#include "ui/status_bar.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
@@ -92,6 +94,9 @@ void RunPlayer() {
   InitReader();
   InitInput();
   InitPointer();
+  InitDrawState();
+  InitMessageBoxes();
+  InitStatusBar();
   InitInteraction();
   InitialiseRuntime();
   if (!FirstArgument) {

@@ -88,7 +88,8 @@ int MeasureText(std::string_view text) {
 }
 
 void SetLineHeight() {
-  FontLineHeight = CurrentFontName == kRomFont ? UiLineHeight : static_cast<uint8_t>(FontTextHeight("Yy", 2));
+  FontLineHeight =
+      CurrentFontName == kRomFont ? ModeState.UiLineHeight : static_cast<uint8_t>(FontTextHeight("Yy", 2));
 }
 
 void FreeFonts() {

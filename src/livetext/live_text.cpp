@@ -130,10 +130,10 @@ void AutoScroll(LiveTextState& v, LiveTextFile& file) {
 // The pointer moved more than 8 pixels off the centre line counts as an arrow key.
 void PointerAsArrow() {
   if (InputState.KeyCode != kNoKey) return;
-  if (Pointer.PointerY > ScreenCentreY + kPointerSlack) {
+  if (Pointer.PointerY > ModeState.ScreenCentreY + kPointerSlack) {
     InputState.KeyCode = kScanDown;
     InputState.KeyKind = kExtendedKey;
-  } else if (Pointer.PointerY < ScreenCentreY - kPointerSlack) {
+  } else if (Pointer.PointerY < ModeState.ScreenCentreY - kPointerSlack) {
     InputState.KeyCode = kScanUp;
     InputState.KeyKind = kExtendedKey;
   }
@@ -221,7 +221,8 @@ void RefillBackwardAt(LiveTextState& v, int32_t threshold) {
 
 void ShowLiveTextHint(const LiveTextState& v) {
   if (!v.ShowHints) return;
-  ShowStatusBar(NarrowMode ? "[F1]=Help/Options [Esc]=Done" : "Use arrow keys. [F1]=Help/Options [Esc]=Done");
+  ShowStatusBar(ModeState.NarrowMode ? "[F1]=Help/Options [Esc]=Done"
+                                     : "Use arrow keys. [F1]=Help/Options [Esc]=Done");
 }
 
 void DrawPage(LiveTextState& v, std::string_view highlight) {
@@ -280,7 +281,7 @@ void LiveText(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view f
     SearchLiveText(v, Cut(search_text, kNameMax));
   }
   do {
-    Pointer.PointerY = ScreenCentreY;
+    Pointer.PointerY = ModeState.ScreenCentreY;
     RedrawPointer();
     if (!InputState.AcceptFlag) FlushInput();
     WaitForLoopEntry();

@@ -84,7 +84,7 @@ void DrawMenuItem(std::string_view text) {
   const int x = MenuBar.ItemX;
   const int y = MenuBar.ItemY;
   const int w = MenuBar.Width;
-  GfxSetColor(FaceColour);
+  GfxSetColor(UiColours.FaceColour);
   GfxRect(x, x + w - 2, y, y + 19);
   GfxSetColor(15);
   DrawLine(x, y, x + w - 1, y);
@@ -95,19 +95,19 @@ void DrawMenuItem(std::string_view text) {
   if (!text.empty()) {
     if (NinePixelCharacters()) {
       // The ROM font is 9 pixels wide here; the characters are set 8 apart like everywhere else.
-      GfxSetColor(ShadowColour);
+      GfxSetColor(UiColours.ShadowColour);
       for (std::size_t i = 0; i < text.size(); ++i) {
         GfxMove(x + 4 + 8 * static_cast<int>(i), y + 10);
         GfxText(text.substr(i, 1), 1);
       }
     } else {
       const int n = static_cast<int>(text.size());
-      if (!FewColours) {
-        GfxSetColor(ShadowColour);
+      if (!ModeState.FewColours) {
+        GfxSetColor(UiColours.ShadowColour);
         GfxMove(x + 4, y + 10);
         GfxText(text, n);
       }
-      GfxSetColor(MenuTextColour);
+      GfxSetColor(UiColours.MenuTextColour);
       GfxMove(x + 3, y + 9);
       GfxText(text, n);
     }
@@ -142,7 +142,7 @@ void SelectMenuItem() {
 void MoveMenuBar() {
   FlushInput();
   GfxSetBoxDepth(3, 3);
-  GfxSetColor(FewColours ? 15 : 14);
+  GfxSetColor(ModeState.FewColours ? 15 : 14);
   Pointer.PointerX = MenuBar.X;
   Pointer.PointerY = MenuBar.Y;
   RedrawPointer();

@@ -228,7 +228,7 @@ void GotoScreen() {
   CurrentScreenName = GotoScreenFile;
   if (host::DosFileReadable(CurrentScreenName)) ShowScreen("");
   std::string number;
-  const std::string prompt = NarrowMode ? "Type number: " : "Type a number, then press [Enter]: ";
+  const std::string prompt = ModeState.NarrowMode ? "Type number: " : "Type a number, then press [Enter]: ";
   FlushInput();
   ShowStatusBar(prompt);
   uint8_t key = 0;

@@ -191,14 +191,14 @@ void WipeBothSides(int step, int i) {
 }
 
 void WipeToMiddle(int step, int16_t delay) {
-  for (int i = 0; i <= ScreenCentreX / step; ++i) {
+  for (int i = 0; i <= ModeState.ScreenCentreX / step; ++i) {
     WipeBothSides(step, i);
     WaitField(delay);
   }
 }
 
 void WipeFromMiddle(int step, int16_t delay) {
-  for (int i = ScreenCentreX / step; i >= 0; --i) {
+  for (int i = ModeState.ScreenCentreX / step; i >= 0; --i) {
     WipeBothSides(step, i);
     WaitField(delay);
   }
@@ -275,7 +275,7 @@ void ScaleBlock() {
 
 void WipeScreen(char sub_letter) {
   const int16_t delay = NextNumberField();
-  const int step = NarrowMode ? 2 : 4;
+  const int step = ModeState.NarrowMode ? 2 : 4;
   switch (sub_letter) {
     case 'v':
       SkipErase = true;

@@ -78,11 +78,11 @@ TEST_F(CommandsTest, ColourThicknessAndInterfaceColours) {
   EXPECT_EQ(ScriptColour, 9);
   EXPECT_EQ(GfxGetColor(), 9);
   EXPECT_EQ(LineThickness, 300 % 256);
-  EXPECT_EQ(FaceColour, 1);
-  EXPECT_EQ(MenuTextColour, 2);
-  EXPECT_EQ(TextColour, 3);
-  EXPECT_EQ(FrameColour, 6);
-  EXPECT_EQ(ShadowColour, 7);
+  EXPECT_EQ(UiColours.FaceColour, 1);
+  EXPECT_EQ(UiColours.MenuTextColour, 2);
+  EXPECT_EQ(UiColours.TextColour, 3);
+  EXPECT_EQ(UiColours.FrameColour, 6);
+  EXPECT_EQ(UiColours.ShadowColour, 7);
 }
 
 TEST_F(CommandsTest, TwoColourModesRoundTheColour) {
@@ -195,7 +195,7 @@ TEST_F(CommandsTest, TheTvLineOpensTheWindowWithTheStatusBarOnAndTheSearchPhrase
   CloseScreenFile();
   EXPECT_FALSE(StatusBarEnabled);
   const testing::Snapshot open = testing::ReadSnapshot(dir_ / "open.png");
-  EXPECT_GT(open.Count(0, 0, 639, 14, FaceColour), 5000) << "the search's hint in the status bar";
+  EXPECT_GT(open.Count(0, 0, 639, 14, UiColours.FaceColour), 5000) << "the search's hint in the status bar";
   // The page of the hit is pulled back to the text's first line, so the hit stands on the third row.
   EXPECT_GT(open.Count(20, 50, 300, 64, 7), 1000) << "the hit highlighted";
   EXPECT_EQ(open.Count(20, 20, 300, 49, 7), 0);

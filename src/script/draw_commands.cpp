@@ -81,19 +81,19 @@ void UiColoursCommand() {
     const auto colour = static_cast<uint8_t>(NextNumberField());
     switch (i) {
       case 0:
-        FaceColour = colour;
+        UiColours.FaceColour = colour;
         break;
       case 1:
-        MenuTextColour = colour;
+        UiColours.MenuTextColour = colour;
         break;
       case 2:
-        TextColour = colour;
+        UiColours.TextColour = colour;
         break;
       case 5:
-        FrameColour = colour;
+        UiColours.FrameColour = colour;
         break;
       case 6:
-        ShadowColour = colour;
+        UiColours.ShadowColour = colour;
         break;
       default:  // read, and of no use to the interface
         break;

@@ -83,7 +83,7 @@ void FadeToBlack(int16_t step_delay) {
 }
 
 void ShowModeNotice() {
-  if (StatusCode == kStatusHerculesRefused) return;
+  if (ModeState.StatusCode == kStatusHerculesRefused) return;
   MessageCentred = false;
   AddMessageLine("Sorry, the picture requires a");
   AddMessageLine("video mode not supported by this");

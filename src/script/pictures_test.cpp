@@ -104,7 +104,7 @@ TEST_F(PicturesTest, PaletteEntryReadsNoFieldWhereThereAreNoRegisters) {
   EXPECT_EQ(Reader.FieldCursor, 2);
   Reader.ScriptLine = "mode296";  // the low 8 bits are 40: no change of mode
   VideoModeCommand();
-  EXPECT_EQ(VideoMode, 6);
+  EXPECT_EQ(ModeState.VideoMode, 6);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void StartProgram(const std::optional<std::string>& path, std::string_view tail,
 }
 
 void RunFound(const std::string& program, std::string parameters, bool text_mode) {
-  const uint8_t remembered = VideoMode;
+  const uint8_t remembered = ModeState.VideoMode;
   if (text_mode) SelectVideoMode(kColourTextMode);
   if (KindOfProgram(program) == ProgramKind::Batch) {
     const std::string tail = "/c " + program + (parameters.empty() ? "" : " " + parameters);

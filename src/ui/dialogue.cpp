@@ -15,10 +15,10 @@ namespace kelpy {
 namespace {
 
 void RedrawInputLine() {
-  GfxSetColor(FaceColour);
+  GfxSetColor(UiColours.FaceColour);
   GfxRect(MessageBox.BoxLeft + 4, MessageBox.BoxRight - 4, MessageBox.BoxTextY,
-          MessageBox.BoxTextY + UiLineHeight);
-  GfxSetColor(TextColour);
+          MessageBox.BoxTextY + ModeState.UiLineHeight);
+  GfxSetColor(UiColours.TextColour);
   GfxMove(MessageBox.BoxTextX, MessageBox.BoxTextY);
   GfxText(InputText, static_cast<int>(InputText.size()));
 }

@@ -27,6 +27,10 @@ void RestoreDrawState(const DrawState& state) {
   GfxMove(Pointer.PointerX, Pointer.PointerY);
 }
 
+void InitDrawState() {
+  SetTextJustify(0, 0);
+}
+
 void SetTextJustify(int16_t h, int16_t v) {
   FontJustify(h, v);
   GfxJustify(h, v);

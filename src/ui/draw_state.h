@@ -20,6 +20,8 @@ struct DrawState {
 
 void SaveDrawState(DrawState& state);
 void RestoreDrawState(const DrawState& state);
+// The start-up state: text centred both ways.
+void InitDrawState();
 // Justification for the kit's ROM text and the fonts add-on alike.
 void SetTextJustify(int16_t h, int16_t v);
 // "a" to "z" upper-cased, every other character unchanged; at most 255 characters.

@@ -53,14 +53,14 @@ void SaveUnderBox() {
 }
 
 void DrawBox() {
-  GfxSetColor(ShadowColour);
+  GfxSetColor(UiColours.ShadowColour);
   GfxRect(MessageBox.BoxLeft + 8, MessageBox.BoxRight + 8, MessageBox.BoxTop + 8, MessageBox.BoxBottom + 8);
-  GfxSetColor(FaceColour);
+  GfxSetColor(UiColours.FaceColour);
   GfxRect(MessageBox.BoxLeft, MessageBox.BoxRight, MessageBox.BoxTop, MessageBox.BoxBottom);
-  GfxSetColor(FrameColour);
+  GfxSetColor(UiColours.FrameColour);
   GfxSetBoxDepth(1, 1);
   GfxBox(MessageBox.BoxLeft + 3, MessageBox.BoxRight - 3, MessageBox.BoxTop + 3, MessageBox.BoxBottom - 3);
-  GfxSetColor(TextColour);
+  GfxSetColor(UiColours.TextColour);
 }
 
 void DrawLines() {
@@ -72,7 +72,7 @@ void DrawLines() {
     MessageBox.BoxTextX = static_cast<int16_t>(MessageBox.BoxLeft + 8);
   }
   for (int i = 1; i <= MessageBox.MessageLineCount; ++i) {
-    MessageBox.BoxTextY = static_cast<int16_t>(MessageBox.BoxTop + 6 + UiLineHeight * (i - 1));
+    MessageBox.BoxTextY = static_cast<int16_t>(MessageBox.BoxTop + 6 + ModeState.UiLineHeight * (i - 1));
     GfxMove(MessageBox.BoxTextX, MessageBox.BoxTextY);
     const std::string_view line = Line(i - 1);
     GfxText(line, static_cast<int>(line.size()));
@@ -82,7 +82,9 @@ void DrawLines() {
 }  // namespace
 
 void InitMessageBoxes() {
-  MessageBox.BoxDepth = 0;
+  MessageBox = {};
+  BoxSaves = {};
+  MessageCentred = true;
 }
 
 void ClearMessage() {
@@ -114,12 +116,15 @@ void OpenMessageBox(int16_t x, int16_t y) {
   SaveDrawState(BoxDrawState);
   HidePointer();
   MeasureMessage();
-  MessageBox.BoxLeft = x < 0 ? static_cast<int16_t>(ScreenCentreX - MessageBox.MessageWidth / 2 - 8) : x;
+  MessageBox.BoxLeft =
+      x < 0 ? static_cast<int16_t>(ModeState.ScreenCentreX - MessageBox.MessageWidth / 2 - 8) : x;
   MessageBox.BoxTop =
-      y < 0 ? static_cast<int16_t>(ScreenCentreY - (UiLineHeight * MessageBox.MessageLineCount) / 2 - 8) : y;
+      y < 0 ? static_cast<int16_t>(ModeState.ScreenCentreY -
+                                   (ModeState.UiLineHeight * MessageBox.MessageLineCount) / 2 - 8)
+            : y;
   MessageBox.BoxRight = static_cast<int16_t>(MessageBox.BoxLeft + MessageBox.MessageWidth + 15);
   MessageBox.BoxBottom =
-      static_cast<int16_t>(MessageBox.BoxTop + UiLineHeight * (MessageBox.MessageLineCount + 1));
+      static_cast<int16_t>(MessageBox.BoxTop + ModeState.UiLineHeight * (MessageBox.MessageLineCount + 1));
   // Past four levels the box is drawn without keeping what it covers.
   if (MessageBox.BoxDepth < UINT8_MAX) ++MessageBox.BoxDepth;
   if (MessageBox.BoxDepth <= kSavedLevels) SaveUnderBox();

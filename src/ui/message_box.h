@@ -20,7 +20,7 @@ struct MessageBoxState {
 };
 inline MessageBoxState MessageBox;
 
-// The start-up state: no box open.
+// The start-up state: no box open, no lines, lines centred.
 void InitMessageBoxes();
 
 void ClearMessage();

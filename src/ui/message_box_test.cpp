@@ -45,17 +45,17 @@ TEST_F(MessageBoxTest, ACentredOneLineBoxInModeSixteen) {
   EXPECT_EQ(MessageBox.BoxTextX, 319);
   EXPECT_EQ(MessageBox.BoxTextY, 165);
   EXPECT_EQ(MessageBox.BoxDepth, 1);
-  EXPECT_EQ(GfxGetPixel(255, 159), FaceColour);
-  EXPECT_EQ(GfxGetPixel(382, 189), FaceColour);
-  EXPECT_EQ(GfxGetPixel(258, 170), FrameColour) << "the frame 3 pixels in";
-  EXPECT_EQ(GfxGetPixel(257, 170), FaceColour);
-  EXPECT_EQ(GfxGetPixel(390, 197), ShadowColour);
-  EXPECT_EQ(GfxGetPixel(263, 197), ShadowColour);
+  EXPECT_EQ(GfxGetPixel(255, 159), UiColours.FaceColour);
+  EXPECT_EQ(GfxGetPixel(382, 189), UiColours.FaceColour);
+  EXPECT_EQ(GfxGetPixel(258, 170), UiColours.FrameColour) << "the frame 3 pixels in";
+  EXPECT_EQ(GfxGetPixel(257, 170), UiColours.FaceColour);
+  EXPECT_EQ(GfxGetPixel(390, 197), UiColours.ShadowColour);
+  EXPECT_EQ(GfxGetPixel(263, 197), UiColours.ShadowColour);
   EXPECT_EQ(GfxGetPixel(391, 197), before.At(391, 197));
   EXPECT_EQ(GfxGetPixel(390, 198), before.At(390, 198));
   EXPECT_EQ(GfxGetPixel(262, 197), before.At(262, 197));
-  EXPECT_GT(CountColour(263, 165, 374, 179, TextColour), 20) << "the line is drawn below y 165";
-  EXPECT_EQ(CountColour(259, 163, 378, 164, TextColour), 0) << "nothing above the line's top";
+  EXPECT_GT(CountColour(263, 165, 374, 179, UiColours.TextColour), 20) << "the line is drawn below y 165";
+  EXPECT_EQ(CountColour(259, 163, 378, 164, UiColours.TextColour), 0) << "nothing above the line's top";
   CloseMessageBox();
   EXPECT_EQ(MessageBox.BoxDepth, 0);
   EXPECT_EQ(MessageBox.MessageLineCount, 0);
@@ -91,7 +91,7 @@ TEST_F(MessageBoxTest, ABoxWithoutLinesIsSixteenWideAndOneLineHigh) {
   ClearMessage();
   OpenMessageBox(100, 40);
   EXPECT_EQ(MessageBox.BoxRight - MessageBox.BoxLeft + 1, 16);
-  EXPECT_EQ(MessageBox.BoxBottom - MessageBox.BoxTop + 1, UiLineHeight + 1);
+  EXPECT_EQ(MessageBox.BoxBottom - MessageBox.BoxTop + 1, ModeState.UiLineHeight + 1);
   CloseMessageBox();
 }
 
@@ -104,7 +104,7 @@ TEST_F(MessageBoxTest, UncentredLinesStartAtTheLeftMargin) {
   OpenMessageBox(40, 30);
   EXPECT_EQ(MessageBox.BoxTextX, 48);
   EXPECT_EQ(MessageBox.BoxTextY, 30 + 6 + 15);
-  EXPECT_GT(CountColour(48, 51, 55, 65, TextColour), 0) << "the short line at the margin";
+  EXPECT_GT(CountColour(48, 51, 55, 65, UiColours.TextColour), 0) << "the short line at the margin";
   CloseMessageBox();
 }
 
@@ -122,7 +122,8 @@ TEST_F(MessageBoxTest, FourBoxesKeepWhatTheyCoverAndAFifthDrawsWithoutSaving) {
   EXPECT_EQ(MessageBox.BoxDepth, 0);
   CloseMessageBox();
   EXPECT_EQ(MessageBox.BoxDepth, 0) << "closing with no box open does nothing";
-  EXPECT_EQ(GfxGetPixel(fifth_left, fifth_top), FaceColour) << "the fifth box had nothing to put back";
+  EXPECT_EQ(GfxGetPixel(fifth_left, fifth_top), UiColours.FaceColour)
+      << "the fifth box had nothing to put back";
   auto expected = Capture();
   for (int y = fifth_top; y <= fifth_top + 40; ++y)
     for (int x = fifth_left; x < fifth_left + 80; ++x)
@@ -161,14 +162,14 @@ TEST(MessageLines, TwentyAtMostCutAtEightyOneAndTrailingEmptiesDoNotCount) {
   AddMessageLine("");
   CountMessageLines();
   EXPECT_EQ(MessageBox.MessageLineCount, 3);
-  const uint8_t saved = VideoMode;
-  VideoMode = 11;
+  const uint8_t saved = ModeState.VideoMode;
+  ModeState.VideoMode = 11;
   MeasureMessage();
   EXPECT_EQ(MessageBox.MessageWidth, 81 * 9);
-  VideoMode = 16;
+  ModeState.VideoMode = 16;
   MeasureMessage();
   EXPECT_EQ(MessageBox.MessageWidth, 81 * 8);
-  VideoMode = saved;
+  ModeState.VideoMode = saved;
   ClearMessage();
 }
 
@@ -223,10 +224,11 @@ TEST_F(MessageBoxTest, AskShowsTheHintAndLeavesTheCallerAsItWas) {
   EXPECT_TRUE(Capture() == before);
   const auto shown = testing::ReadSnapshot(dir / "ask.png");
   ASSERT_FALSE(shown.pixels.empty());
-  EXPECT_EQ(shown.At(0, 0), FaceColour) << "the status bar";
-  EXPECT_EQ(shown.At(GfxMaxX(), UiLineHeight), FaceColour);
-  EXPECT_GT(shown.Count(4, 1, 200, UiLineHeight - 1, TextColour), 20) << "its hint";
-  EXPECT_EQ(shown.At(ScreenCentreX, ScreenCentreY - 10), FaceColour) << "the box";
+  EXPECT_EQ(shown.At(0, 0), UiColours.FaceColour) << "the status bar";
+  EXPECT_EQ(shown.At(GfxMaxX(), ModeState.UiLineHeight), UiColours.FaceColour);
+  EXPECT_GT(shown.Count(4, 1, 200, ModeState.UiLineHeight - 1, UiColours.TextColour), 20) << "its hint";
+  EXPECT_EQ(shown.At(ModeState.ScreenCentreX, ModeState.ScreenCentreY - 10), UiColours.FaceColour)
+      << "the box";
 }
 
 TEST_F(MessageBoxTest, EveryDialogueGivesBackTheScreenJustificationColourAndPointer) {
@@ -295,8 +297,8 @@ TEST_F(StatusBarTest, ShowingTwiceKeepsTheScreenFromBeforeTheFirst) {
   const auto before = Capture();
   ShowStatusBar("first");
   EXPECT_TRUE(StatusBandSaved);
-  EXPECT_EQ(GfxGetPixel(GfxMaxX(), UiLineHeight), FaceColour);
-  EXPECT_EQ(GfxGetPixel(0, UiLineHeight + 1), before.At(0, UiLineHeight + 1));
+  EXPECT_EQ(GfxGetPixel(GfxMaxX(), ModeState.UiLineHeight), UiColours.FaceColour);
+  EXPECT_EQ(GfxGetPixel(0, ModeState.UiLineHeight + 1), before.At(0, ModeState.UiLineHeight + 1));
   ShowStatusBar("second");
   RestoreStatusBar();
   EXPECT_FALSE(StatusBandSaved);

@@ -19,7 +19,7 @@ bool OneOf(int mode, std::initializer_list<int> modes) {
 }
 
 bool ModeIsOneOf(std::initializer_list<int> modes) {
-  return OneOf(VideoMode, modes);
+  return OneOf(ModeState.VideoMode, modes);
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ bool TwoColourMode() {
 }
 
 bool MonochromeInterface() {
-  return TwoColourMode() || VideoMode == kMonochromeTextMode;
+  return TwoColourMode() || ModeState.VideoMode == kMonochromeTextMode;
 }
 
 bool DacMode() {
@@ -37,7 +37,7 @@ bool DacMode() {
 }
 
 int DacCount() {
-  return VideoMode == kVga16Mode ? 16 : 256;
+  return ModeState.VideoMode == kVga16Mode ? 16 : 256;
 }
 
 bool PaletteRegisterMode() {
@@ -49,7 +49,7 @@ bool DoubleBufferedMode() {
 }
 
 bool NinePixelCharacters() {
-  return VideoMode == kHerculesMode;
+  return ModeState.VideoMode == kHerculesMode;
 }
 
 int RomCharacterWidth() {
@@ -61,11 +61,11 @@ bool FadesAllowed() {
 }
 
 bool TextMode() {
-  return VideoMode == kColourTextMode || VideoMode == kMonochromeTextMode;
+  return ModeState.VideoMode == kColourTextMode || ModeState.VideoMode == kMonochromeTextMode;
 }
 
 bool CgaMode() {
-  return VideoMode == kCgaFourColourMode;
+  return ModeState.VideoMode == kCgaFourColourMode;
 }
 
 bool ModeIsNarrow() {
@@ -75,7 +75,7 @@ bool ModeIsNarrow() {
 uint8_t ModeLineHeight() {
   if (ModeIsOneOf({15, 16, 24})) return 15;
   if (ModeIsOneOf({17, 18, 25, 26, 27, 28, 29})) return 18;
-  if (VideoMode == 23) return 12;
+  if (ModeState.VideoMode == 23) return 12;
   return 10;
 }
 
@@ -94,7 +94,7 @@ int16_t FallbackMode(int16_t mode) {
 }
 
 bool WideSvgaMode() {
-  return VideoMode > kWidestVgaMode;
+  return ModeState.VideoMode > kWidestVgaMode;
 }
 
 }  // namespace kelpy

@@ -24,19 +24,19 @@ Band StatusBand;
 DrawState StatusDrawState;
 
 void SaveBand() {
-  StatusBand.height = static_cast<int16_t>(UiLineHeight + 1);
+  StatusBand.height = static_cast<int16_t>(ModeState.UiLineHeight + 1);
   StatusBand.units = ImageRowBytes(static_cast<int16_t>(GfxMaxX() + 1));
   StatusBand.buffer.assign(GfxImageSize(GfxMaxX() + 1, StatusBand.height), 0);
-  GfxMove(0, UiLineHeight);
+  GfxMove(0, ModeState.UiLineHeight);
   GfxGetImage(StatusBand.buffer, StatusBand.units, StatusBand.height);
   StatusBandSaved = true;
 }
 
 void DrawBar(std::string_view text) {
   SaveDrawState(StatusDrawState);
-  GfxSetColor(FaceColour);
-  GfxRect(0, GfxMaxX(), 0, UiLineHeight);
-  GfxSetColor(TextColour);
+  GfxSetColor(UiColours.FaceColour);
+  GfxRect(0, GfxMaxX(), 0, ModeState.UiLineHeight);
+  GfxSetColor(UiColours.TextColour);
   SetTextJustify(-1, 1);
   GfxMove(4, 1);
   GfxText(text, static_cast<int>(text.size()));
@@ -55,8 +55,13 @@ void ShowStatusBar(std::string_view text) {
 
 void RestoreStatusBar() {
   if (!StatusBandSaved) return;
-  GfxMove(0, UiLineHeight);
+  GfxMove(0, ModeState.UiLineHeight);
   GfxPutImage(StatusBand.buffer, StatusBand.units, StatusBand.height);
+  DiscardStatusBar();
+}
+
+void InitStatusBar() {
+  StatusBarEnabled = true;
   DiscardStatusBar();
 }
 

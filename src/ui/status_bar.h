@@ -7,6 +7,8 @@ namespace kelpy {
 
 inline bool StatusBandSaved = false;
 
+// The start-up state: the bar enabled, no band saved.
+void InitStatusBar();
 void ShowStatusBar(std::string_view text);
 void RestoreStatusBar();
 void DiscardStatusBar();

@@ -4,11 +4,8 @@
 
 #include "common/shared.h"
 #include "gfx/gfx.h"
-#include "ui/draw_state.h"
 #include "ui/input.h"
-#include "ui/message_box.h"
 #include "ui/mode_traits.h"
-#include "ui/status_bar.h"
 
 namespace kelpy {
 
@@ -23,26 +20,26 @@ bool Offered(int16_t mode) {
 
 void SetModeMetrics() {
   SetUiColours();
-  UiLineHeight = ModeLineHeight();
-  NarrowMode = ModeIsNarrow();
+  ModeState.UiLineHeight = ModeLineHeight();
+  ModeState.NarrowMode = ModeIsNarrow();
   if (CgaMode()) GfxSetPalette(0, 1);
-  ScreenCentreX = static_cast<int16_t>(GfxMaxX() / 2);
-  ScreenCentreY = static_cast<int16_t>(GfxMaxY() / 2);
-  Pointer.PointerX = ScreenCentreX;
-  Pointer.PointerY = ScreenCentreY;
+  ModeState.ScreenCentreX = static_cast<int16_t>(GfxMaxX() / 2);
+  ModeState.ScreenCentreY = static_cast<int16_t>(GfxMaxY() / 2);
+  Pointer.PointerX = ModeState.ScreenCentreX;
+  Pointer.PointerY = ModeState.ScreenCentreY;
 }
 
 void KeepPalette() {
   if (PaletteRegisterMode())
-    SavedPalette = kStandardPalette;
+    ModeState.SavedPalette = kStandardPalette;
   else if (DacMode())
-    GfxGetDacs(0, DacCount(), SavedDacs.data());
+    GfxGetDacs(0, DacCount(), ModeState.SavedDacs.data());
 }
 
 void SetMode(int16_t mode) {
   MouseRelease();
   GfxSetMode(mode);
-  VideoMode = static_cast<uint8_t>(GfxGetMode());
+  ModeState.VideoMode = static_cast<uint8_t>(GfxGetMode());
   Pointer.MouseButtons = static_cast<int16_t>(MouseInit());
   SetModeMetrics();
   KeepPalette();
@@ -53,37 +50,37 @@ void SetMode(int16_t mode) {
 }  // namespace
 
 bool SelectVideoMode(int16_t mode) {
-  StatusCode = kStatusDone;
+  ModeState.StatusCode = kStatusDone;
   if (mode == kNoChange) return true;
   if (mode > 23 || (mode == kKeepDisplayMode && GfxGetMode() > 23)) {
-    StatusCode = static_cast<int16_t>(GfxSvgaInit(1));
-    if (StatusCode < 1) {
-      StatusCode = kStatusNoSvga;
+    ModeState.StatusCode = static_cast<int16_t>(GfxSvgaInit(1));
+    if (ModeState.StatusCode < 1) {
+      ModeState.StatusCode = kStatusNoSvga;
       return false;
     }
   }
   // The monochrome adapter can only go back to text.
-  if (VideoMode == kHerculesMode && mode != 7 && mode != kColourTextMode) {
-    StatusCode = kStatusHerculesRefused;
+  if (ModeState.VideoMode == kHerculesMode && mode != 7 && mode != kColourTextMode) {
+    ModeState.StatusCode = kStatusHerculesRefused;
     return false;
   }
-  StatusCode = kStatusDone;
+  ModeState.StatusCode = kStatusDone;
   bool result = true;
   HidePointer();
-  if (mode == VideoMode) {
+  if (mode == ModeState.VideoMode) {
     SetUiColours();
     return true;
   }
   if (mode == 3 && !Offered(3)) mode = 7;
   if (mode >= 0 && !Offered(mode)) {
     result = mode == 14;
-    StatusCode = kStatusModeMissing;
+    ModeState.StatusCode = kStatusModeMissing;
     mode = FallbackMode(mode);
   }
   if (mode == 16 && !Offered(16)) mode = 6;
   if (mode >= 0 && !Offered(mode)) {
     SearchStopped = true;
-    StatusCode = kStatusModeMissing;
+    ModeState.StatusCode = kStatusModeMissing;
     return false;
   }
   SetMode(mode);
@@ -99,22 +96,22 @@ uint8_t ScriptModeToVideoMode(uint8_t code) {
 
 void SetUiColours() {
   if (MonochromeInterface()) {
-    FaceColour = 15, MenuTextColour = 0, TextColour = 0, FrameColour = 0, ShadowColour = 0;
-    FewColours = true;
+    UiColours = {.FaceColour = 15, .MenuTextColour = 0, .TextColour = 0, .FrameColour = 0, .ShadowColour = 0};
+    ModeState.FewColours = true;
   } else if (CgaMode()) {
-    FaceColour = 2, MenuTextColour = 3, TextColour = 0, FrameColour = 3, ShadowColour = 0;
-    FewColours = true;
+    UiColours = {.FaceColour = 2, .MenuTextColour = 3, .TextColour = 0, .FrameColour = 3, .ShadowColour = 0};
+    ModeState.FewColours = true;
   } else {
-    FaceColour = 3, MenuTextColour = 10, TextColour = 0, FrameColour = 0, ShadowColour = 0;
-    FewColours = false;
+    UiColours = {.FaceColour = 3, .MenuTextColour = 10, .TextColour = 0, .FrameColour = 0, .ShadowColour = 0};
+    ModeState.FewColours = false;
   }
 }
 
 void RestorePalette() {
   if (PaletteRegisterMode())
-    GfxSetPalettes(SavedPalette.data());
+    GfxSetPalettes(ModeState.SavedPalette.data());
   else if (DacMode())
-    GfxSetDacs(0, DacCount(), SavedDacs.data());
+    GfxSetDacs(0, DacCount(), ModeState.SavedDacs.data());
 }
 
 // Widths of image blocks go to the kit in its units: bytes per row in the planar and packed modes.
@@ -123,12 +120,8 @@ int16_t ImageRowBytes(int16_t width) {
 }
 
 void InitInteraction() {
-  InitMessageBoxes();
-  SetTextJustify(0, 0);
-  StatusBarEnabled = true;
-  DiscardStatusBar();
-  MessageCentred = true;
-  VideoMode = 3;
+  ModeState = {};
+  UiColours = {};
 }
 
 bool SelectStartMode() {

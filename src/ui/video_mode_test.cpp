@@ -9,13 +9,13 @@
 namespace kelpy {
 namespace {
 
-// Each test starts with VideoMode at 3 on its display, as start-up does, before asking for a mode.
+// Each test starts with ModeState.VideoMode at 3 on its display, as start-up does, before asking for a mode.
 class VideoModeTest : public testing::InteractionTest {
  protected:
   void StartOn(Display display) { Start(testing::NoMouse().On(display), 3); }
   // The first mode start-up manages to set, asking for 16, then 6, then 11.
   int StartUpMode() {
-    if (SelectVideoMode(16) || SelectVideoMode(6) || SelectVideoMode(11)) return VideoMode;
+    if (SelectVideoMode(16) || SelectVideoMode(6) || SelectVideoMode(11)) return ModeState.VideoMode;
     return -1;
   }
 };
@@ -35,8 +35,8 @@ TEST_P(SelectTest, FallsBackAsTheDisplayAllows) {
   StartOn(r.display);
   SearchStopped = false;
   EXPECT_EQ(SelectVideoMode(r.mode), r.result);
-  EXPECT_EQ(VideoMode, r.video_mode);
-  EXPECT_EQ(StatusCode, r.status);
+  EXPECT_EQ(ModeState.VideoMode, r.video_mode);
+  EXPECT_EQ(ModeState.StatusCode, r.status);
   EXPECT_EQ(GfxGetMode(), r.video_mode == 3 ? GfxGetMode() : r.video_mode);
   EXPECT_EQ(SearchStopped, r.status == 1 && r.video_mode == 3);
 }
@@ -70,25 +70,25 @@ TEST_F(VideoModeTest, AfterAFallbackTheFallbackModeIsAlreadyInUse) {
   GfxSetColor(7);
   GfxPoint(5, 5);
   EXPECT_TRUE(SelectVideoMode(6));
-  EXPECT_EQ(StatusCode, 0);
+  EXPECT_EQ(ModeState.StatusCode, 0);
   EXPECT_NE(GfxGetPixel(5, 5), 0) << "the mode was not set again";
 }
 
 TEST_F(VideoModeTest, ModeElevenOnlyGoesBackToText) {
   StartOn(Display::Hercules);
   ASSERT_TRUE(SelectVideoMode(11));
-  EXPECT_EQ(UiLineHeight, 10);
-  EXPECT_TRUE(FewColours);
-  EXPECT_EQ(ScreenCentreX, 359);
-  EXPECT_EQ(ScreenCentreY, 173);
+  EXPECT_EQ(ModeState.UiLineHeight, 10);
+  EXPECT_TRUE(ModeState.FewColours);
+  EXPECT_EQ(ModeState.ScreenCentreX, 359);
+  EXPECT_EQ(ModeState.ScreenCentreY, 173);
   for (int16_t mode : {16, 6, 4, 14}) {
     EXPECT_FALSE(SelectVideoMode(mode));
-    EXPECT_EQ(StatusCode, 11);
-    EXPECT_EQ(VideoMode, 11);
+    EXPECT_EQ(ModeState.StatusCode, 11);
+    EXPECT_EQ(ModeState.VideoMode, 11);
   }
   EXPECT_TRUE(SelectVideoMode(3)) << "7 stands in for 3";
-  EXPECT_EQ(VideoMode, 7);
-  EXPECT_EQ(StatusCode, 0);
+  EXPECT_EQ(ModeState.VideoMode, 7);
+  EXPECT_EQ(ModeState.StatusCode, 0);
 }
 
 TEST_F(VideoModeTest, AskingForTheModeInUseOnlyResetsTheColours) {
@@ -96,11 +96,11 @@ TEST_F(VideoModeTest, AskingForTheModeInUseOnlyResetsTheColours) {
   ASSERT_TRUE(SelectVideoMode(16));
   GfxSetColor(5);
   GfxPoint(10, 10);
-  FaceColour = 9;
-  ShadowColour = 4;
+  UiColours.FaceColour = 9;
+  UiColours.ShadowColour = 4;
   EXPECT_TRUE(SelectVideoMode(16));
-  EXPECT_EQ(FaceColour, 3);
-  EXPECT_EQ(ShadowColour, 0);
+  EXPECT_EQ(UiColours.FaceColour, 3);
+  EXPECT_EQ(UiColours.ShadowColour, 0);
   EXPECT_EQ(GfxGetPixel(10, 10), 5);
 }
 
@@ -121,15 +121,15 @@ TEST_P(ModeFactsTest, TheInterfaceFollowsTheMode) {
   StartOn(Display::Svga);
   ScriptColour = 3;
   ASSERT_TRUE(SelectVideoMode(m.mode));
-  EXPECT_EQ(VideoMode, m.mode);
-  EXPECT_EQ(UiLineHeight, m.line_height);
-  EXPECT_EQ(NarrowMode, m.narrow);
-  EXPECT_EQ(FewColours, m.few);
-  EXPECT_EQ(ScreenCentreX, m.centre_x);
-  EXPECT_EQ(ScreenCentreY, m.centre_y);
+  EXPECT_EQ(ModeState.VideoMode, m.mode);
+  EXPECT_EQ(ModeState.UiLineHeight, m.line_height);
+  EXPECT_EQ(ModeState.NarrowMode, m.narrow);
+  EXPECT_EQ(ModeState.FewColours, m.few);
+  EXPECT_EQ(ModeState.ScreenCentreX, m.centre_x);
+  EXPECT_EQ(ModeState.ScreenCentreY, m.centre_y);
   EXPECT_EQ(Pointer.PointerX, m.centre_x);
   EXPECT_EQ(Pointer.PointerY, m.centre_y);
-  EXPECT_EQ(FaceColour, m.face);
+  EXPECT_EQ(UiColours.FaceColour, m.face);
   EXPECT_EQ(ScriptColour, 15);
   EXPECT_EQ(GfxGetColor(), 15);
   EXPECT_FALSE(Pointer.PointerVisible);
@@ -162,30 +162,30 @@ TEST(UiColours, FollowTheMode) {
       {6, 15, 0, 0, 0, 0, true},  {7, 15, 0, 0, 0, 0, true},   {11, 15, 0, 0, 0, 0, true},
       {12, 15, 0, 0, 0, 0, true}, {15, 15, 0, 0, 0, 0, true},  {17, 15, 0, 0, 0, 0, true},
       {4, 2, 3, 0, 3, 0, true},   {16, 3, 10, 0, 0, 0, false}, {3, 3, 10, 0, 0, 0, false}};
-  const uint8_t saved = VideoMode;
+  const uint8_t saved = ModeState.VideoMode;
   for (const Colours& c : cases) {
-    VideoMode = c.mode;
+    ModeState.VideoMode = c.mode;
     SetUiColours();
-    EXPECT_EQ(FaceColour, c.face) << int(c.mode);
-    EXPECT_EQ(MenuTextColour, c.menu) << int(c.mode);
-    EXPECT_EQ(TextColour, c.text) << int(c.mode);
-    EXPECT_EQ(FrameColour, c.frame) << int(c.mode);
-    EXPECT_EQ(ShadowColour, c.shadow) << int(c.mode);
-    EXPECT_EQ(FewColours, c.few) << int(c.mode);
+    EXPECT_EQ(UiColours.FaceColour, c.face) << int(c.mode);
+    EXPECT_EQ(UiColours.MenuTextColour, c.menu) << int(c.mode);
+    EXPECT_EQ(UiColours.TextColour, c.text) << int(c.mode);
+    EXPECT_EQ(UiColours.FrameColour, c.frame) << int(c.mode);
+    EXPECT_EQ(UiColours.ShadowColour, c.shadow) << int(c.mode);
+    EXPECT_EQ(ModeState.FewColours, c.few) << int(c.mode);
   }
-  VideoMode = saved;
+  ModeState.VideoMode = saved;
 }
 
 TEST(ImageRowBytes, WidthsInTheKitsUnits) {
   const std::tuple<uint8_t, int16_t, int16_t> cases[] = {
       {16, 640, 320}, {6, 640, 80}, {20, 640, 640}, {4, 640, 160}, {11, 720, 90},
       {14, 27, 13},   {18, 5, 2},   {6, 15, 1},     {16, -3, -1},  {25, 33, 33}};
-  const uint8_t saved = VideoMode;
+  const uint8_t saved = ModeState.VideoMode;
   for (const auto& [mode, width, units] : cases) {
-    VideoMode = mode;
+    ModeState.VideoMode = mode;
     EXPECT_EQ(ImageRowBytes(width), units) << int(mode) << " " << width;
   }
-  VideoMode = saved;
+  ModeState.VideoMode = saved;
 }
 
 TEST_F(VideoModeTest, RestorePaletteBringsBackTheDacsOfTheModeChange) {

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "support/kit_only.h"
+#include "ui/draw_state.h"
 #include "ui/input.h"
+#include "ui/message_box.h"
+#include "ui/status_bar.h"
 #include "ui/video_mode.h"
 
 namespace kelpy::testing {
@@ -17,6 +20,9 @@ class HeadlessKitTest : public KitOnlyTest {
     StartHostAndKit(setup);
     InitInput();
     InitPointer();
+    InitDrawState();
+    InitMessageBoxes();
+    InitStatusBar();
     InitInteraction();
     ASSERT_TRUE(SelectVideoMode(static_cast<int16_t>(setup.mode))) << "mode " << setup.mode;
   }
