@@ -3,7 +3,6 @@
 #include "script/reader.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <set>
@@ -28,10 +27,11 @@ constexpr uint8_t kCR = 13;
 constexpr uint8_t kLF = 10;
 constexpr std::size_t kFieldChars = 5;
 
-std::FILE* ScreenFile = nullptr;
+host::FileReader ScreenFile;
 std::unique_ptr<uint8_t[]> ChunkBuffer;
 int32_t ScreenFileSize = 0;
-long ChunkOffset = 0;       // where in the file the chunk in memory was read from
+int64_t ReadOffset = 0;     // where the next chunk is read from
+int64_t ChunkOffset = 0;    // where in the file the chunk in memory was read from
 bool ReplayLapped = false;  // the replay went round its chunk since the 'l' line last restarted it
 
 void TakeChunkBuffer() {
@@ -40,15 +40,14 @@ void TakeChunkBuffer() {
 }
 
 void ReadChunk() {
-  ChunkOffset = std::ftell(ScreenFile);
+  ChunkOffset = ReadOffset;
   // A short read is no error: BytesRemaining alone says where the file ends.
-  (void)std::fread(ChunkBuffer.get(), 1, kChunkSize, ScreenFile);
-  std::clearerr(ScreenFile);
+  ReadOffset += static_cast<int64_t>(ScreenFile.ReadAt(ReadOffset, ChunkBuffer.get(), kChunkSize));
 }
 
 // The chunk in memory read again from the file, for a replay whose buffer was given back meanwhile.
 void RereadChunk() {
-  std::fseek(ScreenFile, ChunkOffset, SEEK_SET);
+  ReadOffset = ChunkOffset;
   ReadChunk();
 }
 
@@ -80,19 +79,13 @@ void CheckReplayLap() {
     ReplayLapped = true;
 }
 
-int32_t FileSize(std::FILE* file) {
-  std::fseek(file, 0, SEEK_END);
-  const long size = std::ftell(file);
-  std::fseek(file, 0, SEEK_SET);
-  return static_cast<int32_t>(std::clamp<long>(size, 0, std::numeric_limits<int32_t>::max()));
+int32_t FileSize(const host::FileReader& file) {
+  return static_cast<int32_t>(std::clamp<int64_t>(file.Size(), 0, std::numeric_limits<int32_t>::max()));
 }
 
-bool StartsWithMarker(std::FILE* file) {
+bool StartsWithMarker(const host::FileReader& file) {
   uint8_t first[kScrambleMarkerSize] = {};
-  const bool marked = StartsWithScrambleMarker(first, std::fread(first, 1, sizeof first, file));
-  std::fseek(file, 0, SEEK_SET);
-  std::clearerr(file);
-  return marked;
+  return StartsWithScrambleMarker(first, file.ReadAt(0, first, sizeof first));
 }
 
 // Only CR ends a line: an LF anywhere but just after it is part of the line, and a file of LF line
@@ -129,17 +122,18 @@ void InitReader() {
 }
 
 void OpenScreenFile() {
-  if (Reader.ChunkBufferHeld || ScreenFile != nullptr) CloseScreenFile();
+  if (Reader.ChunkBufferHeld || ScreenFile.IsOpen()) CloseScreenFile();
   DiscardStatusBar();
   ScreenFile = host::OpenDosFile(CurrentScreenName);
   TakeChunkBuffer();
-  if (ScreenFile == nullptr) {
+  if (!ScreenFile.IsOpen()) {
     Reader.BytesRemaining = 0;
     return;
   }
   ScreenFileSize = FileSize(ScreenFile);
   Reader.BytesRemaining = ScreenFileSize;
   Reader.ChunkPos = kChunkSize;
+  ReadOffset = 0;
   ChunkOffset = 0;
   Reader.ScreenScrambled = ScreenFileSize > 2 && StartsWithMarker(ScreenFile);
   Reader.ScriptLine = "  ";
@@ -153,7 +147,7 @@ void ReadScriptLine() {
   Reader.UnreadableFields.clear();
   // A file that could not be opened again after an include (a program may have taken it away) has
   // nothing left to give.
-  if (ScreenFile == nullptr) Reader.BytesRemaining = 0;
+  if (!ScreenFile.IsOpen()) Reader.BytesRemaining = 0;
   if (Reader.BytesRemaining <= 0) return;
   if (!Reader.ChunkBufferHeld) ReacquireChunkBuffer();
   bool taken = false;  // the line has a byte other than a line feed
@@ -203,8 +197,7 @@ Corners NextCorners() {
 }
 
 void CloseScreenFile() {
-  if (ScreenFile != nullptr) std::fclose(ScreenFile);
-  ScreenFile = nullptr;
+  ScreenFile.Close();
   ReleaseChunkBuffer();
 }
 
@@ -224,14 +217,13 @@ void ReacquireChunkBuffer() {
 }
 
 void ReseekScreenFile() {
-  if (ScreenFile == nullptr) return;
+  if (!ScreenFile.IsOpen()) return;
   // A replay goes on where it stood, in the chunk it replays.
   if (Reader.ReplayMode) {
     RereadChunk();
     return;
   }
-  std::fseek(ScreenFile, ScreenFileSize - Reader.BytesRemaining, SEEK_SET);
-  std::clearerr(ScreenFile);
+  ReadOffset = ScreenFileSize - Reader.BytesRemaining;
   Reader.ChunkPos = kChunkSize;
 }
 
