@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "support/child.h"
+#include "support/os.h"
 #include "support/run.h"
 
 namespace kelpy {

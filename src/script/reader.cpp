@@ -3,6 +3,7 @@
 #include "script/reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <set>
@@ -96,6 +97,54 @@ void NoteLoneLineFeed() {
     host::Notice(CurrentScreenName + ": lines end in LF alone; read as one line");
 }
 
+// Keeps the reader's account of what the dropped bytes `from[0, count)` of a cut line held (none of
+// them a CR): a line feed after the line's text, and text after such a line feed.
+void NoteDroppedBytes(const uint8_t* from, std::size_t count, bool& fed) {
+  const uint8_t* rest = from;
+  if (!fed) {
+    const auto* lf = static_cast<const uint8_t*>(std::memchr(from, kLF, count));
+    if (lf == nullptr) return;
+    NoteLoneLineFeed();
+    fed = true;
+    rest = lf + 1;
+  }
+  if (!Reader.ScriptLineJoined)
+    Reader.ScriptLineJoined = std::any_of(rest, from + count, [](uint8_t byte) { return byte != kLF; });
+}
+
+// Whole chunks of zeros that the file's holes hold before the chunk to be read next, passed over
+// without reading them; the chunk the line ends in is read as it would have been.
+void PassHoles(bool& fed) {
+  const int64_t zeros = ScreenFile.DataFrom(ReadOffset) - ReadOffset;
+  const int64_t chunks = std::min<int64_t>(zeros, Reader.BytesRemaining - 1) / kChunkSize;
+  if (chunks <= 0) return;
+  ReadOffset += chunks * kChunkSize;
+  Reader.BytesRemaining -= static_cast<int32_t>(chunks * kChunkSize);
+  Reader.ScriptLineJoined = Reader.ScriptLineJoined || fed;
+}
+
+// What is left of a line already cut, up to its CR, is passed over a chunk at a time, with what
+// TakeByte would have made of it byte by byte. A line that runs on for a gigabyte costs no more than
+// reading it.
+void PassLineRest(bool& fed) {
+  while (Reader.BytesRemaining > 0) {
+    if (Reader.ChunkPos >= kChunkSize) {
+      PassHoles(fed);
+      ReadChunk();
+      Reader.ChunkPos = 0;
+    }
+    const uint8_t* from = ChunkBuffer.get() + Reader.ChunkPos;
+    const std::size_t held =
+        std::min<std::size_t>(kChunkSize - Reader.ChunkPos, static_cast<std::size_t>(Reader.BytesRemaining));
+    const auto* cr = static_cast<const uint8_t*>(std::memchr(from, kCR, held));
+    const std::size_t dropped = cr ? static_cast<std::size_t>(cr - from) : held;
+    NoteDroppedBytes(from, dropped, fed);
+    Reader.ChunkPos = static_cast<uint16_t>(Reader.ChunkPos + dropped);
+    Reader.BytesRemaining -= static_cast<int32_t>(dropped);
+    if (cr) return;
+  }
+}
+
 void ExecuteFile(std::string_view search_phrase) {
   while (Reader.BytesRemaining > 0) ExecuteNextLine(search_phrase);
   CloseScreenFile();
@@ -154,6 +203,11 @@ void ReadScriptLine() {
   bool fed = false;    // and a line feed after it
   for (bool first = true;; first = false) {
     if (Reader.ReplayMode) CheckReplayLap();
+    // A replay goes round its chunk and is taken byte by byte.
+    if (Reader.ScriptLineCut && !Reader.ReplayMode) {
+      PassLineRest(fed);
+      if (Reader.BytesRemaining <= 0) break;
+    }
     const uint8_t byte = TakeByte();
     if (byte == kLF) {
       if (!first) NoteLoneLineFeed();

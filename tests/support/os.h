@@ -1,6 +1,6 @@
-// For tests of files the player writes: work done in a child process as an ordinary user (for root
-// every file and directory is writable whatever its mode says) with a umask of the test's choosing,
-// and what the test then finds on disk.
+// What tests of the player's files need of the system: work done in a child process as an ordinary
+// user (for root every file and directory is writable whatever its mode says) with a umask of the
+// test's choosing, what the test then finds on disk, and how much the test process has read.
 #pragma once
 
 #include <cstdint>
@@ -26,5 +26,8 @@ struct FileFacts {
   uint64_t device = 0, inode = 0, links = 0;
 };
 std::optional<FileFacts> LookAt(const std::filesystem::path& path);
+
+// The bytes this process has read from files so far (the kernel's count of what every read returned).
+uint64_t BytesReadSoFar();
 
 }  // namespace kelpy::testing

@@ -1,9 +1,12 @@
-#include "support/child.h"
+#include "support/os.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <string>
 
 namespace kelpy::testing {
 
@@ -42,6 +45,16 @@ std::optional<FileFacts> LookAt(const std::filesystem::path& path) {
   return FileFacts{static_cast<unsigned>(info.st_mode & 07777), S_ISREG(info.st_mode),
                    static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
                    static_cast<uint64_t>(info.st_nlink)};
+}
+
+uint64_t BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  ADD_FAILURE() << "no rchar in /proc/self/io";
+  return 0;
 }
 
 }  // namespace kelpy::testing
