@@ -203,8 +203,8 @@ void ReadScriptLine() {
   bool fed = false;    // and a line feed after it
   for (bool first = true;; first = false) {
     if (Reader.ReplayMode) CheckReplayLap();
-    // A replay goes round its chunk and is taken byte by byte.
-    if (Reader.ScriptLineCut && !Reader.ReplayMode) {
+    // A replay goes round its chunk and is taken byte by byte; a runaway replay's end empties the line.
+    if (Reader.ScriptLineCut && Reader.ScriptLine.size() >= kScriptLineMax && !Reader.ReplayMode) {
       PassLineRest(fed);
       if (Reader.BytesRemaining <= 0) break;
     }
