@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -70,6 +71,28 @@ TEST_F(ScreenListTest, MissingOrEmptyListFails) {
   Load("\r\n\r\n");
   EXPECT_TRUE(ListFailed);
   EXPECT_EQ(ScreenCount, 0);
+}
+
+// A sparse file whose first line runs on for a gigabyte of holes is read as far as its lines can use.
+TEST_F(ScreenListTest, ListAndResumeLinesIntoHolesAreNotRead) {
+  constexpr int64_t kHole = int64_t{1} << 30;
+  const auto sparse = [](const char* name, std::string_view head, std::string_view tail) {
+    std::ofstream out(name, std::ios::binary);
+    out << head;
+    out.seekp(kHole);
+    out << tail;
+  };
+  sparse("list.cfg", "A.SCR", "\r\nB.SCR\r\n");
+  sparse("resume", "7", "\r\n");
+  const uint64_t read_before = testing::BytesReadSoFar();
+  LoadScreenList("list.cfg");
+  CurrentScreen = 5;
+  ReadResumeFile();
+  EXPECT_LT(testing::BytesReadSoFar() - read_before, uint64_t{1} << 20);
+  ASSERT_EQ(ScreenCount, 2);
+  EXPECT_EQ(ScreenList[0], std::string("A.SCR") + std::string(7, '\0'));
+  EXPECT_EQ(ScreenList[1], "B.SCR");
+  EXPECT_EQ(CurrentScreen, 0) << "the zeros after the 7 are no number";
 }
 
 TEST_F(ScreenListTest, ListNameIsCaseBlind) {
