@@ -83,12 +83,10 @@ bool ReadDataLine(std::string& line, std::size_t max) {
     const std::size_t held = DataFile.buffer_end - DataFile.buffer_pos;
     const auto* cr = static_cast<const uint8_t*>(std::memchr(from, kCR, held));
     const auto* end_of_file = static_cast<const uint8_t*>(std::memchr(from, kCtrlZ, cr ? cr - from : held));
-    const std::size_t part = static_cast<std::size_t>((end_of_file ? end_of_file
-                                                       : cr        ? cr
-                                                                   : from + held) -
-                                                      from);
+    const uint8_t* stop = end_of_file ? end_of_file : cr ? cr : from + held;
+    const auto part = static_cast<std::size_t>(stop - from);
     if (!DataFile.line_fed && std::memchr(from, kLF, part)) DataFile.line_fed = true;
-    line.append(reinterpret_cast<const char*>(from), std::min(part, max - std::min(max, line.size())));
+    line.append(reinterpret_cast<const char*>(from), std::min(part, max - line.size()));
     DataFile.buffer_pos += part;
     // Ctrl-Z stays where it is: the next read finds the file ended there.
     if (end_of_file) break;
