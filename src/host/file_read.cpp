@@ -79,11 +79,14 @@ std::size_t FileReader::ReadAt(int64_t offset, void* into, std::size_t count) co
 }
 
 int64_t FileReader::DataFrom(int64_t offset) const {
+#ifdef SEEK_DATA
   if (fd_ < 0) return offset;
   const off_t data = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
   if (data >= 0) return std::max<int64_t>(data, offset);
   // No data after `offset`: the rest of the file is one hole.
   if (errno == ENXIO) return std::max<int64_t>(Size(), offset);
+#endif
+  // A system that cannot tell where holes are reads them.
   return offset;
 }
 
