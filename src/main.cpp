@@ -11,6 +11,7 @@
 #include "gfx/gfx.h"
 #include "host/demo_place.h"
 #include "host/host.h"
+#include "host/output_file.h"
 #include "host/printer.h"
 #include "navigation/presentation.h"
 
@@ -67,14 +68,6 @@ bool ParseScale(const std::string& text, int& scale) {
   const long value = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || value < 1 || value > 16) return false;
   scale = static_cast<int>(value);
-  return true;
-}
-
-// The recording is made as the run goes; a file that cannot be made is found out before it starts.
-bool CanCreate(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) return false;
-  std::fclose(file);
   return true;
 }
 
@@ -135,7 +128,8 @@ int main(int argc, char** argv) {
       options.audio_out = value_of(arg);
     } else if (arg == "--record") {
       options.record = value_of(arg);
-      if (!CanCreate(options.record)) UsageError("cannot create the recording " + options.record);
+      if (!kelpy::host::CanCreateOutputFile(options.record))
+        UsageError("cannot create the recording " + options.record);
     } else if (arg == "--print-to") {
       options.print_to = value_of(arg);
       std::string error;
@@ -176,7 +170,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> second;
   if (i < argc) second = kelpy::GotoScreenFile = argv[i++];
   kelpy::GfxSetDisplay(display);
-  if (check) return kelpy::CheckPresentation(kelpy::FirstArgument, second, stdout);
+  if (check) return kelpy::CheckPresentation(kelpy::FirstArgument, second);
   for (std::string* path :
        {&options.events_file, &options.screenshot, &options.audio_out, &options.print_to, &options.record})
     MakeAbsolute(*path);
