@@ -52,13 +52,9 @@ void StoreFiles(std::span<const uint8_t> bytes) {
 
 void StartScreen() {
   using namespace kelpy;
-  ChainRequested = false;
-  SkipErase = false;
-  SkipFinalWait = false;
-  AutoModeActive = false;
-  Reader.PendingScreenName.clear();
-  Reader.ReplayMode = false;
-  CurrentScreenName = "A.SCR";
+  InitProgramFlags();
+  InitReader();
+  Presentation.CurrentScreenName = "A.SCR";
   InitInput();
   InitPointer();
   InitDrawState();
@@ -98,7 +94,8 @@ void CheckPages() {
 
 void CheckLimits() {
   using namespace kelpy;
-  if (CurrentScreenName.size() > kScreenNameMax) Broken("CurrentScreenName is over 60 characters");
+  if (Presentation.CurrentScreenName.size() > kScreenNameMax)
+    Broken("CurrentScreenName is over 60 characters");
   if (Reader.ScriptLine.size() > kScriptLineMax) Broken("ScriptLine is over 100 characters");
   if (InputText.size() > kInputTextMax) Broken("InputText is over 80 characters");
   if (HotSpotTable.count > kHotSpotMax) Broken("HotSpotTable holds more than 30 hot spots");
@@ -137,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int chain = 0; chain < kChainsFollowed; ++chain) {
       RunScreen("");
       CheckScreen();
-      if (!ChainRequested) break;
+      if (!Presentation.ChainRequested) break;
     }
   } catch (const RunEnded&) {
   }

@@ -125,6 +125,7 @@ std::string BlankHint(std::string_view name) {
 int CheckPresentation(std::optional<std::string> first, const std::optional<std::string>& second) {
   check::Report report;
   if (first) report.directory = EnterFirstDirectory(*first);
+  InitProgramFlags();
   InitFonts();
   InitReader();
   InitInput();

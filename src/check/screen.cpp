@@ -208,14 +208,14 @@ void IncludeLine(ScreenRead& screen) {
     return;
   }
   const int32_t saved = Reader.BytesRemaining;
-  const std::string self = CurrentScreenName;
+  const std::string self = Presentation.CurrentScreenName;
   CloseScreenFile();
   ScreenRead inner{screen.report, {}};
   inner.included = true;
   inner.hot_spots = screen.hot_spots;
   inner.leads = screen.leads;
   if (Open(screen.report, screen.Here(), target)) {
-    inner.file = CurrentScreenName;
+    inner.file = Presentation.CurrentScreenName;
     ReadScreenFile(inner);
   }
   screen.chained = screen.chained || inner.chained;
@@ -223,7 +223,7 @@ void IncludeLine(ScreenRead& screen) {
     screen.ends_screen = true;
     return;
   }
-  CurrentScreenName = self;
+  Presentation.CurrentScreenName = self;
   OpenScreenFile();
   Reader.BytesRemaining = saved;
   ReseekScreenFile();
@@ -342,9 +342,9 @@ bool Open(Report& report, const Place& from, std::string_view name) {
     return false;
   }
   ++report.screens;
-  CurrentScreenName = Cut(name, kScreenNameMax);
+  Presentation.CurrentScreenName = Cut(name, kScreenNameMax);
   OpenScreenFile();
-  CurrentScreenName = *path;
+  Presentation.CurrentScreenName = *path;
   return true;
 }
 
@@ -355,7 +355,7 @@ void CheckScreen(Report& report, const Place& from, std::string_view name) {
   int hot_spots = 0;
   std::vector<std::pair<Place, std::string>> leads;
   if (!Open(report, from, name)) return;
-  ScreenRead screen{report, CurrentScreenName};
+  ScreenRead screen{report, Presentation.CurrentScreenName};
   screen.hot_spots = &hot_spots;
   screen.leads = &leads;
   ReadScreenFile(screen);

@@ -4,6 +4,14 @@
 
 namespace kelpy {
 
+void InitProgramFlags() {
+  Startup = {};
+  Presentation = {};
+  InputText.clear();
+  ScriptColour = 15;
+  HotSpotTable = {};
+}
+
 std::string Cut(std::string_view text, std::size_t max) {
   return std::string(text.substr(0, max));
 }

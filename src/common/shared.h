@@ -9,21 +9,23 @@
 
 namespace kelpy {
 
-// Start-up and shutdown.
-inline bool SuppressBanner = false;  // no exit banner
-inline bool SkipFinalWait = false;   // single-screen mode ends without its final wait
+// Start-up's and shutdown's, set by the screen script.
+struct StartupRec {
+  bool SuppressBanner = false;  // no exit banner
+  bool SkipFinalWait = false;   // single-screen mode ends without its final wait
+};
+inline StartupRec Startup;
 
-// The presentation loop and the screens it shows.
-inline bool ChainRequested = false;  // the screen asks for CurrentScreenName next
-inline bool SkipErase = false;       // the next screen starts on this picture and palette
-inline bool AutoModeActive = false;
-inline bool SearchStopped = false;
-inline std::string CurrentScreenName;  // at most 60 characters
+// The presentation loop's and the screen search's: what a screen asks of them, and what they tell it.
 inline constexpr std::size_t kScreenNameMax = 60;
-
-// The dialogue layer.
-inline bool StatusBarEnabled = true;
-inline bool MessageCentred = true;
+struct PresentationRec {
+  bool ChainRequested = false;  // the screen asks for CurrentScreenName next
+  bool SkipErase = false;       // the next screen starts on this picture and palette
+  bool AutoModeActive = false;
+  bool SearchStopped = false;
+  std::string CurrentScreenName;  // at most 60 characters
+};
+inline PresentationRec Presentation;
 
 // The shared text buffer: typed text, the start-up argument, font names and program lines.
 inline std::string InputText;  // at most 80 characters
@@ -43,6 +45,10 @@ struct HotSpotList {
   std::size_t count = 0;
 };
 inline HotSpotList HotSpotTable;
+
+// The start-up state of all of the above: no banner asked off, no screen named, no text, colour 15,
+// no hot spots.
+void InitProgramFlags();
 
 // `text` cut to at most `max` characters.
 std::string Cut(std::string_view text, std::size_t max);

@@ -4,16 +4,17 @@
 #include "navigation/menu_bar.h"
 #include "navigation/presentation.h"
 #include "navigation/screen_list.h"
+#include "ui/status_bar.h"
 
 namespace kelpy {
 
 void RunPresentation(std::string_view list_file) {
-  const bool status_bar_was_enabled = StatusBarEnabled;
-  StatusBarEnabled = false;
-  AutoModeActive = false;
+  const bool status_bar_was_enabled = StatusBar.StatusBarEnabled;
+  StatusBar.StatusBarEnabled = false;
+  Presentation.AutoModeActive = false;
   LoadScreenList(list_file);
   if (ListFailed) {
-    StatusBarEnabled = status_bar_was_enabled;
+    StatusBar.StatusBarEnabled = status_bar_was_enabled;
     return;
   }
   CurrentScreen = 1;
@@ -22,7 +23,7 @@ void RunPresentation(std::string_view list_file) {
   PresentationLoop();
   PresentationRunning = false;
   WriteResumeFile();
-  StatusBarEnabled = status_bar_was_enabled;
+  StatusBar.StatusBarEnabled = status_bar_was_enabled;
 }
 
 }  // namespace kelpy

@@ -66,19 +66,19 @@ void ReportUnplayableFirst(const std::string& as_typed, const std::string& name)
 }
 
 void ShowSingleScreen(const std::string& name) {
-  CurrentScreenName = Cut(name, kScreenNameMax);
+  Presentation.CurrentScreenName = Cut(name, kScreenNameMax);
   ShowScreen("");
-  if (!SkipFinalWait && CurrentScreenName == name) WaitForInput();
+  if (!Startup.SkipFinalWait && Presentation.CurrentScreenName == name) WaitForInput();
 }
 
 }  // namespace
 
 void InitialiseRuntime() {
-  SuppressBanner = false;
+  Startup.SuppressBanner = false;
   if (!SelectStartMode()) Shutdown();
-  AutoModeActive = false;
+  Presentation.AutoModeActive = false;
   InputText.clear();
-  SkipErase = false;
+  Presentation.SkipErase = false;
   SetUiColours();
 }
 
@@ -88,6 +88,7 @@ void RunPlayer() {
   const std::string as_typed = FirstArgument.value_or(kDefaultListFile);
   if (FirstArgument) EnterFirstDirectory(*FirstArgument);
   ReportUnplayableFirst(as_typed, FirstArgument.value_or(kDefaultListFile));
+  InitProgramFlags();
   InitFonts();
   InitMenuBar();
   InitReader();
@@ -115,7 +116,7 @@ void Shutdown() {
   host::TakeFinalScreenshot();
   SelectVideoMode(kColourTextMode);
   host::SpeakerOff();
-  if (!SuppressBanner) PrintBanner();
+  if (!Startup.SuppressBanner) PrintBanner();
   std::fflush(stdout);
   host::Stop();
   std::exit(host::ExitStatus());

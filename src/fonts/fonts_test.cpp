@@ -30,7 +30,7 @@ class Fonts : public testing::HeadlessKitTest {
   }
   void TearDown() override {
     FreeFonts();
-    CurrentFontName = "DEFAULT";
+    InitFonts();
     GfxSetDisplay(Display::Svga);
     HeadlessKitTest::TearDown();
   }
@@ -40,7 +40,7 @@ class Fonts : public testing::HeadlessKitTest {
   }
   static void Reset() {
     FreeFonts();
-    CurrentFontName = "DEFAULT";
+    InitFonts();
     SetTextJustify(-1, -1);
     GfxSetColor(15);
   }

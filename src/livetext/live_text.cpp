@@ -120,7 +120,7 @@ void AutoScroll(LiveTextState& v, LiveTextFile& file) {
            !v.Window.ReachedEnd);
   RestoreStatusBar();
   ShowLiveTextHint(v);
-  if (v.Window.ReachedEnd && AutoModeActive) CloseLiveText(v, file);
+  if (v.Window.ReachedEnd && Presentation.AutoModeActive) CloseLiveText(v, file);
   FlushInput();
 }
 
@@ -253,7 +253,7 @@ void LiveText(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view f
   HidePointer();
   v.ShowHints = speed >= kSpeedHints;
   v.Speed = v.ShowHints ? static_cast<uint8_t>(speed - kSpeedHints) : speed;
-  if (AutoModeActive && v.Speed == 0) v.Speed = kAutoModeSpeed;
+  if (Presentation.AutoModeActive && v.Speed == 0) v.Speed = kAutoModeSpeed;
   ShowLiveTextHint(v);
   if (search_text.empty()) LoadFromStart(v.Window);
   GfxMove(x1, y1);

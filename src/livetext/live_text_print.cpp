@@ -22,7 +22,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kCtrlZ = 26;
 
 void ShowPrinterProblem() {
-  MessageCentred = true;
+  MessageBox.MessageCentred = true;
   MessageBox.MessageLines[0] =
       host::PrinterStatus() == host::kPrinterOutOfPaper ? "Printer out of paper" : "Problem with printer";
   MessageBox.MessageLines[1] = "Press any key..";

@@ -17,11 +17,6 @@ namespace {
 
 class LiveTextTest : public testing::HeadlessKitTest {
  protected:
-  void TearDown() override {
-    AutoModeActive = false;
-    StatusBarEnabled = true;
-    HeadlessKitTest::TearDown();
-  }
   void Notes(int lines) {
     std::string text;
     for (int i = 0; i < lines; ++i) text += "line " + std::to_string(i) + "\r\n";
@@ -33,13 +28,13 @@ class LiveTextTest : public testing::HeadlessKitTest {
 // by itself once the last line is on the page: 8 lines in 5 rows take three steps.
 TEST_F(LiveTextTest, TheDemonstrationModeScrollsAStandingTextAndClosesAtItsEnd) {
   Notes(8);
-  AutoModeActive = true;
+  Presentation.AutoModeActive = true;
   const uint32_t start = host::Now();
   LiveText(20, 20, 300, 100, "notes.txt", "", 0);
   const uint32_t spent = host::Now() - start;
   EXPECT_GE(spent, 2 * 1000u);
   EXPECT_LT(spent, 4 * 1100u);
-  EXPECT_FALSE(StatusBandSaved);
+  EXPECT_FALSE(StatusBar.StatusBandSaved);
 }
 
 TEST_F(LiveTextTest, NothingIsDrawnForAFileThatCannotBeOpened) {

@@ -165,7 +165,7 @@ void MoveMenuBar() {
 
 void ShowHelp() {
   ClearMessage();
-  MessageCentred = true;
+  MessageBox.MessageCentred = true;
   for (const char* line :
        {"HELP:", "Press first letter or use mouse.", "BACK - To view previous screen",
         "MOVE - To relocate the menu", "RESUME - Continue from where you", "left previous session",

@@ -53,12 +53,12 @@ void WaitForHotSpot() {
     bool hit = false;
     for (std::size_t i = 0; i < HotSpotTable.count && i < kHotSpotMax; ++i) {
       if (!HotSpotHit(HotSpotTable.entries[i])) continue;
-      CurrentScreenName = HotSpotTable.entries[i].Target;
+      Presentation.CurrentScreenName = HotSpotTable.entries[i].Target;
       hit = true;
     }
     if (hit) break;
   }
-  ChainRequested = true;
+  Presentation.ChainRequested = true;
 }
 
 void ActOnMenuChoice(bool& quit) {
@@ -148,7 +148,7 @@ void PresentationLoop() {
   MenuBar.Y = 0;
   while (!quit) {
     ClampCurrentScreen();
-    CurrentScreenName = ScreenEntry(CurrentScreen);
+    Presentation.CurrentScreenName = ScreenEntry(CurrentScreen);
     if (MenuChoice != kMenuNoRedraw && MenuChoice != kMenuMove) ShowScreen("");
     RunMenuBar();
     if (InputState.CancelFlag) {
@@ -170,27 +170,27 @@ void ShowScreen(std::string_view search_phrase) {
     host::Pump();
     FlushInput();
     HidePointer();
-    if (!SkipErase) GfxErase();
-    if (CurrentScreenName == "STOP") return;
+    if (!Presentation.SkipErase) GfxErase();
+    if (Presentation.CurrentScreenName == "STOP") return;
     ShowWindowTitle();
     RunScreen(search_phrase);
-    if (AutoModeActive) return;
+    if (Presentation.AutoModeActive) return;
     if (HotSpotTable.count > 0) WaitForHotSpot();
-  } while (ChainRequested);
+  } while (Presentation.ChainRequested);
   FlushInput();
 }
 
 void RunAutoMode() {
-  AutoModeActive = true;
+  Presentation.AutoModeActive = true;
   AskAutoDelay();
   CycleScreens();
-  AutoModeActive = false;
+  Presentation.AutoModeActive = false;
   MenuChoice = kMenuNoRedraw;
 }
 
 void AskAutoDelay() {
   ClearMessage();
-  MessageCentred = false;
+  MessageBox.MessageCentred = false;
   for (const char* line :
        {"This option will display the screens", "in order and repeat until any key", "is pressed.", "",
         "How long to display each screen?", "Please type a time in seconds.", " "})
@@ -205,7 +205,7 @@ void CycleScreens() {
   for (;;) {
     FlushInput();
     if (++CurrentScreen > ScreenCount) CurrentScreen = 1;
-    CurrentScreenName = ScreenEntry(CurrentScreen);
+    Presentation.CurrentScreenName = ScreenEntry(CurrentScreen);
     ShowScreen("");
     int32_t remaining = AutoDelayTicks;
     PollInput();
@@ -225,8 +225,8 @@ void CycleScreens() {
 
 void GotoScreen() {
   GfxErase();
-  CurrentScreenName = GotoScreenFile;
-  if (host::DosFileReadable(CurrentScreenName)) ShowScreen("");
+  Presentation.CurrentScreenName = GotoScreenFile;
+  if (host::DosFileReadable(Presentation.CurrentScreenName)) ShowScreen("");
   std::string number;
   const std::string prompt = ModeState.NarrowMode ? "Type number: " : "Type a number, then press [Enter]: ";
   FlushInput();

@@ -62,10 +62,10 @@ bool SearchEveryEntry() {
   for (CurrentScreen = 1; CurrentScreen <= ScreenCount; ++CurrentScreen) {
     const std::string& entry = ScreenList[static_cast<std::size_t>(CurrentScreen - 1)];
     if (SkippedBySearch(entry)) continue;
-    CurrentScreenName = entry;
+    Presentation.CurrentScreenName = entry;
     ShowSearchProgress();
     SearchScreenFile();
-    if (SearchStopped) return true;
+    if (Presentation.SearchStopped) return true;
   }
   return false;
 }
@@ -96,12 +96,12 @@ void SearchScreens() {
   InputLine(-1, -1);
   if (InputText.empty()) return;
   GfxErase();
-  SearchStopped = false;
+  Presentation.SearchStopped = false;
   FindText = UpperCase(InputText);
   const bool stopped = SearchEveryEntry();
   BlockBuffer.reset();
   if (stopped) {
-    SearchStopped = false;
+    Presentation.SearchStopped = false;
     FlushInput();
     RestoreStatusBar();
     return;
@@ -128,7 +128,7 @@ void SearchScreenFile() {
     }
     // No input is polled while the search reads: these are the answer given to the last hit.
     if (InputState.CancelFlag || InputState.KeyCode == kEscape) {
-      SearchStopped = true;
+      Presentation.SearchStopped = true;
       return;
     }
   }
@@ -141,7 +141,7 @@ void ShowSearchProgress() {
 }
 
 void ShowFoundScreen(std::string_view search_phrase) {
-  SearchStopped = false;
+  Presentation.SearchStopped = false;
   ShowScreen(search_phrase);
   ShowStatusBar(kFoundHint);
   if (search_phrase.empty()) WaitForInput();

@@ -22,7 +22,7 @@ std::string WindowTitle(std::string_view list_file, int32_t current, int count, 
 }
 
 void ShowWindowTitle() {
-  host::SetTitle(WindowTitle(ListFileName, CurrentScreen, ScreenCount, CurrentScreenName));
+  host::SetTitle(WindowTitle(ListFileName, CurrentScreen, ScreenCount, Presentation.CurrentScreenName));
 }
 
 }  // namespace kelpy

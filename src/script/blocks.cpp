@@ -278,7 +278,7 @@ void WipeScreen(char sub_letter) {
   const int step = ModeState.NarrowMode ? 2 : 4;
   switch (sub_letter) {
     case 'v':
-      SkipErase = true;
+      Presentation.SkipErase = true;
       break;
     case 'w':
       WipeAcross(step, delay);

@@ -46,7 +46,7 @@ class BlocksTest : public testing::HeadlessKitTest {
     std::string text;
     for (const auto& line : lines) text += line + "\r\n";
     testing::WriteFile(dir_ / "screen.scr", text);
-    CurrentScreenName = "screen.scr";
+    Presentation.CurrentScreenName = "screen.scr";
     OpenScreenFile();
   }
   static void Fill(int colour, int x1, int x2, int y1, int y2) {
@@ -77,8 +77,8 @@ TEST_F(BlocksTest, WipesWaitAfterEveryStep) {
     Execute(c.line);
     EXPECT_EQ(host::Now() - start, c.steps * 10);
   }
-  EXPECT_TRUE(SkipErase) << "'wv' keeps the picture for the next screen";
-  SkipErase = false;
+  EXPECT_TRUE(Presentation.SkipErase) << "'wv' keeps the picture for the next screen";
+  Presentation.SkipErase = false;
 }
 
 TEST_F(BlocksTest, WipesFillWithTheDrawingColour) {

@@ -46,16 +46,16 @@ void ToneRun() {
 
 void IncludeCommand() {
   Reader.SavedBytesRemaining = Reader.BytesRemaining;
-  Reader.PendingScreenName = CurrentScreenName;
+  Reader.PendingScreenName = Presentation.CurrentScreenName;
   Reader.BytesRemaining = 0;
   // The replay of this file cannot go on in another one.
   Reader.ReplayMode = false;
-  CurrentScreenName = Cut(TextArgument(), kScreenNameMax);
+  Presentation.CurrentScreenName = Cut(TextArgument(), kScreenNameMax);
 }
 
 void ChainCommand() {
-  CurrentScreenName = Cut(TextArgument(), kScreenNameMax);
-  ChainRequested = true;
+  Presentation.CurrentScreenName = Cut(TextArgument(), kScreenNameMax);
+  Presentation.ChainRequested = true;
 }
 
 void HotSpotCommand() {
@@ -71,10 +71,10 @@ void SkipTwoLines() {
 }
 
 void StatusTextCommand() {
-  const bool enabled = StatusBarEnabled;
-  StatusBarEnabled = true;
+  const bool enabled = StatusBar.StatusBarEnabled;
+  StatusBar.StatusBarEnabled = true;
   ShowStatusBar(TextArgument());
-  StatusBarEnabled = enabled;
+  StatusBar.StatusBarEnabled = enabled;
 }
 
 // 'l': the lines before this one run again, from the chunk's second byte, until a key or button.
@@ -108,7 +108,7 @@ void CarryOut(char letter, std::string_view search_phrase) {
   if (IsProgramCommand(letter)) return ProgramCommand(letter);
   switch (letter) {
     case 'A':
-      SuppressBanner = true;
+      Startup.SuppressBanner = true;
       break;
     case 'a':
       UiColoursCommand();
@@ -183,10 +183,10 @@ void CarryOut(char letter, std::string_view search_phrase) {
       TextCommand(SubLetter(), search_phrase);
       break;
     case 'U':
-      if (!AutoModeActive) WaitForInput();
+      if (!Presentation.AutoModeActive) WaitForInput();
       break;
     case 'u':
-      SkipFinalWait = true;
+      Startup.SkipFinalWait = true;
       break;
     case 'W':
       FadeToBlack(NextNumberField());

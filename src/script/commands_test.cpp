@@ -25,15 +25,13 @@ class CommandsTest : public testing::HeadlessKitTest {
  protected:
   void TearDown() override {
     CloseScreenFile();
-    AutoModeActive = false;
-    StatusBarEnabled = true;
     HeadlessKitTest::TearDown();
   }
   void Open(const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines) text += line + "\r\n";
     testing::WriteFile(dir_ / "screen.scr", text);
-    CurrentScreenName = "screen.scr";
+    Presentation.CurrentScreenName = "screen.scr";
     ResetScreenState();
     OpenScreenFile();
   }
@@ -62,11 +60,11 @@ TEST_F(CommandsTest, ChainAndIncludeNamesAreCutToSixty) {
   const std::string long_name(70, 'N');
   Open({"J " + long_name});
   ExecuteAll();
-  EXPECT_TRUE(ChainRequested);
-  EXPECT_EQ(CurrentScreenName, std::string(60, 'N'));
+  EXPECT_TRUE(Presentation.ChainRequested);
+  EXPECT_EQ(Presentation.CurrentScreenName, std::string(60, 'N'));
   Open({"I " + long_name, "O4"});
   ExecuteNextLine("");
-  EXPECT_EQ(CurrentScreenName, std::string(60, 'N'));
+  EXPECT_EQ(Presentation.CurrentScreenName, std::string(60, 'N'));
   EXPECT_EQ(Reader.PendingScreenName, "screen.scr");
   EXPECT_EQ(Reader.BytesRemaining, 0) << "the including file ends at once";
   EXPECT_EQ(Reader.SavedBytesRemaining, 5) << "the LF of the include line and the line after it";
@@ -102,12 +100,12 @@ TEST_F(CommandsTest, TwoColourModesRoundTheColour) {
 }
 
 TEST_F(CommandsTest, FlagCommands) {
-  SuppressBanner = false;
+  Startup.SuppressBanner = false;
   Open({"A", "u"});
   ExecuteAll();
-  EXPECT_TRUE(SuppressBanner);
-  EXPECT_TRUE(SkipFinalWait);
-  SuppressBanner = false;
+  EXPECT_TRUE(Startup.SuppressBanner);
+  EXPECT_TRUE(Startup.SkipFinalWait);
+  Startup.SuppressBanner = false;
 }
 
 TEST_F(CommandsTest, WaitsKeepTheirMilliseconds) {
@@ -125,7 +123,7 @@ TEST_F(CommandsTest, WaitsKeepTheirMilliseconds) {
 }
 
 TEST_F(CommandsTest, WaitForInputIsSkippedInAutoMode) {
-  AutoModeActive = true;
+  Presentation.AutoModeActive = true;
   Open({"U", "O4"});
   ExecuteAll();
   EXPECT_EQ(ScriptColour, 4);
@@ -187,13 +185,13 @@ TEST_F(CommandsTest, TheTvLineOpensTheWindowWithTheStatusBarOnAndTheSearchPhrase
   StartKit({.events_file = "events.txt"});
   testing::WriteFile(dir_ / "screen.scr",
                      "O1\r\nRF10 10 320 110\r\nO14\r\ntv20 20 300 100 DEFAULT\r\n10 notes.txt\r\n");
-  CurrentScreenName = "screen.scr";
+  Presentation.CurrentScreenName = "screen.scr";
   ResetScreenState();
   OpenScreenFile();
-  StatusBarEnabled = false;
+  StatusBar.StatusBarEnabled = false;
   while (Reader.BytesRemaining > 0) ExecuteNextLine("LIGHTHOUSE");
   CloseScreenFile();
-  EXPECT_FALSE(StatusBarEnabled);
+  EXPECT_FALSE(StatusBar.StatusBarEnabled);
   const testing::Snapshot open = testing::ReadSnapshot(dir_ / "open.png");
   EXPECT_GT(open.Count(0, 0, 639, 14, UiColours.FaceColour), 5000) << "the search's hint in the status bar";
   // The page of the hit is pulled back to the text's first line, so the hit stands on the third row.
@@ -213,7 +211,7 @@ TEST_F(CommandsTest, LettersThatNameNoCommandDoNothing) {
   EXPECT_EQ(GfxGetPixel(100, 100), 0);
   EXPECT_EQ(GfxGetPixel(10, 10), 0);
   EXPECT_EQ(HotSpotTable.count, 0u);
-  EXPECT_FALSE(ChainRequested);
+  EXPECT_FALSE(Presentation.ChainRequested);
   EXPECT_TRUE(NamesCommand('R'));
   EXPECT_FALSE(NamesCommand('\0'));
 }

@@ -84,7 +84,7 @@ void FadeToBlack(int16_t step_delay) {
 
 void ShowModeNotice() {
   if (ModeState.StatusCode == kStatusHerculesRefused) return;
-  MessageCentred = false;
+  MessageBox.MessageCentred = false;
   AddMessageLine("Sorry, the picture requires a");
   AddMessageLine("video mode not supported by this");
   AddMessageLine("Computer.  Attempting translation...");

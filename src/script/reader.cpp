@@ -34,6 +34,7 @@ int32_t ScreenFileSize = 0;
 int64_t ReadOffset = 0;     // where the next chunk is read from
 int64_t ChunkOffset = 0;    // where in the file the chunk in memory was read from
 bool ReplayLapped = false;  // the replay went round its chunk since the 'l' line last restarted it
+std::set<std::string> LoneLineFeedScreens;  // the screens already noted for lines ended in LF alone
 
 void TakeChunkBuffer() {
   ChunkBuffer = std::make_unique<uint8_t[]>(kChunkSize);
@@ -92,9 +93,8 @@ bool StartsWithMarker(const host::FileReader& file) {
 // Only CR ends a line: an LF anywhere but just after it is part of the line, and a file of LF line
 // ends reads as one long line. Said once for each file, with --verbose.
 void NoteLoneLineFeed() {
-  static std::set<std::string> noted;
-  if (noted.insert(CurrentScreenName).second)
-    host::Notice(CurrentScreenName + ": lines end in LF alone; read as one line");
+  if (LoneLineFeedScreens.insert(Presentation.CurrentScreenName).second)
+    host::Notice(Presentation.CurrentScreenName + ": lines end in LF alone; read as one line");
 }
 
 // Keeps the reader's account of what the dropped bytes `from[0, count)` of a cut line held (none of
@@ -156,8 +156,8 @@ void RunInclude(std::string_view search_phrase) {
   host::Pump();
   OpenScreenFile();
   ExecuteFile(search_phrase);
-  if (ChainRequested) return;
-  CurrentScreenName = Reader.PendingScreenName;
+  if (Presentation.ChainRequested) return;
+  Presentation.CurrentScreenName = Reader.PendingScreenName;
   Reader.PendingScreenName.clear();
   OpenScreenFile();
   Reader.BytesRemaining = Reader.SavedBytesRemaining;
@@ -167,13 +167,16 @@ void RunInclude(std::string_view search_phrase) {
 }  // namespace
 
 void InitReader() {
-  ReleaseChunkBuffer();
+  CloseScreenFile();
+  Reader = {};
+  ReplayLapped = false;
+  LoneLineFeedScreens.clear();
 }
 
 void OpenScreenFile() {
   if (Reader.ChunkBufferHeld || ScreenFile.IsOpen()) CloseScreenFile();
   DiscardStatusBar();
-  ScreenFile = host::OpenDosFile(CurrentScreenName);
+  ScreenFile = host::OpenDosFile(Presentation.CurrentScreenName);
   TakeChunkBuffer();
   if (!ScreenFile.IsOpen()) {
     Reader.BytesRemaining = 0;
@@ -283,13 +286,13 @@ void ReseekScreenFile() {
 
 void ResetScreenState() {
   Reader.PendingScreenName.clear();
-  SkipFinalWait = false;
-  if (!SkipErase) RestorePalette();
+  Startup.SkipFinalWait = false;
+  if (!Presentation.SkipErase) RestorePalette();
   HidePointer();
-  ChainRequested = false;
-  SearchStopped = false;
+  Presentation.ChainRequested = false;
+  Presentation.SearchStopped = false;
   HotSpotTable.count = 0;
-  SkipErase = false;
+  Presentation.SkipErase = false;
   LineThickness = 1;
   GfxSetBoxDepth(1, 1);
   CurrentFontName = kRomFont;
@@ -300,13 +303,13 @@ void ResetScreenState() {
 
 void RunScreen(std::string_view search_phrase) {
   ResetScreenState();
-  if (RunProgram(CurrentScreenName, true)) return;
+  if (RunProgram(Presentation.CurrentScreenName, true)) return;
   OpenScreenFile();
   do {
     ExecuteFile(search_phrase);
-    if (ChainRequested) return;
+    if (Presentation.ChainRequested) return;
     if (!Reader.PendingScreenName.empty()) RunInclude(search_phrase);
-    if (ChainRequested) return;
+    if (Presentation.ChainRequested) return;
   } while (Reader.BytesRemaining > 0);
 }
 

@@ -32,7 +32,7 @@ struct ReaderState {
 };
 inline ReaderState Reader;
 
-// The reader's start-up state: no chunk buffer held.
+// The reader's start-up state: no screen file open, no chunk buffer held, no screen noted.
 void InitReader();
 void RunScreen(std::string_view search_phrase);
 void OpenScreenFile();

@@ -36,7 +36,7 @@ class ReaderTest : public testing::HeadlessKitTest {
   void Write(const std::string& name, std::string_view bytes) { testing::WriteFile(dir_ / name, bytes); }
   void Open(std::string_view bytes) {
     Write("screen.scr", bytes);
-    CurrentScreenName = "screen.scr";
+    Presentation.CurrentScreenName = "screen.scr";
     OpenScreenFile();
   }
   static std::vector<std::string> ReadAll() {
@@ -88,20 +88,20 @@ TEST_F(ReaderTest, EmptyAndMissingFilesYieldNothing) {
   EXPECT_EQ(Reader.BytesRemaining, 0);
   ReadScriptLine();
   EXPECT_EQ(Reader.ScriptLine, "");
-  CurrentScreenName = "nothing.scr";
+  Presentation.CurrentScreenName = "nothing.scr";
   OpenScreenFile();
   EXPECT_EQ(Reader.BytesRemaining, 0);
   ReadScriptLine();
   EXPECT_EQ(Reader.ScriptLine, "");
   fs::create_directory(dir_ / "folder.scr");
-  CurrentScreenName = "folder.scr";
+  Presentation.CurrentScreenName = "folder.scr";
   OpenScreenFile();
   EXPECT_EQ(Reader.BytesRemaining, 0) << "a directory is no screen file";
 }
 
 TEST_F(ReaderTest, NamesAreCaseBlind) {
   Write("TITLE.SCR", "O4\r");
-  CurrentScreenName = "title.scr";
+  Presentation.CurrentScreenName = "title.scr";
   OpenScreenFile();
   EXPECT_EQ(ReadAll(), (Lines{"O4"}));
 }
@@ -214,10 +214,10 @@ TEST_F(ReaderTest, IncludesNestOneLevel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Write("main.scr", c.main);
-    CurrentScreenName = "main.scr";
+    Presentation.CurrentScreenName = "main.scr";
     RunScreen("");
     EXPECT_EQ(Targets(), c.targets);
-    EXPECT_FALSE(ChainRequested);
+    EXPECT_FALSE(Presentation.ChainRequested);
     EXPECT_TRUE(Reader.PendingScreenName.empty());
   }
 }
@@ -229,7 +229,7 @@ TEST_F(ReaderTest, IncludingFileGoneWhenTheIncludeEndsEndsTheScreen) {
   fs::permissions(dir_ / "GONE.EXE", fs::perms::owner_all);
   Write("part.scr", "s GONE.EXE\r\nj0 0 1 1 P1\r\n");
   Write("main.scr", "I part.scr\r\nj0 0 1 1 M1\r\n");
-  CurrentScreenName = "main.scr";
+  Presentation.CurrentScreenName = "main.scr";
   RunScreen("");
   EXPECT_FALSE(fs::exists(dir_ / "main.scr"));
   EXPECT_EQ(Targets(), (Lines{"P1"}));
@@ -238,31 +238,31 @@ TEST_F(ReaderTest, IncludingFileGoneWhenTheIncludeEndsEndsTheScreen) {
 
 TEST_F(ReaderTest, ChainRunsTheRestOfTheFile) {
   Write("main.scr", "J next.scr\r\nj0 0 1 1 AFTER\r\n");
-  CurrentScreenName = "main.scr";
+  Presentation.CurrentScreenName = "main.scr";
   RunScreen("");
-  EXPECT_TRUE(ChainRequested);
-  EXPECT_EQ(CurrentScreenName, "next.scr");
+  EXPECT_TRUE(Presentation.ChainRequested);
+  EXPECT_EQ(Presentation.CurrentScreenName, "next.scr");
   EXPECT_EQ(Targets(), (Lines{"AFTER"}));
 }
 
 TEST_F(ReaderTest, ChainInAnIncludeEndsTheScreen) {
   Write("part.scr", "J next.scr\r\nj0 0 1 1 P1\r\n");
   Write("main.scr", "I part.scr\r\nj0 0 1 1 M1\r\n");
-  CurrentScreenName = "main.scr";
+  Presentation.CurrentScreenName = "main.scr";
   RunScreen("");
-  EXPECT_TRUE(ChainRequested);
-  EXPECT_EQ(CurrentScreenName, "next.scr");
+  EXPECT_TRUE(Presentation.ChainRequested);
+  EXPECT_EQ(Presentation.CurrentScreenName, "next.scr");
   EXPECT_EQ(Targets(), (Lines{"P1"}));
 }
 
 TEST_F(ReaderTest, ScreenStartResetsTheScreenState) {
-  ChainRequested = SkipFinalWait = SearchStopped = true;
+  Presentation.ChainRequested = Startup.SkipFinalWait = Presentation.SearchStopped = true;
   HotSpotTable.count = 3;
-  CurrentScreenName = "gone.scr";
+  Presentation.CurrentScreenName = "gone.scr";
   RunScreen("");
-  EXPECT_FALSE(ChainRequested);
-  EXPECT_FALSE(SkipFinalWait);
-  EXPECT_FALSE(SearchStopped);
+  EXPECT_FALSE(Presentation.ChainRequested);
+  EXPECT_FALSE(Startup.SkipFinalWait);
+  EXPECT_FALSE(Presentation.SearchStopped);
   EXPECT_EQ(HotSpotTable.count, 0u);
   EXPECT_EQ(ScriptColour, 15);
   EXPECT_EQ(GfxGetColor(), 15);
@@ -275,7 +275,7 @@ using ReplayTest = ReaderTest;
 TEST_F(ReplayTest, ReplaysFromTheSecondByteUntilAKey) {
   Start("wait 40\nkey a\n");
   Write("main.scr", "j0 0 1 1 FIRST\r\nj0 0 1 1 AGAIN\r\nD5\r\nl\r\nj0 0 1 1 LAST\r\n");
-  CurrentScreenName = "main.scr";
+  Presentation.CurrentScreenName = "main.scr";
   RunScreen("");
   const Lines targets = Targets();
   ASSERT_GE(targets.size(), 4u) << "at least one replay";
@@ -292,7 +292,7 @@ TEST_F(ReplayTest, ReplayGoesOnOverABlockCommand) {
   GfxSetColor(4);
   GfxRect(10, 110, 10, 60);
   Write("main.scr", "#KC10 10 110 60 200 150\r\nj0 0 1 1 AGAIN\r\nD5\r\nl\r\nj0 0 1 1 LAST\r\n");
-  CurrentScreenName = "main.scr";
+  Presentation.CurrentScreenName = "main.scr";
   RunScreen("");
   EXPECT_EQ(GfxGetPixel(200, 150), 4) << "the replayed line copied the block";
   const Lines targets = Targets();
@@ -325,7 +325,7 @@ TEST_F(ReplayTest, ReplayThatPassesItsLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Write("main.scr", c.main);
-    CurrentScreenName = "main.scr";
+    Presentation.CurrentScreenName = "main.scr";
     RunScreen("");
     EXPECT_EQ(Targets(), c.targets);
     EXPECT_FALSE(Reader.ReplayMode);
@@ -471,7 +471,7 @@ TEST_F(ReaderTest, ALongLineIntoHolesReadsNoMoreThanItsEnds) {
     // Every line ends after the hole, so the bytes after each are the same in both.
     const std::vector<PlainLine> expected = PlainLines(shortened);
     const uint64_t read_before = testing::BytesReadSoFar();
-    CurrentScreenName = "screen.scr";
+    Presentation.CurrentScreenName = "screen.scr";
     OpenScreenFile();
     EXPECT_EQ(ReadLines(), expected);
     EXPECT_LT(testing::BytesReadSoFar() - read_before, uint64_t{1} << 20)

@@ -11,6 +11,7 @@
 #include "script/commands.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
+#include "ui/status_bar.h"
 
 namespace kelpy {
 
@@ -59,10 +60,10 @@ void LiveTextWindow(std::string_view search_phrase) {
   const Corners c = NextCorners();
   DrawTextInFont("", RestOfLine());
   const LiveTextLine line = ReadLiveTextLine();
-  const bool enabled = StatusBarEnabled;
-  StatusBarEnabled = true;
+  const bool enabled = StatusBar.StatusBarEnabled;
+  StatusBar.StatusBarEnabled = true;
   LiveText(c.x1, c.y1, c.x2, c.y2, line.file_name, search_phrase, static_cast<uint8_t>(line.speed));
-  StatusBarEnabled = enabled;
+  StatusBar.StatusBarEnabled = enabled;
   Reader.ScriptLine = "  ";
 }
 

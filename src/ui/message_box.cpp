@@ -64,7 +64,7 @@ void DrawBox() {
 }
 
 void DrawLines() {
-  if (MessageCentred) {
+  if (MessageBox.MessageCentred) {
     SetTextJustify(0, 1);
     MessageBox.BoxTextX = static_cast<int16_t>(MessageBox.BoxLeft + 8 + MessageBox.MessageWidth / 2);
   } else {
@@ -84,7 +84,6 @@ void DrawLines() {
 void InitMessageBoxes() {
   MessageBox = {};
   BoxSaves = {};
-  MessageCentred = true;
 }
 
 void ClearMessage() {

@@ -16,7 +16,8 @@ struct MessageBoxState {
   uint8_t MessageLineCount = 0;
   int16_t MessageWidth = 0;
   int16_t BoxLeft = 0, BoxTop = 0, BoxRight = 0, BoxBottom = 0, BoxTextX = 0, BoxTextY = 0;
-  uint8_t BoxDepth = 0;  // 0..4 saved levels (a fifth box draws without saving)
+  uint8_t BoxDepth = 0;        // 0..4 saved levels (a fifth box draws without saving)
+  bool MessageCentred = true;  // lines centred in the box, else from its left margin
 };
 inline MessageBoxState MessageBox;
 

@@ -97,7 +97,7 @@ TEST_F(MessageBoxTest, ABoxWithoutLinesIsSixteenWideAndOneLineHigh) {
 
 TEST_F(MessageBoxTest, UncentredLinesStartAtTheLeftMargin) {
   Start();
-  MessageCentred = false;
+  MessageBox.MessageCentred = false;
   ClearMessage();
   AddMessageLine("a longer line here");
   AddMessageLine("x");
@@ -192,7 +192,7 @@ TEST_P(AskTest, AcceptOrAbandon) {
   AskAcceptAbandon();
   EXPECT_EQ(InputState.AcceptFlag, a.accept);
   EXPECT_EQ(InputState.CancelFlag, !a.accept);
-  EXPECT_FALSE(StatusBandSaved);
+  EXPECT_FALSE(StatusBar.StatusBandSaved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AskTest,
@@ -255,7 +255,7 @@ TEST_F(MessageBoxTest, EveryDialogueGivesBackTheScreenJustificationColourAndPoin
     EXPECT_EQ(Pointer.PointerX, 77);
     EXPECT_EQ(Pointer.PointerY, 88);
     EXPECT_EQ(MessageBox.BoxDepth, 0);
-    EXPECT_FALSE(StatusBandSaved);
+    EXPECT_FALSE(StatusBar.StatusBandSaved);
     EXPECT_TRUE(Capture() == before);
   }
 }
@@ -296,31 +296,31 @@ TEST_F(StatusBarTest, ShowingTwiceKeepsTheScreenFromBeforeTheFirst) {
   Start();
   const auto before = Capture();
   ShowStatusBar("first");
-  EXPECT_TRUE(StatusBandSaved);
+  EXPECT_TRUE(StatusBar.StatusBandSaved);
   EXPECT_EQ(GfxGetPixel(GfxMaxX(), ModeState.UiLineHeight), UiColours.FaceColour);
   EXPECT_EQ(GfxGetPixel(0, ModeState.UiLineHeight + 1), before.At(0, ModeState.UiLineHeight + 1));
   ShowStatusBar("second");
   RestoreStatusBar();
-  EXPECT_FALSE(StatusBandSaved);
+  EXPECT_FALSE(StatusBar.StatusBandSaved);
   EXPECT_TRUE(Capture() == before);
 }
 
 TEST_F(StatusBarTest, DisabledItDrawsNothingAndAnEarlierBarStays) {
   Start();
   const auto before = Capture();
-  StatusBarEnabled = false;
+  StatusBar.StatusBarEnabled = false;
   ShowStatusBar("hidden");
-  EXPECT_FALSE(StatusBandSaved);
+  EXPECT_FALSE(StatusBar.StatusBandSaved);
   EXPECT_TRUE(Capture() == before);
-  StatusBarEnabled = true;
+  StatusBar.StatusBarEnabled = true;
   ShowStatusBar("first");
   const auto with_bar = Capture();
-  StatusBarEnabled = false;
+  StatusBar.StatusBarEnabled = false;
   ShowStatusBar("second");
   EXPECT_TRUE(Capture() == with_bar);
   RestoreStatusBar();
   EXPECT_TRUE(Capture() == before);
-  StatusBarEnabled = true;
+  StatusBar.StatusBarEnabled = true;
 }
 
 TEST_F(StatusBarTest, DiscardForgetsTheBandAndClosingABoxRemovesTheBar) {
@@ -337,7 +337,7 @@ TEST_F(StatusBarTest, DiscardForgetsTheBandAndClosingABoxRemovesTheBar) {
   AddMessageLine("box");
   OpenMessageBox(200, 200);
   CloseMessageBox();
-  EXPECT_FALSE(StatusBandSaved);
+  EXPECT_FALSE(StatusBar.StatusBandSaved);
   EXPECT_TRUE(Capture() == before);
 }
 

@@ -29,7 +29,7 @@ void SaveBand() {
   StatusBand.buffer.assign(GfxImageSize(GfxMaxX() + 1, StatusBand.height), 0);
   GfxMove(0, ModeState.UiLineHeight);
   GfxGetImage(StatusBand.buffer, StatusBand.units, StatusBand.height);
-  StatusBandSaved = true;
+  StatusBar.StatusBandSaved = true;
 }
 
 void DrawBar(std::string_view text) {
@@ -47,28 +47,28 @@ void DrawBar(std::string_view text) {
 
 // A bar already up is taken away first, so the band saved is always the real screen.
 void ShowStatusBar(std::string_view text) {
-  if (!StatusBarEnabled) return;
+  if (!StatusBar.StatusBarEnabled) return;
   RestoreStatusBar();
-  if (!StatusBandSaved) SaveBand();
+  if (!StatusBar.StatusBandSaved) SaveBand();
   DrawBar(text.substr(0, kStatusTextMax));
 }
 
 void RestoreStatusBar() {
-  if (!StatusBandSaved) return;
+  if (!StatusBar.StatusBandSaved) return;
   GfxMove(0, ModeState.UiLineHeight);
   GfxPutImage(StatusBand.buffer, StatusBand.units, StatusBand.height);
   DiscardStatusBar();
 }
 
 void InitStatusBar() {
-  StatusBarEnabled = true;
   DiscardStatusBar();
+  StatusBar = {};
 }
 
 void DiscardStatusBar() {
-  if (!StatusBandSaved) return;
+  if (!StatusBar.StatusBandSaved) return;
   StatusBand.buffer = {};
-  StatusBandSaved = false;
+  StatusBar.StatusBandSaved = false;
 }
 
 }  // namespace kelpy

@@ -5,7 +5,13 @@
 
 namespace kelpy {
 
-inline bool StatusBandSaved = false;
+// Whether a bar may show (other modules switch it off around their own drawing), and whether the band
+// under the bar shown is kept.
+struct StatusBarRec {
+  bool StatusBarEnabled = true;
+  bool StatusBandSaved = false;
+};
+inline StatusBarRec StatusBar;
 
 // The start-up state: the bar enabled, no band saved.
 void InitStatusBar();

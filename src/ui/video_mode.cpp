@@ -79,7 +79,7 @@ bool SelectVideoMode(int16_t mode) {
   }
   if (mode == 16 && !Offered(16)) mode = 6;
   if (mode >= 0 && !Offered(mode)) {
-    SearchStopped = true;
+    Presentation.SearchStopped = true;
     ModeState.StatusCode = kStatusModeMissing;
     return false;
   }

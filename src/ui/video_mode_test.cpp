@@ -33,12 +33,12 @@ class SelectTest : public VideoModeTest, public ::testing::WithParamInterface<Re
 TEST_P(SelectTest, FallsBackAsTheDisplayAllows) {
   const Request& r = GetParam();
   StartOn(r.display);
-  SearchStopped = false;
+  Presentation.SearchStopped = false;
   EXPECT_EQ(SelectVideoMode(r.mode), r.result);
   EXPECT_EQ(ModeState.VideoMode, r.video_mode);
   EXPECT_EQ(ModeState.StatusCode, r.status);
   EXPECT_EQ(GfxGetMode(), r.video_mode == 3 ? GfxGetMode() : r.video_mode);
-  EXPECT_EQ(SearchStopped, r.status == 1 && r.video_mode == 3);
+  EXPECT_EQ(Presentation.SearchStopped, r.status == 1 && r.video_mode == 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,8 @@
-// In-process tests of the player's modules: the kit-only fixture with the interaction defaults started
-// and the video mode chosen as the player chooses it.
+// In-process tests of the player's modules: the kit-only fixture with the program-wide flags and every
+// interaction module started as start-up starts them, and the video mode chosen as the player chooses it.
 #pragma once
 
+#include "common/shared.h"
 #include "support/kit_only.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
@@ -18,6 +19,7 @@ class HeadlessKitTest : public KitOnlyTest {
   // Restarts everything with another setup; a test may call it again after writing an event script.
   void StartKit(const KitSetup& setup) {
     StartHostAndKit(setup);
+    InitProgramFlags();
     InitInput();
     InitPointer();
     InitDrawState();
