@@ -77,6 +77,30 @@ TEST_F(ReaderTest, LinesEndAtCarriageReturnsAndDropLineFeeds) {
   }
 }
 
+// With --verbose, a screen whose lines end in LF alone is noted once in a run, however often it is read
+// and whichever other screen comes between; a new start of the reader notes it again.
+TEST_F(ReaderTest, TheNoteOnLinesEndedByLineFeedsComesOncePerScreenAndRun) {
+  StartKit({.verbose = true});
+  Write("lf.scr", "O4\nL1 2 3 4\n");
+  Write("lf2.scr", "O5\nL1\n");
+  const auto notes_reading = [this](const std::vector<std::string>& screens) {
+    ::testing::internal::CaptureStderr();
+    for (const std::string& name : screens) {
+      Presentation.CurrentScreenName = name;
+      OpenScreenFile();
+      ReadAll();
+      CloseScreenFile();
+    }
+    return ::testing::internal::GetCapturedStderr();
+  };
+  const std::string lf = "kelpy: lf.scr: lines end in LF alone; read as one line\n";
+  const std::string lf2 = "kelpy: lf2.scr: lines end in LF alone; read as one line\n";
+  EXPECT_EQ(notes_reading({"lf.scr", "lf2.scr", "lf.scr"}), lf + lf2);
+  EXPECT_EQ(notes_reading({"lf2.scr", "lf.scr"}), "");
+  InitReader();
+  EXPECT_EQ(notes_reading({"lf.scr", "lf.scr"}), lf);
+}
+
 TEST_F(ReaderTest, LongLineKeepsItsFirstHundredCharacters) {
   const std::string head(100, 'a');
   Open(head + std::string(50, 'b') + "\rNEXT\r");

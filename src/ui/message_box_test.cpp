@@ -290,6 +290,45 @@ TEST_F(MessageBoxTest, InModeElevenCharactersCountNinePixels) {
   EXPECT_EQ(InputText, "0123456789");
 }
 
+// What a run leaves behind — boxes still open, lines not shown, the bar switched off, messages set
+// to start at the left, the justification and the colours changed, a key and a pointer held — is
+// gone when the interaction modules start again: a bar and a box then draw as on a first start.
+TEST_F(MessageBoxTest, StartingAgainForgetsWhatTheLastRunLeft) {
+  const auto bar_and_box = [] {
+    ShowStatusBar("status");
+    AddMessageLine("One");
+    AddMessageLine("and a longer line");
+    OpenMessageBox(-1, -1);
+    return Capture();
+  };
+  Start(testing::NoMouse());
+  const auto first = bar_and_box();
+
+  Start(testing::NoMouse());
+  ClearMessage();
+  AddMessageLine("left open");
+  OpenMessageBox(10, 10);
+  OpenMessageBox(40, 40);
+  AddMessageLine("never shown");
+  StatusBar.StatusBarEnabled = false;
+  MessageBox.MessageCentred = false;
+  SetTextJustify(1, 1);
+  UiColours.FaceColour = 9;
+  InputState.KeyCode = 'x';
+  InputState.AcceptFlag = true;
+  Pointer.PointerVisible = true;
+  InputText = "typed";
+
+  StartKit({.mode = 16, .no_mouse = true});
+  testing::FillPattern();
+  EXPECT_EQ(MessageBox.BoxDepth, 0);
+  EXPECT_EQ(InputState.KeyCode, kNoKey);
+  EXPECT_FALSE(InputState.AcceptFlag);
+  EXPECT_FALSE(Pointer.PointerVisible);
+  EXPECT_EQ(InputText, "");
+  EXPECT_TRUE(bar_and_box() == first);
+}
+
 class StatusBarTest : public MessageBoxTest {};
 
 TEST_F(StatusBarTest, ShowingTwiceKeepsTheScreenFromBeforeTheFirst) {

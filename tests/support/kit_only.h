@@ -19,6 +19,7 @@ struct KitSetup {
   bool no_mouse = false;
   std::string events_file = {};  // relative to the test's directory; empty: none
   std::string record = {};       // the GIF of what the display shows, relative to it; empty: none
+  bool verbose = false;          // the host's notices on stderr
 };
 
 class KitOnlyTest : public ::testing::Test {
@@ -49,6 +50,7 @@ class KitOnlyTest : public ::testing::Test {
     options.no_mouse = setup.no_mouse;
     options.events_file = setup.events_file;
     options.record = setup.record;
+    options.verbose = setup.verbose;
     std::string error;
     ASSERT_TRUE(host::Start(options, error)) << error;
     GfxSetDisplay(setup.display);
