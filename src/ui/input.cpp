@@ -135,11 +135,7 @@ void InitInput() {
 void PollInput() {
   const int16_t old_x = Pointer.PointerX;
   const int16_t old_y = Pointer.PointerY;
-  InputState.AcceptFlag = false;
-  InputState.CancelFlag = false;
-  InputState.HelpFlag = false;
-  InputState.KeyCode = kNoKey;
-  InputState.KeyKind = kNoKeyKind;
+  InputState = {};
   host::Poll();
   if (host::KeyWaiting()) {
     ReadKeyboard();
