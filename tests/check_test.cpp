@@ -115,6 +115,7 @@ TEST(Check, EachFaultOfABrokenPresentationIsOneLineAtItsFileAndLine) {
       "main.scr:26: warning: 'wq' names no command of its family: the line does nothing\n"
       "main.scr:27: warning: 'KX' names no command of its family: the line does nothing\n"
       "main.scr:28: warning: line longer than 100 characters: the rest of it is dropped\n"
+      "main.scr:28: warning: 'L' takes 4 numbers, found 1\n"
       "main.scr:29: warning: video mode code 5 asks for mode 11, which the display does not offer: the "
       "player "
       "shows its notice\n"
@@ -133,7 +134,7 @@ TEST(Check, EachFaultOfABrokenPresentationIsOneLineAtItsFileAndLine) {
       "inc.scr:3: warning: the font name reads 'BODY notes.txt', the Live Text file after the font: the "
       "window shows the ROM font, not 'BODY'\n"
       "hot.scr:31: warning: more than 30 hot spots on one screen: this one is ignored\n"
-      "checked 6 screen files, 1 picture, 1 font, 1 Live Text file: 34 warnings, 11 files missing or "
+      "checked 6 screen files, 1 picture, 1 font, 1 Live Text file: 35 warnings, 11 files missing or "
       "unreadable\n");
 }
 
