@@ -1,5 +1,7 @@
-// What the current video mode is like, asked by name: the one place that knows which kit mode numbers
-// have which traits.
+// What the current video mode is like, asked by name. The facts (colours, DACs or palette registers,
+// character width, the image block unit, text or graphics) are the kit's mode table's (gfx/modes.h);
+// what the player makes of the modes (double buffering, fades, narrow screens, line heights, fallbacks)
+// is said here.
 #pragma once
 
 #include <cstdint>
