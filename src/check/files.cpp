@@ -30,7 +30,7 @@ PictureFacts ReadPicture(const std::string& upper) {
     facts.problem = "picture " + Quoted(upper) + " cannot be read";
     return facts;
   }
-  const bool gif = upper.find(".GIF") != std::string::npos;
+  const gfx::PictureFormat format = gfx::PictureOfName(upper).format;
   bool began = false;
   const gfx::PictureSink sink{.begin =
                                   [&](const gfx::Picture& picture) {
@@ -41,10 +41,10 @@ PictureFacts ReadPicture(const std::string& upper) {
                                     facts.offset_y = picture.offset_y;
                                   },
                               .row = [](int32_t, std::span<const uint8_t>) {}};
-  const bool whole = gif ? gfx::DecodeGif(*bytes, sink) : gfx::DecodePcx(*bytes, sink);
+  const bool whole = gfx::DecodePicture(format, *bytes, sink);
   if (!began)
-    facts.problem =
-        "picture " + Quoted(upper) + " is no " + (gif ? "GIF" : "PCX") + " picture the player can show";
+    facts.problem = "picture " + Quoted(upper) + " is no " + std::string(gfx::FormatName(format)) +
+                    " picture the player can show";
   else if (!whole)
     facts.problem = "picture " + Quoted(upper) + " is broken: the player shows only part of it";
   return facts;

@@ -26,12 +26,7 @@ constexpr uint32_t kModeNoticeMs = 2000;
 void ShowPicture(std::string_view name, bool own_palette, int16_t x, int16_t y) {
   const std::string upper = UpperCase(name);
   GfxMove(x, y);
-  const int flags = own_palette ? kPictureAtPosition : kPictureAtPosition | kPictureKeepPalette;
-  if (upper.find(".GIF") != std::string::npos) {
-    GfxShowGif(upper, flags);
-  } else {
-    GfxShowPcx(upper, flags);
-  }
+  GfxShowPicture(upper, own_palette ? kPictureAtPosition : kPictureAtPosition | kPictureKeepPalette);
 }
 
 // The name from the third character to the first blank after it, and the fields x y after that blank.
