@@ -17,7 +17,8 @@ struct Place {
 
 // What a picture file holds, found once however often it is shown.
 struct PictureFacts {
-  std::string problem;  // empty when the player can show it whole
+  std::string problem;  // what is wrong with it, after its name; empty when the player can show it whole
+  int colours = 0;
   int width = 0, height = 0;
   int offset_x = 0, offset_y = 0;  // the image's place on a GIF's logical screen
 };
@@ -32,7 +33,7 @@ struct Report {
   std::set<std::string> screens_read;                   // paths of the screen files read so far
   std::map<std::string, std::string> font_results;      // font name: empty when it loads, else why not
   std::set<std::string> fonts_reported;                 // file and font name of each font finding written
-  std::map<std::string, PictureFacts> picture_results;  // by the picture's upper-case name
+  std::map<std::string, PictureFacts> picture_results;  // by the upper-case name the player opens it by
 
   void Warn(const Place& at, std::string_view text);
   // A file that the presentation names and the player cannot read.

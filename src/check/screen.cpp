@@ -123,15 +123,16 @@ void WindowFont(Report& report, const Place& at, const std::string& font, const 
                         Quoted(meant));
 }
 
-// The line a command takes after its own; when the file ends first, the command finds none.
+// The line a command takes after its own. The file ends with the command when nothing, or only the line
+// feed after the command's own carriage return, is left of it.
 bool TakeLine(ScreenRead& screen, const std::string& letters, std::string_view what) {
-  if (Reader.BytesRemaining <= 0) {
-    screen.Warn(Quoted(letters) + " takes " + std::string(what) +
-                " from the next line, and the file ends here");
-    return false;
-  }
-  NextLine(screen);
-  return true;
+  const int32_t left = Reader.BytesRemaining;
+  const Place command = screen.Here();
+  if (left > 0) NextLine(screen);
+  if (left > 1 || (left == 1 && !Reader.ScriptLine.empty())) return true;
+  screen.report.Warn(command, Quoted(letters) + " takes " + std::string(what) +
+                                  " from the next line, and the file ends here");
+  return false;
 }
 
 // A text line that is itself written as a text command: its text line was left out.
@@ -173,10 +174,11 @@ void BlockLines(ScreenRead& screen, const CommandSyntax& syntax) {
   CommandFields(screen, syntax);
   if (syntax.takes != Takes::PathLines) return;
   ReportFields(screen);
+  const std::string point = "a point of the path of " + Quoted(CommandLetters(syntax));
   for (;;) {
     NextLine(screen);
     if (Reader.ScriptLine.empty()) break;
-    ReadFields(screen, PathLineSyntax(), "a point of the path of " + Quoted(CommandLetters(syntax)));
+    ReadFields(screen, PathLineSyntax(), point);
     ReportFields(screen);
   }
 }

@@ -30,6 +30,10 @@ const gfx::ModeInfo& Facts() {
 
 }  // namespace
 
+int ModeColours() {
+  return Facts().colours;
+}
+
 bool TwoColourMode() {
   return Facts().colours == 2 && !Facts().text;
 }

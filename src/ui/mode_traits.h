@@ -14,6 +14,8 @@ inline constexpr int16_t kEgaMode = 16;  // 640 x 350, 16 colours
 inline constexpr int16_t kCgaMode = 6;   // 640 x 200, 2 colours
 inline constexpr int16_t kHerculesMode = 11;
 
+// The colours the mode shows at once.
+int ModeColours();
 // Two colours: a script colour is black or white.
 bool TwoColourMode();
 // The interface draws in black and white: the two-colour modes and monochrome text.
