@@ -299,6 +299,55 @@ TEST(Check, AMissingOrEmptyListFileIsAllThereIsToSay) {
   }
 }
 
+// Spellings of one file's name, "./x", ".//x", "././x" and on: every one reaches x.
+std::vector<std::string> Spellings(const std::string& name, std::size_t count) {
+  std::vector<std::string> spellings;
+  std::vector<std::string> prefixes = {"./"};
+  for (std::size_t next = 0; spellings.size() < count; ++next) {
+    const std::string prefix = prefixes[next];
+    spellings.push_back(prefix + name);
+    prefixes.push_back(prefix + "./");
+    prefixes.push_back(prefix + "/");
+  }
+  return spellings;
+}
+
+// Each file is read once by what it is, however its name is spelt: a screen whose 4,096 chains name
+// itself, hot spots and an include that name the next screen by other spellings and a link, and that
+// screen's one finding said once. Read once per spelling, the walk would take minutes and gigabytes.
+TEST(Check, EachScreenIsReadOnceHoweverItsNameIsSpelt) {
+  const fs::path dir = TestDir();
+  std::string x;
+  for (const std::string& spelling : Spellings("x", 4096)) x += "J " + spelling + "\r\n";
+  for (const std::string& spelling : Spellings("y", 20)) x += "j0 0 10 10 " + spelling + "\r\n";
+  WriteFile(dir / "x", "I ./y\r\nj0 0 5 5 alias\r\n" + x);
+  WriteFile(dir / "y", CrLf({"Hnnone.pcx", "J .//x"}));
+  fs::create_symlink("y", dir / "alias");
+  const RunResult run = Check(dir, {"x"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out,
+            "./y:1: warning: picture 'none.pcx' not found\n"
+            "checked 2 screen files, 0 pictures, 0 fonts, 0 Live Text files: 1 warning, 1 file missing or "
+            "unreadable\n");
+}
+
+// A chain is walked from a list of the screens still to read, not by recursion: 60,000 screens in a row
+// end on the last one's finding, with no stack to run out of.
+TEST(Check, AChainOfSixtyThousandScreensIsWalkedToItsEnd) {
+  const fs::path dir = TestDir();
+  constexpr int kScreens = 60000;
+  for (int i = 0; i + 1 < kScreens; ++i)
+    WriteFile(dir / ("j" + std::to_string(i)), "J j" + std::to_string(i + 1) + "\r\n");
+  WriteFile(dir / ("j" + std::to_string(kScreens - 1)), CrLf({"Hnlast.pcx"}));
+  const RunResult run = Check(dir, {"j0"});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_EQ(
+      run.out,
+      "j59999:1: warning: picture 'last.pcx' not found\n"
+      "checked 60000 screen files, 0 pictures, 0 fonts, 0 Live Text files: 1 warning, 1 file missing or "
+      "unreadable\n");
+}
+
 TEST(Check, TheDemoChecksClean) {
   const RunResult run = Check(fs::path(KELPY_BUILD_DIR) / "demo", {});
   EXPECT_EQ(run.exit_code, 0) << run.out;

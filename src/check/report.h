@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/file_identity.h"
+
 namespace kelpy::check {
 
 // Where a finding is: a file as it is found on disk (or as named, when it is not) and its line.
@@ -30,7 +32,7 @@ struct Report {
   int broken = 0;  // files named by the presentation that are missing or unreadable
   int screens = 0, pictures = 0, fonts = 0;
   std::set<std::string> live_texts;                     // paths of the Live Text files found
-  std::set<std::string> screens_read;                   // paths of the screen files read so far
+  std::set<host::FileIdentity> screens_read;            // the screen files read so far, by identity
   std::map<std::string, std::string> font_results;      // font name: empty when it loads, else why not
   std::set<std::string> fonts_reported;                 // file and font name of each font finding written
   std::map<std::string, PictureFacts> picture_results;  // by the upper-case name the player opens it by

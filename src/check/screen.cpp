@@ -10,6 +10,7 @@
 #include "check/checks.h"
 #include "common/shared.h"
 #include "fonts/fonts.h"
+#include "host/file_identity.h"
 #include "host/file_read.h"
 #include "host/host.h"
 #include "script/blocks.h"
@@ -314,8 +315,9 @@ bool Open(Report& report, const Place& from, std::string_view name) {
                                       : "screen file " + Quoted(name) + " not found" + BlankHint(name));
     return false;
   }
-  if (!report.screens_read.insert(*path).second) return false;
-  if (!host::DosFileReadable(name)) {
+  const std::optional<host::FileIdentity> file = host::IdentifyFile(*path);
+  if (file && !report.screens_read.insert(*file).second) return false;
+  if (!file || !host::DosFileReadable(name)) {
     report.Missing(from, "screen file " + Quoted(name) + " cannot be read");
     return false;
   }
@@ -326,18 +328,43 @@ bool Open(Report& report, const Place& from, std::string_view name) {
   return true;
 }
 
-}  // namespace
+using Leads = std::vector<std::pair<Place, std::string>>;
 
-void CheckScreen(Report& report, const Place& from, std::string_view name) {
-  if (CheckProgramLine(report, from, name)) return;
+// One screen as the presentation loop shows it, and what its chains and hot spots lead to.
+Leads ReadOneScreen(Report& report, const Place& from, std::string_view name) {
+  Leads leads;
+  if (CheckProgramLine(report, from, name)) return leads;
   int hot_spots = 0;
-  std::vector<std::pair<Place, std::string>> leads;
-  if (!Open(report, from, name)) return;
+  if (!Open(report, from, name)) return leads;
   ScreenRead screen{report, CurrentScreenName};
   screen.hot_spots = &hot_spots;
   screen.leads = &leads;
   ReadScreenFile(screen);
-  for (const auto& [place, target] : leads) CheckScreen(report, place, target);
+  return leads;
+}
+
+// A screen file read already, by this spelling of its name or another.
+bool AlreadyRead(const Report& report, std::string_view name) {
+  const std::optional<std::string> path = host::MatchDosName(name);
+  if (!path) return false;
+  const std::optional<host::FileIdentity> file = host::IdentifyFile(*path);
+  return file && report.screens_read.count(*file) > 0;
+}
+
+}  // namespace
+
+// Depth first, in the order the player meets the screens, from a list of the screens still to read
+// rather than by recursion: a chain of any length costs no stack, and a lead to a file read already
+// is dropped where it is found, so the list holds only leads to files not read yet.
+void CheckScreen(Report& report, const Place& from, std::string_view name) {
+  Leads pending = {{from, std::string(name)}};
+  while (!pending.empty()) {
+    const auto [place, target] = std::move(pending.back());
+    pending.pop_back();
+    Leads leads = ReadOneScreen(report, place, target);
+    for (auto lead = leads.rbegin(); lead != leads.rend(); ++lead)
+      if (!AlreadyRead(report, lead->second)) pending.push_back(std::move(*lead));
+  }
 }
 
 }  // namespace kelpy::check
