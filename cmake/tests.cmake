@@ -8,7 +8,8 @@ foreach(folder IN LISTS KELPY_FOLDERS)
   list(APPEND UNIT_TESTS ${found})
 endforeach()
 file(GLOB RUN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
-add_executable(kelpy_tests ${UNIT_TESTS} ${RUN_TESTS} tests/support/run.cpp tests/support/gif_read.cpp)
+add_executable(kelpy_tests ${UNIT_TESTS} ${RUN_TESTS} tests/support/run.cpp tests/support/gif_read.cpp
+               tests/support/os.cpp)
 target_compile_options(kelpy_tests PRIVATE ${KELPY_WARNINGS})
 target_include_directories(kelpy_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 # What the build left out, so that the tests of an optional part skip in a build without it.
