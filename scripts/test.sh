@@ -36,4 +36,10 @@ for variant in build build-minimal; do
   (cd "$screen" && "$root/$variant/kelpy" --headless --max-time 5000 --screenshot "$variant.png" s.scr >/dev/null)
 done
 cmp "$screen/build.png" "$screen/build-minimal.png"
-echo "build-minimal plays headless as build does"
+# Without printing, a Live Text print finds "Problem with printer" and says why on stderr.
+printf 'O1\r\ntv20 20 300 100 DEFAULT\r\n10 notes.txt\r\n' >"$screen/p.scr"
+printf 'A line of notes.\r\n' >"$screen/notes.txt"
+printf 'wait 300\nkey p\nwait 300\nkey y\nwait 300\nkey Esc\nwait 300\n' >"$screen/print.txt"
+(cd "$screen" && "$root/build-minimal/kelpy" --headless --events print.txt p.scr 2>&1 >/dev/null) |
+  grep -q "built without printing"
+echo "build-minimal plays headless as build does, and says it cannot print"
