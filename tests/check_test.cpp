@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture_files.h"
+#include "script/syntax.h"
 #include "support/run.h"
 
 namespace kelpy::testing {
@@ -278,6 +279,39 @@ TEST(Check, NewcomersMistakesAreNamedAtTheirLines) {
     EXPECT_EQ(run.out.substr(0, run.out.size() - summary.size()), c.finding + "\n");
     EXPECT_NE(summary.find(": 1 warning, "), std::string::npos) << summary;
   }
+}
+
+// Every command of the table that reads numbers on its own line is told when the line holds one too
+// few, and not when it holds them all. (A 'j' line's target would stand in the missing number's place,
+// and the commands that take further lines are in the table of mistakes above.)
+TEST(Check, EveryCommandIsToldWhenItsLineLacksANumber) {
+  std::vector<std::string> lines;
+  std::string expected;
+  for (const CommandSyntax& row : CommandTable()) {
+    if (!row.acts || row.first_field == kAfterName || row.letter == 'j' || row.letter == 'm' ||
+        (row.takes != Takes::Nothing && row.takes != Takes::Tones))
+      continue;
+    const int numbers = row.numbers == kByPalette ? 2 : row.numbers;  // palette registers in mode 16
+    if (numbers == 0) continue;
+    std::string letters(1, row.letter);
+    if (row.first_field == 3) letters += row.sub_letter == kAnySubLetter ? 'X' : row.sub_letter;
+    std::string fields;
+    for (int i = 1; i <= numbers; ++i) fields += (i > 1 ? " " : "") + std::to_string(i);
+    lines.push_back(letters + fields);
+    lines.push_back(letters +
+                    fields.substr(0, fields.rfind(' ') == std::string::npos ? 0 : fields.rfind(' ')));
+    expected += "s.scr:" + std::to_string(lines.size()) + ": warning: '" + letters + "' takes " +
+                std::to_string(numbers) + (numbers == 1 ? " number" : " numbers") + ", found " +
+                std::to_string(numbers - 1) + "\n";
+  }
+  lines.push_back("mode4");
+  lines.push_back("mode");
+  expected += "s.scr:" + std::to_string(lines.size()) + ": warning: 'mode' takes 1 number, found 0\n";
+  ASSERT_GT(lines.size(), 40u);
+  const fs::path dir = TestDir();
+  WriteFile(dir / "s.scr", CrLf(lines));
+  const RunResult run = Check(dir, {"s.scr"});
+  EXPECT_EQ(run.out.substr(0, run.out.rfind("checked ")), expected);
 }
 
 // The player ends at once without a screen to show: nothing else is reached, the goto screen neither.
