@@ -236,12 +236,11 @@ TEST(LiveText, PPrintsTheFileToThePrinterFile) {
   EXPECT_EQ(ReadFile(dir / "out.prn"), kPrinted) << "N and Esc print nothing";
 }
 
-TEST(LiveText, APrinterFileThatCannotBeOpenedIsAUsageError) {
+TEST(LiveText, APrinterFileThatCannotBeOpenedIsOneLineAndExitTwo) {
   const fs::path dir = TestDir();
   const RunResult run = RunHeadless(dir, "", {"--print-to", "no/such/dir/out.prn", "x.scr"});
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_NE(run.err.find("no/such/dir/out.prn"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, "kelpy: --print-to no/such/dir/out.prn: No such file or directory\n");
 }
 
 TEST(LiveText, AScrambledFileShowsSearchesAndPrintsLikeItsPlainText) {

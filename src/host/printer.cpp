@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/cups_lazy.h"
+#include "host/output_file.h"
 
 namespace kelpy::host {
 
@@ -86,8 +87,9 @@ void DropJob() {
 
 bool UsePrinterFile(const std::string& path, std::string& error) {
   if (printer_file) std::fclose(printer_file);
-  printer_file = std::fopen(path.c_str(), "ab");
-  if (!printer_file) error = "cannot open the printer file " + path + ": " + std::strerror(errno);
+  std::string reason;
+  printer_file = OpenOutputStream(path, OutputMode::Append, reason);
+  if (!printer_file) error = reason;
   return printer_file != nullptr;
 }
 

@@ -7,7 +7,7 @@
 namespace kelpy::host {
 
 // Makes `path` the printer, opened now for appending so that nothing printed earlier is lost. False
-// with one line for the user in `error` when it cannot be opened.
+// with the reason in `error` when it cannot be opened (see host/output_file.h for what may be opened).
 bool UsePrinterFile(const std::string& path, std::string& error);
 
 inline constexpr int kPrinterReady = 1;
