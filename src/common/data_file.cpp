@@ -115,6 +115,8 @@ void ResetDataFile() {
   CloseQuietly();
   DataFile.file = host::OpenDosFile(DataFile.name);
   DataFile.pending_error = DataFile.file ? 0 : (errno ? errno : ENOENT);
+  struct stat info {};
+  DataFile.bytes_left = DataFile.file && ::fstat(fileno(DataFile.file), &info) == 0 ? info.st_size : 0;
 }
 
 void RewriteDataFile() {
@@ -138,11 +140,29 @@ void CloseDataFile() {
   CloseQuietly();
 }
 
+namespace {
+
+// Reads stop where the file ended when it was opened, so a file that grows while it is read (a print
+// into the printed file itself) still comes to its end.
+int NextByte() {
+  if (DataFile.bytes_left <= 0) return EOF;
+  const int c = std::fgetc(DataFile.file);
+  if (c != EOF) --DataFile.bytes_left;
+  return c;
+}
+
+void PutBack(int c) {
+  std::ungetc(c, DataFile.file);
+  ++DataFile.bytes_left;
+}
+
+}  // namespace
+
 bool DataFileAtEnd() {
   if (!DataFile.file) return true;
-  const int c = std::fgetc(DataFile.file);
+  const int c = NextByte();
   if (c == EOF || c == kCtrlZ) return true;
-  std::ungetc(c, DataFile.file);
+  PutBack(c);
   return false;
 }
 
@@ -151,15 +171,15 @@ bool ReadDataLine(std::string& line, std::size_t max) {
   DataFile.line_fed = false;
   if (DataFileAtEnd()) return false;
   for (;;) {
-    const int c = std::fgetc(DataFile.file);
+    const int c = NextByte();
     if (c == EOF) break;
     if (c == kCtrlZ) {
-      std::ungetc(c, DataFile.file);
+      PutBack(c);
       break;
     }
     if (c == '\r') {
-      const int next = std::fgetc(DataFile.file);
-      if (next != '\n' && next != EOF) std::ungetc(next, DataFile.file);
+      const int next = NextByte();
+      if (next != '\n' && next != EOF) PutBack(next);
       break;
     }
     if (c == '\n') DataFile.line_fed = true;

@@ -2,6 +2,7 @@
 // Errors stay pending for the caller that made the open or create; errors from closing never reach one.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -12,10 +13,11 @@ struct DataFileSlot {
   std::string name;  // as given (a DOS name)
   std::FILE* file = nullptr;
   bool writing = false;
-  std::string temp_path;  // while writing a new file: its path, renamed over `name` when closed;
-                          // empty when `name` itself is rewritten
-  int pending_error = 0;  // 0: none
-  bool line_fed = false;  // the last line read held a line feed that ended no line
+  std::string temp_path;   // while writing a new file: its path, renamed over `name` when closed;
+                           // empty when `name` itself is rewritten
+  int pending_error = 0;   // 0: none
+  bool line_fed = false;   // the last line read held a line feed that ended no line
+  int64_t bytes_left = 0;  // reading: what the file held when it was opened and is not read yet
 };
 inline DataFileSlot DataFile;
 

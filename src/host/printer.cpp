@@ -3,12 +3,15 @@
 // seconds, so a server that does not answer costs the player a short pause, never a hang.
 #include "host/printer.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "host/cups_lazy.h"
+#include "host/host.h"
 #include "host/output_file.h"
 
 namespace kelpy::host {
@@ -91,6 +94,14 @@ bool UsePrinterFile(const std::string& path, std::string& error) {
   printer_file = OpenOutputStream(path, OutputMode::Append, reason);
   if (!printer_file) error = reason;
   return printer_file != nullptr;
+}
+
+bool PrinterIsFile(std::string_view name) {
+  const auto path = ResolveDosName(name);
+  struct stat printer {
+  }, file{};
+  return printer_file && path && ::fstat(fileno(printer_file), &printer) == 0 &&
+         ::stat(path->c_str(), &file) == 0 && printer.st_dev == file.st_dev && printer.st_ino == file.st_ino;
 }
 
 int PrinterStatus() {
