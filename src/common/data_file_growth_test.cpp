@@ -22,7 +22,8 @@ TEST(DataFileGrowth, LinesAppendedWhileReadingAreNotRead) {
   std::string line;
   {
     std::ofstream writer(path, std::ios::binary | std::ios::app);
-    while (ReadDataLine(line, 120)) {
+    // Bounded, so that a reader that follows the growth fails instead of running on.
+    while (lines.size() < 10 && ReadDataLine(line, 120)) {
       lines.push_back(line);
       writer << "appended\r\n" << std::flush;
     }
