@@ -1,4 +1,4 @@
-# The 12-, 14- and 16-row ROM fonts are rendered from the Terminus bitmap font (SIL Open Font License,
+# The 14- and 16-row ROM fonts are rendered from the Terminus bitmap font (SIL Open Font License,
 # Debian package xfonts-terminus) when the project is built; the 8-row font is drawn in rom_font_8x8.cpp.
 # The bold weight: its two-pixel stems are what text on the old adapters looked like, and they match the
 # 8-row font.
@@ -6,7 +6,7 @@ set(KELPY_TERMINUS_DIR /usr/share/fonts/X11/misc CACHE PATH "Directory holding t
 
 set(rom_font_args)
 set(rom_font_inputs)
-foreach(rows 12 14 16)
+foreach(rows 14 16)
   set(pcf ${KELPY_TERMINUS_DIR}/ter-u${rows}b_unicode.pcf.gz)
   if(NOT EXISTS ${pcf})
     message(FATAL_ERROR "The ROM font needs ${pcf}: install the Debian package xfonts-terminus")
