@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -98,8 +97,8 @@ bool UsePrinterFile(const std::string& path, std::string& error) {
 
 bool PrinterIsFile(std::string_view name) {
   const auto path = ResolveDosName(name);
-  struct stat printer {
-  }, file{};
+  struct stat printer {};
+  struct stat file {};
   return printer_file && path && ::fstat(fileno(printer_file), &printer) == 0 &&
          ::stat(path->c_str(), &file) == 0 && printer.st_dev == file.st_dev && printer.st_ino == file.st_ino;
 }
