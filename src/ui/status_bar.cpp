@@ -24,10 +24,9 @@ struct Band {
 Band StatusBand;
 DrawState StatusDrawState;
 
-// The bar's face is rows 0 to ModeState.UiLineHeight; its text, drawn from row 1, reaches row
-// GfxTextHeight(), below the face where the font's cell is taller than the interface line (mode 23: 16 rows
-// in lines 12 apart). The band saved and put back covers both, so no descender is left behind when the bar
-// goes.
+// The bar's face is rows 0 to UiLineHeight; its text, drawn from row 1, reaches row GfxTextHeight(),
+// below the face where the font's cell is taller than the interface line (mode 23: 16 rows in lines 12
+// apart). The band saved and put back covers both, so no descender is left behind when the bar goes.
 int BandBottom() {
   return std::max<int>(ModeState.UiLineHeight, GfxTextHeight());
 }

@@ -9,7 +9,7 @@
 namespace kelpy {
 namespace {
 
-// Each test starts with ModeState.VideoMode at 3 on its display, as start-up does, before asking for a mode.
+// Each test starts with VideoMode at 3 on its display, as start-up does, before asking for a mode.
 class VideoModeTest : public testing::InteractionTest {
  protected:
   void StartOn(Display display) { Start(testing::NoMouse().On(display), 3); }
