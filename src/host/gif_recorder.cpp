@@ -13,8 +13,6 @@ namespace kelpy::host::detail {
 
 namespace {
 
-constexpr int kCanvasWidth = 640;
-constexpr int kCanvasHeight = 480;
 // Browsers play a delay below 2 centiseconds as 10, so a picture shown for less than that is folded
 // into the one after it.
 constexpr int kShortestFrame = 2;
@@ -30,15 +28,6 @@ int BitsFor(int entries) {
 constexpr uint32_t kBlack = 0;
 
 }  // namespace
-
-CanvasPlace PlaceOnCanvas(int canvas_width, int canvas_height, int width, int height) {
-  CanvasPlace place;
-  place.scale_x = std::max(1, canvas_width / std::max(width, 1));
-  place.scale_y = std::max(1, canvas_height / std::max(height, 1));
-  place.left = (canvas_width - width * place.scale_x) / 2;
-  place.top = (canvas_height - height * place.scale_y) / 2;
-  return place;
-}
 
 bool GifRecorder::Picture::SameShape(const Frame& frame) const {
   return width == frame.width && height == frame.height && text == frame.text_mode;
@@ -61,8 +50,7 @@ int GifRecorder::Centis(uint32_t ms) const {
 }
 
 void GifRecorder::Show(const Frame& frame, uint32_t now) {
-  if (!gif_ || Knows(frame.serial)) return;
-  serial_ = frame.serial;
+  if (!gif_) return;
   if (!frame.text_mode && first_width_ == 0) {
     first_width_ = frame.width;
     first_height_ = frame.height;
@@ -137,9 +125,9 @@ void GifRecorder::Keep(const Frame& frame, const Rect& rect, bool whole) {
 }
 
 void GifRecorder::WriteHeader() {
-  const bool larger = first_width_ > kCanvasWidth || first_height_ > kCanvasHeight;
-  canvas_width_ = larger ? first_width_ : kCanvasWidth;
-  canvas_height_ = larger ? first_height_ : kCanvasHeight;
+  const CanvasSize canvas = ChooseCanvas(first_width_, first_height_);
+  canvas_width_ = canvas.width;
+  canvas_height_ = canvas.height;
   header_written_ = true;
   if (EGifPutScreenDesc(gif_, canvas_width_, canvas_height_, 8, 0, nullptr) != GIF_OK) Fail();
 }

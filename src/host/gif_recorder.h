@@ -8,40 +8,29 @@
 #include <string>
 #include <vector>
 
+#include "host/canvas.h"
 #include "host/host.h"
+#include "host/recorder.h"
 
 struct GifFileType;
 
 namespace kelpy::host::detail {
 
-// The one canvas every mode is shown on: 640x480, or the first graphics mode's own size when that
-// mode is larger (720x348 on a Hercules display). Each mode is scaled by the largest whole numbers
-// that fit, across and down separately (320x200 and 640x200 become 640x400), and centred; what it
-// leaves of the canvas is black. Text modes are a black canvas.
-struct CanvasPlace {
-  int scale_x = 1, scale_y = 1;
-  int left = 0, top = 0;  // may be negative: a mode larger than the canvas is cut at its edges
-};
-CanvasPlace PlaceOnCanvas(int canvas_width, int canvas_height, int width, int height);
-
-class GifRecorder {
+// On the canvas of canvas.h.
+class GifRecorder : public Recorder {
  public:
   GifRecorder() = default;
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
-  ~GifRecorder();
+  ~GifRecorder() override;
 
   // Creates the file; false when it cannot be.
   bool Open(const std::string& path);
   bool IsOpen() const { return gif_ != nullptr; }
-  // The frame of this serial is the last one shown.
-  bool Knows(uint64_t serial) const { return seen_ && serial == serial_; }
-  bool Empty() const { return !seen_; }
-  // The display shows `frame` from `now` (milliseconds of the player's clock) on. A frame whose
-  // serial was seen last time costs nothing; one whose pixels and colours are as before adds no frame.
-  void Show(const Frame& frame, uint32_t now);
-  // The last frame lasts until `now`; the file is completed and closed.
-  void Finish(uint32_t now);
+  // A frame whose pixels and colours are as before adds no frame.
+  void Show(const Frame& frame, uint32_t now) override;
+  // The file is completed and closed.
+  void Finish(uint32_t now) override;
 
  private:
   struct Rect {
@@ -76,7 +65,6 @@ class GifRecorder {
   int canvas_width_ = 0, canvas_height_ = 0;
   int first_width_ = 0, first_height_ = 0;  // the first graphics mode seen; 0 before one
   bool seen_ = false;
-  uint64_t serial_ = 0;
   uint32_t origin_ = 0;  // the clock when the first frame was shown
   Picture latest_;       // what the display shows now
   Picture written_;      // what the frames written so far show
