@@ -48,6 +48,10 @@ struct Options {
   uint32_t max_time_ms = 3'600'000;  // headless: the run ends when the player's clock passes this
 };
 
+// Whether `path` can be recorded: a video needs FFmpeg's libraries, loaded here. False with one line
+// for the user in `error`.
+bool RecordingPossible(const std::string& path, std::string& error);
+
 // Opens the backend. On failure returns false with one line for the user in `error`
 // (no display and no --headless, an unreadable event script, ...).
 bool Start(const Options& options, std::string& error);
