@@ -3,8 +3,6 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <bitset>
-#include <cstdio>
 #include <cstring>
 
 #include "host/state.h"
@@ -27,7 +25,26 @@ int BitsFor(int entries) {
 
 constexpr uint32_t kBlack = 0;
 
+// The first and one past the last place where the rows differ, or -1 when they do not.
+std::pair<int, int> Differences(const uint8_t* a, const uint8_t* b, int width) {
+  if (std::memcmp(a, b, static_cast<std::size_t>(width)) == 0) return {-1, -1};
+  int left = 0;
+  while (a[left] == b[left]) ++left;
+  int right = width;
+  while (a[right - 1] == b[right - 1]) --right;
+  return {left, right};
+}
+
 }  // namespace
+
+void GifRecorder::Rect::Add(const Rect& other) {
+  if (other.Empty()) return;
+  if (Empty()) {
+    *this = other;
+    return;
+  }
+  *this = {std::min(x1, other.x1), std::min(y1, other.y1), std::max(x2, other.x2), std::max(y2, other.y2)};
+}
 
 bool GifRecorder::Picture::SameShape(const Frame& frame) const {
   return width == frame.width && height == frame.height && text == frame.text_mode;
@@ -49,6 +66,7 @@ int GifRecorder::Centis(uint32_t ms) const {
   return static_cast<int>((ms - origin_ + kMsPerCenti / 2) / kMsPerCenti);
 }
 
+// A pixel has changed when its index has, or the colour its index shows.
 void GifRecorder::Show(const Frame& frame, uint32_t now) {
   if (!gif_) return;
   if (!frame.text_mode && first_width_ == 0) {
@@ -58,20 +76,30 @@ void GifRecorder::Show(const Frame& frame, uint32_t now) {
   const bool whole = !seen_ || !latest_.SameShape(frame);
   if (!seen_) origin_ = now;
   seen_ = true;
-  const Rect rect = whole ? Rect{0, 0, frame.width, frame.height} : ChangedSince(frame);
+  Rect rect{0, 0, frame.width, frame.height};
+  bool moved = true;
+  if (!whole) {
+    IndexSet recoloured;
+    for (int i = 0; i < 256; ++i) recoloured[i] = frame.rgb[i] != latest_.rgb[i];
+    rect = IndexChanges(frame);
+    moved = !rect.Empty();
+    if (recoloured.any()) rect.Add(BoxOf(recoloured));
+  }
   if (rect.Empty()) return;
   if (pending_ && Centis(now) - Centis(pending_start_) < kShortestFrame) {
     pending_whole_ = pending_whole_ || whole;
-    pending_rect_ = {std::min(pending_rect_.x1, rect.x1), std::min(pending_rect_.y1, rect.y1),
-                     std::max(pending_rect_.x2, rect.x2), std::max(pending_rect_.y2, rect.y2)};
+    pending_moved_ = pending_moved_ || moved;
+    pending_rect_.Add(rect);
   } else {
     if (pending_) WritePending(Centis(now) - Centis(pending_start_));
     pending_ = true;
     pending_whole_ = whole;
+    pending_moved_ = moved;
     pending_rect_ = rect;
     pending_start_ = now;
   }
   Keep(frame, rect, whole);
+  if (moved) boxes_valid_ = false;
 }
 
 void GifRecorder::Finish(uint32_t now) {
@@ -82,29 +110,39 @@ void GifRecorder::Finish(uint32_t now) {
   gif_ = nullptr;
 }
 
-// A pixel has changed when its index has, or the colour its index shows.
-GifRecorder::Rect GifRecorder::ChangedSince(const Frame& frame) const {
-  std::array<uint8_t, 256> recoloured = {};
-  bool any_recoloured = false;
-  for (int i = 0; i < 256; ++i) {
-    recoloured[i] = frame.rgb[i] != latest_.rgb[i];
-    any_recoloured = any_recoloured || recoloured[i];
-  }
-  Rect rect{frame.width, frame.height, 0, 0};
+GifRecorder::Rect GifRecorder::IndexChanges(const Frame& frame) const {
+  Rect rect;
   const auto width = static_cast<std::size_t>(frame.width);
   for (int y = 0; y < frame.height; ++y) {
-    const uint8_t* now = frame.pixels + y * width;
-    const uint8_t* before = latest_.pixels.data() + y * width;
-    if (!any_recoloured && std::memcmp(now, before, width) == 0) continue;
-    auto changed = [&](int x) { return now[x] != before[x] || recoloured[now[x]]; };
-    int left = 0;
-    while (left < frame.width && !changed(left)) ++left;
-    if (left == frame.width) continue;
-    int right = frame.width - 1;
-    while (!changed(right)) --right;
-    rect = {std::min(rect.x1, left), std::min(rect.y1, y), std::max(rect.x2, right + 1), y + 1};
+    const auto [left, right] =
+        Differences(frame.pixels + y * width, latest_.pixels.data() + y * width, frame.width);
+    if (left >= 0) rect.Add({left, y, right, y + 1});
   }
   return rect;
+}
+
+// Where the pixels of `indices` lie in latest_; the box of each index is found once for each picture.
+GifRecorder::Rect GifRecorder::BoxOf(const IndexSet& indices) {
+  if (!boxes_valid_) {
+    boxes_.fill(Rect{});
+    for (int y = 0; y < latest_.height; ++y) {
+      const uint8_t* row = latest_.pixels.data() + static_cast<std::size_t>(y) * latest_.width;
+      std::array<int, 256> left, right;
+      IndexSet in_row;
+      for (int x = 0; x < latest_.width; ++x) {
+        const uint8_t index = row[x];
+        if (!in_row[index]) left[index] = x, in_row.set(index);
+        right[index] = x;
+      }
+      for (int i = 0; i < 256; ++i)
+        if (in_row[i]) boxes_[i].Add({left[i], y, right[i] + 1, y + 1});
+    }
+    boxes_valid_ = true;
+  }
+  Rect box;
+  for (int i = 0; i < 256; ++i)
+    if (indices[i]) box.Add(boxes_[i]);
+  return box;
 }
 
 void GifRecorder::Keep(const Frame& frame, const Rect& rect, bool whole) {
@@ -141,8 +179,10 @@ void GifRecorder::WritePending(int delay) {
   const int first = std::min(delay, kLongestDelay);
   if (whole)
     WriteWhole(first);
-  else
+  else if (pending_moved_)
     WriteChange(first);
+  else
+    WriteRecolouring(first);
   written_valid_ = true;
   for (int rest = delay - first; rest > 0 && gif_; rest -= kLongestDelay)
     WriteHold(std::min(rest, kLongestDelay));
@@ -150,7 +190,7 @@ void GifRecorder::WritePending(int delay) {
 
 // After a change of mode the whole canvas is drawn: the mode's picture and black about it.
 void GifRecorder::WriteWhole(int delay) {
-  std::bitset<256> used;
+  IndexSet used;
   for (uint8_t index : latest_.pixels) used.set(index);
   int highest = 0;
   for (int i = 0; i < 256; ++i)
@@ -165,12 +205,18 @@ void GifRecorder::WriteWhole(int delay) {
   if (border < 0) border = 0;  // all 256 colours in use and none black: the border shows colour 0
   std::array<uint32_t, 256> table = latest_.rgb;
   if (!used[border]) table[border] = kBlack;
-  WriteImage({0, 0, latest_.width, latest_.height}, latest_.pixels, table, table_size, -1, border, delay);
+  Image image;
+  if (Place({0, 0, latest_.width, latest_.height}, latest_.pixels, table_size, -1, border, image))
+    WriteImage(image, table, delay);
+  else
+    WriteHold(delay);
   written_ = latest_;
+  recoloured_.reset();
+  recolouring_.valid = false;
 }
 
 // Pixels of the rectangle that show what they showed before become transparent, when an index is free
-// for that: runs of them cost the encoder next to nothing.
+// for that: runs of them cost the coder next to nothing.
 void GifRecorder::WriteChange(int delay) {
   const Rect& r = pending_rect_;
   const auto width = static_cast<std::size_t>(r.x2 - r.x1);
@@ -216,64 +262,125 @@ void GifRecorder::WriteChange(int delay) {
   } else {
     table_size = 1 << BitsFor(highest(used, present) + 1);
   }
-  WriteImage(r, values, latest_.rgb, table_size, transparent, -1, delay);
+  Image image;
+  if (Place(r, values, table_size, transparent, -1, image))
+    WriteImage(image, latest_.rgb, delay);
+  else
+    WriteHold(delay);
   for (int y = r.y1; y < r.y2; ++y) {
     const std::size_t at = static_cast<std::size_t>(y) * latest_.width + r.x1;
     std::copy_n(latest_.pixels.begin() + static_cast<std::ptrdiff_t>(at), width,
                 written_.pixels.begin() + static_cast<std::ptrdiff_t>(at));
   }
   written_.rgb = latest_.rgb;
+  recoloured_.reset();
+  recolouring_.valid = false;
 }
 
-// `values` holds the rectangle's indices row by row. With a border index the image covers the whole
-// canvas and the border fills what the mode leaves of it.
-void GifRecorder::WriteImage(const Rect& rect, const std::vector<uint8_t>& values,
-                             const std::array<uint32_t, 256>& table, int table_size, int transparent,
-                             int border, int delay) {
+// Only colours changed (a fade, a palette command): the pixels of the recoloured indices are sent
+// again as they are, with the new colours as the frame's table, and the others are transparent. An
+// index recoloured once since the pixels last changed is sent every time after, although its colour
+// may stand still in a step: so each step of a fade sends the same pixels, and their code is made
+// once for the whole fade.
+void GifRecorder::WriteRecolouring(int delay) {
+  recoloured_.reset();
+  for (int i = 0; i < 256; ++i)
+    if (latest_.rgb[i] != written_.rgb[i]) recoloured_.set(i);
+  const Rect rect = BoxOf(recoloured_);
+  IndexSet sent;
+  for (int i = 0; i < 256; ++i) sent[i] = recoloured_[i] && !boxes_[i].Empty();
+  if (!recolouring_.valid || recolouring_.rect != rect || recolouring_.sent != sent) {
+    int highest = 0;
+    for (int i = 0; i < 256; ++i)
+      if (sent[i]) highest = i;
+    int table_size = 1 << BitsFor(highest + 1);
+    int transparent = -1;
+    for (int i = 0; i < table_size && transparent < 0; ++i)
+      if (!sent[i]) transparent = i;
+    if (transparent < 0 && table_size < 256) transparent = table_size, table_size *= 2;
+    // With every index sent, none is left to be transparent: the pixels are all sent.
+    const auto width = static_cast<std::size_t>(rect.x2 - rect.x1);
+    std::vector<uint8_t> values(width * (rect.y2 - rect.y1));
+    for (int y = rect.y1; y < rect.y2; ++y) {
+      const uint8_t* row = latest_.pixels.data() + static_cast<std::size_t>(y) * latest_.width + rect.x1;
+      uint8_t* out = values.data() + (y - rect.y1) * width;
+      for (std::size_t x = 0; x < width; ++x)
+        out[x] = transparent < 0 || sent[row[x]] ? row[x] : static_cast<uint8_t>(transparent);
+    }
+    if (transparent < 0) table_size = 256;
+    recolouring_.valid = Place(rect, values, table_size, transparent, -1, recolouring_.image);
+    recolouring_.rect = rect;
+    recolouring_.sent = sent;
+  }
+  if (recolouring_.valid)
+    WriteImage(recolouring_.image, latest_.rgb, delay);
+  else
+    WriteHold(delay);
+  written_.rgb = latest_.rgb;
+}
+
+// Lays the rectangle's values (row by row) onto the canvas at the mode's scale and codes them; with a
+// border index the image covers the whole canvas and the border fills what the mode leaves of it.
+// False when nothing of the rectangle lies on the canvas.
+bool GifRecorder::Place(const Rect& rect, const std::vector<uint8_t>& values, int table_size, int transparent,
+                        int border, Image& image) {
   const CanvasPlace place = PlaceOnCanvas(canvas_width_, canvas_height_, latest_.width, latest_.height);
   int left = place.left + rect.x1 * place.scale_x, top = place.top + rect.y1 * place.scale_y;
   int right = place.left + rect.x2 * place.scale_x, bottom = place.top + rect.y2 * place.scale_y;
   if (border >= 0) left = 0, top = 0, right = canvas_width_, bottom = canvas_height_;
   left = std::max(left, 0), top = std::max(top, 0);
   right = std::min(right, canvas_width_), bottom = std::min(bottom, canvas_height_);
-  if (left >= right || top >= bottom) return WriteHold(delay);
-
-  std::vector<GifColorType> colours(static_cast<std::size_t>(table_size));
-  for (int i = 0; i < table_size; ++i) {
-    const uint32_t rgb = table[i];
-    colours[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
-                  static_cast<GifByteType>(rgb)};
-  }
-  ColorMapObject* map = GifMakeMapObject(table_size, colours.data());
-  WriteControl(delay, transparent);
-  const bool ok =
-      map && gif_ && EGifPutImageDesc(gif_, left, top, right - left, bottom - top, false, map) == GIF_OK;
-  GifFreeMapObject(map);
-  if (!ok) return Fail();
+  if (left >= right || top >= bottom) return false;
+  image.left = left, image.top = top, image.width = right - left, image.height = bottom - top;
+  image.table_size = table_size;
+  image.transparent = transparent;
 
   // Which value of the rectangle each canvas column shows; -1 for the border.
   const int rect_width = rect.x2 - rect.x1;
-  std::vector<int> column(static_cast<std::size_t>(right - left));
+  std::vector<int> column(static_cast<std::size_t>(image.width));
   for (int cx = left; cx < right; ++cx) {
     const int offset = cx - place.left;
     const int x = offset >= 0 ? offset / place.scale_x - rect.x1 : -1;
     column[cx - left] = offset >= 0 && x >= 0 && x < rect_width ? x : -1;
   }
-  std::vector<GifPixelType> line(column.size());
+  const auto line_size = static_cast<std::size_t>(image.width);
+  canvas_pixels_.resize(line_size * image.height);
   const bool direct = border < 0 && place.scale_x == 1;
   for (int cy = top; cy < bottom; ++cy) {
+    uint8_t* line = canvas_pixels_.data() + (cy - top) * line_size;
     const int offset = cy - place.top;
     const int y = offset >= 0 ? offset / place.scale_y - rect.y1 : -1;
     const bool inside = offset >= 0 && y >= 0 && y < rect.y2 - rect.y1;
-    if (direct && inside)
-      std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(y * rect_width + column[0]), line.size(),
-                  line.begin());
-    else
-      for (std::size_t i = 0; i < line.size(); ++i)
+    if (cy > top && inside && offset % place.scale_y != 0) {
+      std::memcpy(line, line - line_size, line_size);  // a repeat of the line above at this scale
+    } else if (direct && inside) {
+      std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(y * rect_width + column[0]), line_size, line);
+    } else {
+      for (std::size_t i = 0; i < line_size; ++i)
         line[i] = inside && column[i] >= 0 ? values[static_cast<std::size_t>(y) * rect_width + column[i]]
-                                           : static_cast<GifPixelType>(border);
-    if (EGifPutLine(gif_, line.data(), static_cast<int>(line.size())) != GIF_OK) return Fail();
+                                           : static_cast<uint8_t>(border);
+    }
   }
+  image.code = lzw_.Compress(canvas_pixels_.data(), canvas_pixels_.size(), std::max(2, BitsFor(table_size)));
+  return true;
+}
+
+void GifRecorder::WriteImage(const Image& image, const std::array<uint32_t, 256>& table, int delay) {
+  std::vector<GifColorType> colours(static_cast<std::size_t>(image.table_size));
+  for (int i = 0; i < image.table_size; ++i) {
+    const uint32_t rgb = table[i];
+    colours[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
+                  static_cast<GifByteType>(rgb)};
+  }
+  ColorMapObject* map = GifMakeMapObject(image.table_size, colours.data());
+  WriteControl(delay, image.transparent);
+  bool ok = map && gif_ &&
+            EGifPutImageDesc(gif_, image.left, image.top, image.width, image.height, false, map) == GIF_OK;
+  GifFreeMapObject(map);
+  // giflib has written the minimum code size; the coded blocks follow, then the empty block.
+  for (std::size_t at = 0; ok && at < image.code.size(); at += image.code[at] + 1u)
+    ok = EGifPutCodeNext(gif_, image.code.data() + at) == GIF_OK;
+  if (!ok || EGifPutCodeNext(gif_, nullptr) != GIF_OK) Fail();
 }
 
 // A picture shown longer than one delay can say is held by transparent frames of one pixel.

@@ -1,14 +1,17 @@
 // An animated GIF of what the display shows, written frame by frame in the player's own time. Each
 // frame holds only the rectangle that changed, in the colour indices of the framebuffer and with the
-// palette shown at that moment as its own colour table, so nothing is dithered.
+// palette shown at that moment as its own colour table, so nothing is dithered. The pixels are coded
+// by our own LZW coder (host/gif_lzw.h); giflib writes the file around them.
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/canvas.h"
+#include "host/gif_lzw.h"
 #include "host/host.h"
 #include "host/recorder.h"
 
@@ -36,7 +39,10 @@ class GifRecorder : public Recorder {
   struct Rect {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // mode pixels, x2 and y2 exclusive
     bool Empty() const { return x1 >= x2 || y1 >= y2; }
+    void Add(const Rect& other);
+    bool operator==(const Rect&) const = default;
   };
+  using IndexSet = std::bitset<256>;
   struct Picture {
     int width = 0, height = 0;
     bool text = false;
@@ -44,17 +50,33 @@ class GifRecorder : public Recorder {
     std::array<uint32_t, 256> rgb = {};
     bool SameShape(const Frame& frame) const;
   };
+  // A frame's image as written: where on the canvas, its table and its coded pixels.
+  struct Image {
+    int left = 0, top = 0, width = 0, height = 0;
+    int table_size = 0;
+    int transparent = -1;
+    std::vector<uint8_t> code;
+  };
+  // The last frame that only recoloured pixels, kept to be sent again while the pixels stay as they are.
+  struct Recolouring {
+    bool valid = false;
+    Rect rect;
+    IndexSet sent;
+    Image image;
+  };
 
-  Rect ChangedSince(const Frame& frame) const;
+  Rect IndexChanges(const Frame& frame) const;
+  Rect BoxOf(const IndexSet& indices);
   void Keep(const Frame& frame, const Rect& rect, bool whole);
   int Centis(uint32_t ms) const;
   void WritePending(int delay);
   void WriteHeader();
   void WriteWhole(int delay);
   void WriteChange(int delay);
-  void WriteImage(const Rect& rect, const std::vector<uint8_t>& values,
-                  const std::array<uint32_t, 256>& table, int table_size, int transparent, int border,
-                  int delay);
+  void WriteRecolouring(int delay);
+  bool Place(const Rect& rect, const std::vector<uint8_t>& values, int table_size, int transparent,
+             int border, Image& image);
+  void WriteImage(const Image& image, const std::array<uint32_t, 256>& table, int delay);
   void WriteHold(int delay);
   void WriteControl(int delay, int transparent);
   void Fail();
@@ -71,8 +93,16 @@ class GifRecorder : public Recorder {
   bool written_valid_ = false;
   bool pending_ = false;  // latest_ is shown from pending_start_ on and not written yet
   bool pending_whole_ = false;
+  bool pending_moved_ = false;  // an index of latest_ differs from written_
   Rect pending_rect_;
   uint32_t pending_start_ = 0;
+
+  std::array<Rect, 256> boxes_;  // where each index lies in latest_
+  bool boxes_valid_ = false;
+  IndexSet recoloured_;  // indices recoloured since written_'s pixels last changed
+  Recolouring recolouring_;
+  LzwEncoder lzw_;
+  std::vector<uint8_t> canvas_pixels_;
 };
 
 }  // namespace kelpy::host::detail
