@@ -13,13 +13,15 @@ constexpr std::size_t kBlockBytes = 255;
 
 }  // namespace
 
-const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::size_t count,
-                                                 int min_code_size) {
+const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::size_t count, int min_code_size,
+                                                 const uint8_t* others) {
   symbol_bits_ = min_code_size;
   // The table is indexed by the pixels' values renumbered densely, so that it is as small as the few
   // values a frame holds allow; the codes are those of the values themselves.
   std::array<uint8_t, 256> seen = {};
   for (std::size_t i = 0; i < count; ++i) seen[values[i]] = 1;
+  if (others)
+    for (std::size_t i = 0; i < count; ++i) seen[others[i]] = 1;
   std::array<uint8_t, 256> dense = {};
   int distinct = 0;
   for (int v = 0; v < 256; ++v)
@@ -45,6 +47,13 @@ const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::siz
       if (const uint16_t code = next_[slot]) {
         string = code;
         continue;
+      }
+      if (others && others[i] != pixel) {
+        const uint32_t other = static_cast<uint32_t>(string) << dense_bits_ | dense[others[i]];
+        if (const uint16_t code = next_[other]) {
+          string = code;
+          continue;
+        }
       }
       Put(string);
       if (next_code_ >= kLastCode) {

@@ -13,8 +13,11 @@ class LzwEncoder {
  public:
   // The image data of `count` pixels whose values are below 1 << `min_code_size` (2 to 8): the codes
   // packed as a GIF decoder reads them, in sub-blocks of at most 255 bytes, each led by its length,
-  // without the minimum code size before them and the empty block after them.
-  const std::vector<uint8_t>& Compress(const uint8_t* values, std::size_t count, int min_code_size);
+  // without the minimum code size before them and the empty block after them. With `others`, pixel i
+  // may be coded as others[i] instead when that continues a string the table holds (a pixel that the
+  // frame may leave transparent or draw in the colour it already shows).
+  const std::vector<uint8_t>& Compress(const uint8_t* values, std::size_t count, int min_code_size,
+                                       const uint8_t* others = nullptr);
 
  private:
   void Put(int code);

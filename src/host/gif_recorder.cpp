@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "host/state.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr int kShortestFrame = 2;
 constexpr int kLongestDelay = 65535;  // centiseconds: the most a frame's 16-bit delay can say
 constexpr int kMsPerCenti = 10;
+constexpr std::size_t kWaitingImages = 16;
 
 int BitsFor(int entries) {
   int bits = 1;
@@ -106,6 +108,7 @@ void GifRecorder::Finish(uint32_t now) {
   if (!gif_) return;
   if (pending_) WritePending(Centis(now) - Centis(pending_start_));
   if (!header_written_) WriteHeader();
+  Drain(0);
   if (gif_ && EGifCloseFile(gif_, nullptr) != GIF_OK) ReportFailure("cannot write the recording " + path_);
   gif_ = nullptr;
 }
@@ -206,7 +209,7 @@ void GifRecorder::WriteWhole(int delay) {
   std::array<uint32_t, 256> table = latest_.rgb;
   if (!used[border]) table[border] = kBlack;
   Image image;
-  if (Place({0, 0, latest_.width, latest_.height}, latest_.pixels, table_size, -1, border, image))
+  if (Place({0, 0, latest_.width, latest_.height}, latest_.pixels, nullptr, table_size, -1, border, image))
     WriteImage(image, table, delay);
   else
     WriteHold(delay);
@@ -256,14 +259,19 @@ void GifRecorder::WriteChange(int delay) {
       if (!used[i]) transparent = i;
     if (transparent < 0 && table_size < 256) transparent = table_size, table_size *= 2;
   }
+  std::vector<uint8_t> others;
   if (transparent >= 0) {
-    for (std::size_t i = 0; i < values.size(); ++i)
-      if (same[i]) values[i] = static_cast<uint8_t>(transparent);
+    others = values;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (!same[i]) continue;
+      if (values[i] >= table_size) others[i] = static_cast<uint8_t>(transparent);
+      values[i] = static_cast<uint8_t>(transparent);
+    }
   } else {
     table_size = 1 << BitsFor(highest(used, present) + 1);
   }
   Image image;
-  if (Place(r, values, table_size, transparent, -1, image))
+  if (Place(r, values, transparent >= 0 ? &others : nullptr, table_size, transparent, -1, image))
     WriteImage(image, latest_.rgb, delay);
   else
     WriteHold(delay);
@@ -301,14 +309,20 @@ void GifRecorder::WriteRecolouring(int delay) {
     // With every index sent, none is left to be transparent: the pixels are all sent.
     const auto width = static_cast<std::size_t>(rect.x2 - rect.x1);
     std::vector<uint8_t> values(width * (rect.y2 - rect.y1));
+    std::vector<uint8_t> others(values.size());
     for (int y = rect.y1; y < rect.y2; ++y) {
       const uint8_t* row = latest_.pixels.data() + static_cast<std::size_t>(y) * latest_.width + rect.x1;
       uint8_t* out = values.data() + (y - rect.y1) * width;
-      for (std::size_t x = 0; x < width; ++x)
-        out[x] = transparent < 0 || sent[row[x]] ? row[x] : static_cast<uint8_t>(transparent);
+      uint8_t* other = others.data() + (y - rect.y1) * width;
+      for (std::size_t x = 0; x < width; ++x) {
+        const bool drawn = transparent < 0 || sent[row[x]];
+        out[x] = drawn ? row[x] : static_cast<uint8_t>(transparent);
+        other[x] = drawn || row[x] < table_size ? row[x] : static_cast<uint8_t>(transparent);
+      }
     }
     if (transparent < 0) table_size = 256;
-    recolouring_.valid = Place(rect, values, table_size, transparent, -1, recolouring_.image);
+    recolouring_.valid = Place(rect, values, transparent >= 0 ? &others : nullptr, table_size, transparent,
+                               -1, recolouring_.image);
     recolouring_.rect = rect;
     recolouring_.sent = sent;
   }
@@ -321,9 +335,12 @@ void GifRecorder::WriteRecolouring(int delay) {
 
 // Lays the rectangle's values (row by row) onto the canvas at the mode's scale and codes them; with a
 // border index the image covers the whole canvas and the border fills what the mode leaves of it.
-// False when nothing of the rectangle lies on the canvas.
-bool GifRecorder::Place(const Rect& rect, const std::vector<uint8_t>& values, int table_size, int transparent,
-                        int border, Image& image) {
+// `others`, when given, holds for each transparent pixel the index it may be drawn in instead (the one
+// it shows already, in the same colour), and the value itself elsewhere. False when nothing of the
+// rectangle lies on the canvas.
+bool GifRecorder::Place(const Rect& rect, const std::vector<uint8_t>& values,
+                        const std::vector<uint8_t>* others, int table_size, int transparent, int border,
+                        Image& image) {
   const CanvasPlace place = PlaceOnCanvas(canvas_width_, canvas_height_, latest_.width, latest_.height);
   int left = place.left + rect.x1 * place.scale_x, top = place.top + rect.y1 * place.scale_y;
   int right = place.left + rect.x2 * place.scale_x, bottom = place.top + rect.y2 * place.scale_y;
@@ -344,55 +361,90 @@ bool GifRecorder::Place(const Rect& rect, const std::vector<uint8_t>& values, in
     column[cx - left] = offset >= 0 && x >= 0 && x < rect_width ? x : -1;
   }
   const auto line_size = static_cast<std::size_t>(image.width);
-  canvas_pixels_.resize(line_size * image.height);
   const bool direct = border < 0 && place.scale_x == 1;
-  for (int cy = top; cy < bottom; ++cy) {
-    uint8_t* line = canvas_pixels_.data() + (cy - top) * line_size;
-    const int offset = cy - place.top;
-    const int y = offset >= 0 ? offset / place.scale_y - rect.y1 : -1;
-    const bool inside = offset >= 0 && y >= 0 && y < rect.y2 - rect.y1;
-    if (cy > top && inside && offset % place.scale_y != 0) {
-      std::memcpy(line, line - line_size, line_size);  // a repeat of the line above at this scale
-    } else if (direct && inside) {
-      std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(y * rect_width + column[0]), line_size, line);
-    } else {
-      for (std::size_t i = 0; i < line_size; ++i)
-        line[i] = inside && column[i] >= 0 ? values[static_cast<std::size_t>(y) * rect_width + column[i]]
-                                           : static_cast<uint8_t>(border);
+  const auto lay = [&](const std::vector<uint8_t>& from, std::vector<uint8_t>& to) {
+    to.resize(line_size * image.height);
+    for (int cy = top; cy < bottom; ++cy) {
+      uint8_t* line = to.data() + (cy - top) * line_size;
+      const int offset = cy - place.top;
+      const int y = offset >= 0 ? offset / place.scale_y - rect.y1 : -1;
+      const bool inside = offset >= 0 && y >= 0 && y < rect.y2 - rect.y1;
+      if (cy > top && inside && offset % place.scale_y != 0) {
+        std::memcpy(line, line - line_size, line_size);  // a repeat of the line above at this scale
+      } else if (direct && inside) {
+        std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(y * rect_width + column[0]), line_size, line);
+      } else {
+        for (std::size_t i = 0; i < line_size; ++i)
+          line[i] = inside && column[i] >= 0 ? from[static_cast<std::size_t>(y) * rect_width + column[i]]
+                                             : static_cast<uint8_t>(border);
+      }
     }
-  }
-  image.code = lzw_.Compress(canvas_pixels_.data(), canvas_pixels_.size(), std::max(2, BitsFor(table_size)));
+  };
+  lay(values, canvas_pixels_);
+  canvas_others_.clear();
+  if (others) lay(*others, canvas_others_);
+  image.code =
+      coder_.Start(std::move(canvas_pixels_), std::move(canvas_others_), std::max(2, BitsFor(table_size)));
   return true;
 }
 
+// The images wait, in order, for their codes; at most a few are waiting at a time.
 void GifRecorder::WriteImage(const Image& image, const std::array<uint32_t, 256>& table, int delay) {
-  std::vector<GifColorType> colours(static_cast<std::size_t>(image.table_size));
-  for (int i = 0; i < image.table_size; ++i) {
-    const uint32_t rgb = table[i];
+  outputs_.push_back({.hold = false,
+                      .image = image,
+                      .table = std::vector<uint32_t>(table.begin(), table.begin() + image.table_size),
+                      .delay = delay});
+  Drain(kWaitingImages);
+}
+
+void GifRecorder::WriteHold(int delay) {
+  outputs_.push_back({.hold = true, .image = {}, .table = {}, .delay = delay});
+  Drain(kWaitingImages);
+}
+
+// Writes what is ready at the front, and whatever is needed to leave at most `waiting` behind.
+void GifRecorder::Drain(std::size_t waiting) {
+  while (!outputs_.empty() && gif_) {
+    const Output& front = outputs_.front();
+    const bool ready =
+        front.hold || front.image.code.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (!ready && outputs_.size() <= waiting) return;
+    Emit(front);
+    outputs_.pop_front();
+  }
+  if (!gif_) outputs_.clear();
+}
+
+void GifRecorder::Emit(const Output& output) {
+  if (output.hold) {
+    // A picture shown longer than one delay can say is held by transparent frames of one pixel.
+    const GifColorType colours[2] = {};
+    ColorMapObject* map = GifMakeMapObject(2, colours);
+    WriteControl(output.delay, 0);
+    GifPixelType pixel = 0;
+    const bool ok = map && gif_ && EGifPutImageDesc(gif_, 0, 0, 1, 1, false, map) == GIF_OK &&
+                    EGifPutLine(gif_, &pixel, 1) == GIF_OK;
+    GifFreeMapObject(map);
+    if (!ok) Fail();
+    return;
+  }
+  const Image& image = output.image;
+  std::vector<GifColorType> colours(output.table.size());
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const uint32_t rgb = output.table[i];
     colours[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
                   static_cast<GifByteType>(rgb)};
   }
   ColorMapObject* map = GifMakeMapObject(image.table_size, colours.data());
-  WriteControl(delay, image.transparent);
+  WriteControl(output.delay, image.transparent);
   bool ok = map && gif_ &&
             EGifPutImageDesc(gif_, image.left, image.top, image.width, image.height, false, map) == GIF_OK;
   GifFreeMapObject(map);
   // giflib has written the minimum code size; the coded blocks follow, then the empty block.
-  for (std::size_t at = 0; ok && at < image.code.size(); at += image.code[at] + 1u)
-    ok = EGifPutCodeNext(gif_, image.code.data() + at) == GIF_OK;
+  const std::vector<uint8_t>& code = image.code.get();
+  for (std::size_t at = 0; ok && at < code.size(); at += code[at] + 1u)
+    ok = EGifPutCodeNext(gif_, code.data() + at) == GIF_OK;
   if (!ok || EGifPutCodeNext(gif_, nullptr) != GIF_OK) Fail();
-}
-
-// A picture shown longer than one delay can say is held by transparent frames of one pixel.
-void GifRecorder::WriteHold(int delay) {
-  const GifColorType colours[2] = {};
-  ColorMapObject* map = GifMakeMapObject(2, colours);
-  WriteControl(delay, 0);
-  GifPixelType pixel = 0;
-  const bool ok = map && gif_ && EGifPutImageDesc(gif_, 0, 0, 1, 1, false, map) == GIF_OK &&
-                  EGifPutLine(gif_, &pixel, 1) == GIF_OK;
-  GifFreeMapObject(map);
-  if (!ok) Fail();
 }
 
 void GifRecorder::WriteControl(int delay, int transparent) {

@@ -7,11 +7,12 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "host/canvas.h"
-#include "host/gif_lzw.h"
+#include "host/gif_coder.h"
 #include "host/host.h"
 #include "host/recorder.h"
 
@@ -55,7 +56,14 @@ class GifRecorder : public Recorder {
     int left = 0, top = 0, width = 0, height = 0;
     int table_size = 0;
     int transparent = -1;
-    std::vector<uint8_t> code;
+    GifCoder::Code code;
+  };
+  // What goes into the file next, in order: an image once its code is ready, or a hold.
+  struct Output {
+    bool hold = false;
+    Image image;
+    std::vector<uint32_t> table;
+    int delay = 0;
   };
   // The last frame that only recoloured pixels, kept to be sent again while the pixels stay as they are.
   struct Recolouring {
@@ -74,10 +82,12 @@ class GifRecorder : public Recorder {
   void WriteWhole(int delay);
   void WriteChange(int delay);
   void WriteRecolouring(int delay);
-  bool Place(const Rect& rect, const std::vector<uint8_t>& values, int table_size, int transparent,
-             int border, Image& image);
+  bool Place(const Rect& rect, const std::vector<uint8_t>& values, const std::vector<uint8_t>* others,
+             int table_size, int transparent, int border, Image& image);
   void WriteImage(const Image& image, const std::array<uint32_t, 256>& table, int delay);
   void WriteHold(int delay);
+  void Drain(std::size_t waiting);
+  void Emit(const Output& output);
   void WriteControl(int delay, int transparent);
   void Fail();
 
@@ -101,8 +111,9 @@ class GifRecorder : public Recorder {
   bool boxes_valid_ = false;
   IndexSet recoloured_;  // indices recoloured since written_'s pixels last changed
   Recolouring recolouring_;
-  LzwEncoder lzw_;
-  std::vector<uint8_t> canvas_pixels_;
+  std::vector<uint8_t> canvas_pixels_, canvas_others_;
+  GifCoder coder_;
+  std::deque<Output> outputs_;
 };
 
 }  // namespace kelpy::host::detail
