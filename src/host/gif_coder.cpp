@@ -28,18 +28,12 @@ GifCoder::~GifCoder() {
   for (auto& thread : threads_) thread.join();
 }
 
-GifCoder::Code GifCoder::Start(std::vector<uint8_t> values, std::vector<uint8_t> others, int code_size) {
-  Task task([values = std::move(values), others = std::move(others), code_size](LzwEncoder& encoder) {
-    return encoder.Compress(values.data(), values.size(), code_size,
-                            others.empty() ? nullptr : others.data());
-  });
-  Code code = task.get_future().share();
+void GifCoder::Push(Task task) {
   {
     const std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
   }
   wake_.notify_one();
-  return code;
 }
 
 // Each thread keeps its own coder, whose table is made once. What is queued is coded before it stops.

@@ -14,20 +14,34 @@
 
 namespace kelpy::host::detail {
 
+// An image's code and the table it was coded for.
+struct CodedImage {
+  int table_size = 0;
+  int transparent = -1;  // -1: none
+  std::vector<uint8_t> code;
+};
+
 class GifCoder {
  public:
-  using Code = std::shared_future<std::vector<uint8_t>>;
+  using Code = std::shared_future<CodedImage>;
 
   GifCoder();
   GifCoder(const GifCoder&) = delete;
   GifCoder& operator=(const GifCoder&) = delete;
   ~GifCoder();
 
-  // LzwEncoder::Compress of the values (and the others they may be coded as, when not empty).
-  Code Start(std::vector<uint8_t> values, std::vector<uint8_t> others, int code_size);
+  // `job(encoder)` on a coding thread: it makes the image from what it holds and codes it.
+  template <typename Job>
+  Code Start(Job job) {
+    Task task(std::move(job));
+    Code code = task.get_future().share();
+    Push(std::move(task));
+    return code;
+  }
 
  private:
-  using Task = std::packaged_task<std::vector<uint8_t>(LzwEncoder&)>;
+  using Task = std::packaged_task<CodedImage(LzwEncoder&)>;
+  void Push(Task task);
   void Work();
 
   std::mutex mutex_;

@@ -25,6 +25,11 @@ int BitsFor(int entries) {
   return bits;
 }
 
+// The LZW code size of a table: at least 2, as GIF has it.
+int CodeSize(int table_size) {
+  return std::max(2, BitsFor(table_size));
+}
+
 constexpr uint32_t kBlack = 0;
 
 // The first and one past the last place where the rows differ, or -1 when they do not.
@@ -209,42 +214,67 @@ void GifRecorder::WriteWhole(int delay) {
   std::array<uint32_t, 256> table = latest_.rgb;
   if (!used[border]) table[border] = kBlack;
   Image image;
-  if (Place({0, 0, latest_.width, latest_.height}, latest_.pixels, nullptr, table_size, -1, border, image))
+  if (LayOut({0, 0, latest_.width, latest_.height}, border, image)) {
+    image.code = coder_.Start([layout = image.layout, pixels = latest_.pixels,
+                               table_size](LzwEncoder& encoder) {
+      std::vector<uint8_t> canvas;
+      Lay(layout, pixels, canvas);
+      return CodedImage{table_size, -1, encoder.Compress(canvas.data(), canvas.size(), CodeSize(table_size))};
+    });
     WriteImage(image, table, delay);
-  else
+  } else {
     WriteHold(delay);
+  }
   written_ = latest_;
-  recoloured_.reset();
   recolouring_.valid = false;
 }
 
 // Pixels of the rectangle that show what they showed before become transparent, when an index is free
-// for that: runs of them cost the coder next to nothing.
+// for that: runs of them cost the coder next to nothing. The rectangle's pixels then and now are
+// taken along, and the image is made and coded on a coding thread.
 void GifRecorder::WriteChange(int delay) {
-  const Rect& r = pending_rect_;
+  const Rect r = pending_rect_;
   const auto width = static_cast<std::size_t>(r.x2 - r.x1);
   std::array<uint8_t, 256> recoloured = {};
   for (int i = 0; i < 256; ++i) recoloured[i] = latest_.rgb[i] != written_.rgb[i];
-  std::vector<uint8_t> values(width * (r.y2 - r.y1));
+  std::vector<uint8_t> now(width * (r.y2 - r.y1)), before(now.size());
+  for (int y = r.y1; y < r.y2; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * latest_.width + r.x1;
+    std::copy_n(latest_.pixels.begin() + static_cast<std::ptrdiff_t>(at), width,
+                now.begin() + (y - r.y1) * width);
+    std::copy_n(written_.pixels.begin() + static_cast<std::ptrdiff_t>(at), width,
+                before.begin() + (y - r.y1) * width);
+    std::copy_n(latest_.pixels.begin() + static_cast<std::ptrdiff_t>(at), width,
+                written_.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  Image image;
+  if (LayOut(r, -1, image)) {
+    image.code = coder_.Start([layout = image.layout, values = std::move(now), before = std::move(before),
+                               recoloured](LzwEncoder& encoder) mutable {
+      return CodeChange(layout, values, before, recoloured, encoder);
+    });
+    WriteImage(image, latest_.rgb, delay);
+  } else {
+    WriteHold(delay);
+  }
+  written_.rgb = latest_.rgb;
+  recolouring_.valid = false;
+}
+
+CodedImage GifRecorder::CodeChange(const Layout& layout, std::vector<uint8_t>& values,
+                                   const std::vector<uint8_t>& before,
+                                   const std::array<uint8_t, 256>& recoloured, LzwEncoder& encoder) {
   std::vector<uint8_t> same(values.size());
   std::array<uint8_t, 256> used = {};     // shown by a changed pixel
   std::array<uint8_t, 256> present = {};  // shown by an unchanged one
   uint8_t any_same = 0;
-  for (int y = r.y1; y < r.y2; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * latest_.width + r.x1;
-    const uint8_t* now = latest_.pixels.data() + at;
-    const uint8_t* before = written_.pixels.data() + at;
-    uint8_t* out = values.data() + (y - r.y1) * width;
-    uint8_t* kept = same.data() + (y - r.y1) * width;
-    std::copy_n(now, width, out);
-    for (std::size_t x = 0; x < width; ++x) {
-      const uint8_t index = now[x];
-      const uint8_t unchanged = (index == before[x]) & (recoloured[index] ^ 1);
-      kept[x] = unchanged;
-      any_same |= unchanged;
-      used[index] |= unchanged ^ 1;
-      present[index] |= unchanged;
-    }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const uint8_t index = values[i];
+    const uint8_t unchanged = (index == before[i]) & (recoloured[index] ^ 1);
+    same[i] = unchanged;
+    any_same |= unchanged;
+    used[index] |= unchanged ^ 1;
+    present[index] |= unchanged;
   }
   const auto highest = [](const std::array<uint8_t, 256>& set, const std::array<uint8_t, 256>& more) {
     int top = 0;
@@ -259,72 +289,47 @@ void GifRecorder::WriteChange(int delay) {
       if (!used[i]) transparent = i;
     if (transparent < 0 && table_size < 256) transparent = table_size, table_size *= 2;
   }
-  std::vector<uint8_t> others;
-  if (transparent >= 0) {
-    others = values;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      if (!same[i]) continue;
-      if (values[i] >= table_size) others[i] = static_cast<uint8_t>(transparent);
-      values[i] = static_cast<uint8_t>(transparent);
-    }
-  } else {
+  std::vector<uint8_t> canvas, others;
+  if (transparent < 0) {
     table_size = 1 << BitsFor(highest(used, present) + 1);
+    Lay(layout, values, canvas);
+    return {table_size, -1, encoder.Compress(canvas.data(), canvas.size(), CodeSize(table_size))};
   }
-  Image image;
-  if (Place(r, values, transparent >= 0 ? &others : nullptr, table_size, transparent, -1, image))
-    WriteImage(image, latest_.rgb, delay);
-  else
-    WriteHold(delay);
-  for (int y = r.y1; y < r.y2; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * latest_.width + r.x1;
-    std::copy_n(latest_.pixels.begin() + static_cast<std::ptrdiff_t>(at), width,
-                written_.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+  // An unchanged pixel may also be coded as the index it shows, when the table holds that index.
+  std::vector<uint8_t> choices = values;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!same[i]) continue;
+    if (values[i] >= table_size) choices[i] = static_cast<uint8_t>(transparent);
+    values[i] = static_cast<uint8_t>(transparent);
   }
-  written_.rgb = latest_.rgb;
-  recoloured_.reset();
-  recolouring_.valid = false;
+  Lay(layout, values, canvas);
+  Lay(layout, choices, others);
+  return {table_size, transparent,
+          encoder.Compress(canvas.data(), canvas.size(), CodeSize(table_size), others.data())};
 }
 
 // Only colours changed (a fade, a palette command): the pixels of the recoloured indices are sent
-// again as they are, with the new colours as the frame's table, and the others are transparent. An
-// index recoloured once since the pixels last changed is sent every time after, although its colour
-// may stand still in a step: so each step of a fade sends the same pixels, and their code is made
-// once for the whole fade.
+// again as they are, with the new colours as the frame's table, and the others are transparent. The
+// steps of a fade that recolour the same indices send the same pixels, whose code is made once.
 void GifRecorder::WriteRecolouring(int delay) {
-  recoloured_.reset();
-  for (int i = 0; i < 256; ++i)
-    if (latest_.rgb[i] != written_.rgb[i]) recoloured_.set(i);
-  const Rect rect = BoxOf(recoloured_);
+  IndexSet recoloured;
+  for (int i = 0; i < 256; ++i) recoloured[i] = latest_.rgb[i] != written_.rgb[i];
+  const Rect rect = BoxOf(recoloured);
   IndexSet sent;
-  for (int i = 0; i < 256; ++i) sent[i] = recoloured_[i] && !boxes_[i].Empty();
+  for (int i = 0; i < 256; ++i) sent[i] = recoloured[i] && !boxes_[i].Empty();
   if (!recolouring_.valid || recolouring_.rect != rect || recolouring_.sent != sent) {
-    int highest = 0;
-    for (int i = 0; i < 256; ++i)
-      if (sent[i]) highest = i;
-    int table_size = 1 << BitsFor(highest + 1);
-    int transparent = -1;
-    for (int i = 0; i < table_size && transparent < 0; ++i)
-      if (!sent[i]) transparent = i;
-    if (transparent < 0 && table_size < 256) transparent = table_size, table_size *= 2;
-    // With every index sent, none is left to be transparent: the pixels are all sent.
-    const auto width = static_cast<std::size_t>(rect.x2 - rect.x1);
-    std::vector<uint8_t> values(width * (rect.y2 - rect.y1));
-    std::vector<uint8_t> others(values.size());
-    for (int y = rect.y1; y < rect.y2; ++y) {
-      const uint8_t* row = latest_.pixels.data() + static_cast<std::size_t>(y) * latest_.width + rect.x1;
-      uint8_t* out = values.data() + (y - rect.y1) * width;
-      uint8_t* other = others.data() + (y - rect.y1) * width;
-      for (std::size_t x = 0; x < width; ++x) {
-        const bool drawn = transparent < 0 || sent[row[x]];
-        out[x] = drawn ? row[x] : static_cast<uint8_t>(transparent);
-        other[x] = drawn || row[x] < table_size ? row[x] : static_cast<uint8_t>(transparent);
-      }
-    }
-    if (transparent < 0) table_size = 256;
-    recolouring_.valid = Place(rect, values, transparent >= 0 ? &others : nullptr, table_size, transparent,
-                               -1, recolouring_.image);
     recolouring_.rect = rect;
     recolouring_.sent = sent;
+    recolouring_.valid = LayOut(rect, -1, recolouring_.image);
+    const auto width = static_cast<std::size_t>(rect.x2 - rect.x1);
+    std::vector<uint8_t> pixels(width * std::max(0, rect.y2 - rect.y1));
+    for (int y = rect.y1; y < rect.y2; ++y)
+      std::copy_n(latest_.pixels.begin() + static_cast<std::ptrdiff_t>(y * latest_.width + rect.x1), width,
+                  pixels.begin() + (y - rect.y1) * width);
+    if (recolouring_.valid)
+      recolouring_.image.code =
+          coder_.Start([layout = recolouring_.image.layout, pixels = std::move(pixels), sent](
+                           LzwEncoder& encoder) { return CodeRecolouring(layout, pixels, sent, encoder); });
   }
   if (recolouring_.valid)
     WriteImage(recolouring_.image, latest_.rgb, delay);
@@ -333,14 +338,38 @@ void GifRecorder::WriteRecolouring(int delay) {
   written_.rgb = latest_.rgb;
 }
 
-// Lays the rectangle's values (row by row) onto the canvas at the mode's scale and codes them; with a
-// border index the image covers the whole canvas and the border fills what the mode leaves of it.
-// `others`, when given, holds for each transparent pixel the index it may be drawn in instead (the one
-// it shows already, in the same colour), and the value itself elsewhere. False when nothing of the
+CodedImage GifRecorder::CodeRecolouring(const Layout& layout, const std::vector<uint8_t>& pixels,
+                                        const IndexSet& sent, LzwEncoder& encoder) {
+  int highest = 0;
+  for (int i = 0; i < 256; ++i)
+    if (sent[i]) highest = i;
+  int table_size = 1 << BitsFor(highest + 1);
+  int transparent = -1;
+  for (int i = 0; i < table_size && transparent < 0; ++i)
+    if (!sent[i]) transparent = i;
+  if (transparent < 0 && table_size < 256) transparent = table_size, table_size *= 2;
+  std::vector<uint8_t> canvas;
+  // With every index sent, none is left to be transparent: the pixels are all sent.
+  if (transparent < 0) {
+    Lay(layout, pixels, canvas);
+    return {256, -1, encoder.Compress(canvas.data(), canvas.size(), CodeSize(256))};
+  }
+  std::vector<uint8_t> values(pixels.size()), choices(pixels.size()), others;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const uint8_t index = pixels[i];
+    values[i] = sent[index] ? index : static_cast<uint8_t>(transparent);
+    choices[i] = sent[index] || index < table_size ? index : static_cast<uint8_t>(transparent);
+  }
+  Lay(layout, values, canvas);
+  Lay(layout, choices, others);
+  return {table_size, transparent,
+          encoder.Compress(canvas.data(), canvas.size(), CodeSize(table_size), others.data())};
+}
+
+// Where the rectangle lands on the canvas at the mode's scale; with a border index the image covers
+// the whole canvas and the border fills what the mode leaves of it. False when nothing of the
 // rectangle lies on the canvas.
-bool GifRecorder::Place(const Rect& rect, const std::vector<uint8_t>& values,
-                        const std::vector<uint8_t>* others, int table_size, int transparent, int border,
-                        Image& image) {
+bool GifRecorder::LayOut(const Rect& rect, int border, Image& image) const {
   const CanvasPlace place = PlaceOnCanvas(canvas_width_, canvas_height_, latest_.width, latest_.height);
   int left = place.left + rect.x1 * place.scale_x, top = place.top + rect.y1 * place.scale_y;
   int right = place.left + rect.x2 * place.scale_x, bottom = place.top + rect.y2 * place.scale_y;
@@ -349,51 +378,53 @@ bool GifRecorder::Place(const Rect& rect, const std::vector<uint8_t>& values,
   right = std::min(right, canvas_width_), bottom = std::min(bottom, canvas_height_);
   if (left >= right || top >= bottom) return false;
   image.left = left, image.top = top, image.width = right - left, image.height = bottom - top;
-  image.table_size = table_size;
-  image.transparent = transparent;
-
-  // Which value of the rectangle each canvas column shows; -1 for the border.
-  const int rect_width = rect.x2 - rect.x1;
-  std::vector<int> column(static_cast<std::size_t>(image.width));
+  Layout& layout = image.layout;
+  layout.rows.clear();
+  layout.columns.clear();
+  layout.rect_width = rect.x2 - rect.x1;
+  layout.border = static_cast<uint8_t>(std::max(border, 0));
+  // Which value of the rectangle each canvas column and line shows; -1 for the border.
   for (int cx = left; cx < right; ++cx) {
     const int offset = cx - place.left;
     const int x = offset >= 0 ? offset / place.scale_x - rect.x1 : -1;
-    column[cx - left] = offset >= 0 && x >= 0 && x < rect_width ? x : -1;
+    layout.columns.push_back(offset >= 0 && x >= 0 && x < layout.rect_width ? x : -1);
   }
-  const auto line_size = static_cast<std::size_t>(image.width);
-  const bool direct = border < 0 && place.scale_x == 1;
-  const auto lay = [&](const std::vector<uint8_t>& from, std::vector<uint8_t>& to) {
-    to.resize(line_size * image.height);
-    for (int cy = top; cy < bottom; ++cy) {
-      uint8_t* line = to.data() + (cy - top) * line_size;
-      const int offset = cy - place.top;
-      const int y = offset >= 0 ? offset / place.scale_y - rect.y1 : -1;
-      const bool inside = offset >= 0 && y >= 0 && y < rect.y2 - rect.y1;
-      if (cy > top && inside && offset % place.scale_y != 0) {
-        std::memcpy(line, line - line_size, line_size);  // a repeat of the line above at this scale
-      } else if (direct && inside) {
-        std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(y * rect_width + column[0]), line_size, line);
-      } else {
-        for (std::size_t i = 0; i < line_size; ++i)
-          line[i] = inside && column[i] >= 0 ? from[static_cast<std::size_t>(y) * rect_width + column[i]]
-                                             : static_cast<uint8_t>(border);
+  for (int cy = top; cy < bottom; ++cy) {
+    const int offset = cy - place.top;
+    const int y = offset >= 0 ? offset / place.scale_y - rect.y1 : -1;
+    layout.rows.push_back(offset >= 0 && y >= 0 && y < rect.y2 - rect.y1 ? y : -1);
+  }
+  return true;
+}
+
+// The rectangle's values (row by row) laid onto the image's part of the canvas.
+void GifRecorder::Lay(const Layout& layout, const std::vector<uint8_t>& from, std::vector<uint8_t>& to) {
+  const std::size_t line_size = layout.columns.size();
+  to.resize(line_size * layout.rows.size());
+  const bool direct = std::find(layout.columns.begin(), layout.columns.end(), -1) == layout.columns.end() &&
+                      layout.columns.back() - layout.columns.front() + 1 == static_cast<int>(line_size);
+  for (std::size_t line = 0; line < layout.rows.size(); ++line) {
+    uint8_t* out = to.data() + line * line_size;
+    const int y = layout.rows[line];
+    if (line > 0 && y >= 0 && y == layout.rows[line - 1]) {
+      std::memcpy(out, out - line_size, line_size);  // a repeat of the line above at this scale
+    } else if (y < 0) {
+      std::fill_n(out, line_size, layout.border);
+    } else if (direct) {
+      std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(y * layout.rect_width + layout.columns[0]),
+                  line_size, out);
+    } else {
+      for (std::size_t i = 0; i < line_size; ++i) {
+        const int x = layout.columns[i];
+        out[i] = x >= 0 ? from[static_cast<std::size_t>(y) * layout.rect_width + x] : layout.border;
       }
     }
-  };
-  lay(values, canvas_pixels_);
-  canvas_others_.clear();
-  if (others) lay(*others, canvas_others_);
-  image.code =
-      coder_.Start(std::move(canvas_pixels_), std::move(canvas_others_), std::max(2, BitsFor(table_size)));
-  return true;
+  }
 }
 
 // The images wait, in order, for their codes; at most a few are waiting at a time.
 void GifRecorder::WriteImage(const Image& image, const std::array<uint32_t, 256>& table, int delay) {
-  outputs_.push_back({.hold = false,
-                      .image = image,
-                      .table = std::vector<uint32_t>(table.begin(), table.begin() + image.table_size),
-                      .delay = delay});
+  outputs_.push_back({.hold = false, .image = image, .table = table, .delay = delay});
   Drain(kWaitingImages);
 }
 
@@ -429,19 +460,20 @@ void GifRecorder::Emit(const Output& output) {
     return;
   }
   const Image& image = output.image;
-  std::vector<GifColorType> colours(output.table.size());
+  const CodedImage& coded = image.code.get();
+  std::vector<GifColorType> colours(static_cast<std::size_t>(coded.table_size));
   for (std::size_t i = 0; i < colours.size(); ++i) {
     const uint32_t rgb = output.table[i];
     colours[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
                   static_cast<GifByteType>(rgb)};
   }
-  ColorMapObject* map = GifMakeMapObject(image.table_size, colours.data());
-  WriteControl(output.delay, image.transparent);
+  ColorMapObject* map = GifMakeMapObject(coded.table_size, colours.data());
+  WriteControl(output.delay, coded.transparent);
   bool ok = map && gif_ &&
             EGifPutImageDesc(gif_, image.left, image.top, image.width, image.height, false, map) == GIF_OK;
   GifFreeMapObject(map);
   // giflib has written the minimum code size; the coded blocks follow, then the empty block.
-  const std::vector<uint8_t>& code = image.code.get();
+  const std::vector<uint8_t>& code = coded.code;
   for (std::size_t at = 0; ok && at < code.size(); at += code[at] + 1u)
     ok = EGifPutCodeNext(gif_, code.data() + at) == GIF_OK;
   if (!ok || EGifPutCodeNext(gif_, nullptr) != GIF_OK) Fail();

@@ -51,18 +51,23 @@ class GifRecorder : public Recorder {
     std::array<uint32_t, 256> rgb = {};
     bool SameShape(const Frame& frame) const;
   };
-  // A frame's image as written: where on the canvas, its table and its coded pixels.
+  // Which value of a rectangle each column and line of an image shows; -1: the border.
+  struct Layout {
+    std::vector<int> columns, rows;
+    int rect_width = 0;
+    uint8_t border = 0;
+  };
+  // A frame's image: where on the canvas, and its code once made.
   struct Image {
     int left = 0, top = 0, width = 0, height = 0;
-    int table_size = 0;
-    int transparent = -1;
+    Layout layout;
     GifCoder::Code code;
   };
   // What goes into the file next, in order: an image once its code is ready, or a hold.
   struct Output {
     bool hold = false;
     Image image;
-    std::vector<uint32_t> table;
+    std::array<uint32_t, 256> table = {};
     int delay = 0;
   };
   // The last frame that only recoloured pixels, kept to be sent again while the pixels stay as they are.
@@ -82,8 +87,13 @@ class GifRecorder : public Recorder {
   void WriteWhole(int delay);
   void WriteChange(int delay);
   void WriteRecolouring(int delay);
-  bool Place(const Rect& rect, const std::vector<uint8_t>& values, const std::vector<uint8_t>* others,
-             int table_size, int transparent, int border, Image& image);
+  bool LayOut(const Rect& rect, int border, Image& image) const;
+  static void Lay(const Layout& layout, const std::vector<uint8_t>& from, std::vector<uint8_t>& to);
+  static CodedImage CodeChange(const Layout& layout, std::vector<uint8_t>& values,
+                               const std::vector<uint8_t>& before, const std::array<uint8_t, 256>& recoloured,
+                               LzwEncoder& encoder);
+  static CodedImage CodeRecolouring(const Layout& layout, const std::vector<uint8_t>& pixels,
+                                    const IndexSet& sent, LzwEncoder& encoder);
   void WriteImage(const Image& image, const std::array<uint32_t, 256>& table, int delay);
   void WriteHold(int delay);
   void Drain(std::size_t waiting);
@@ -109,9 +119,7 @@ class GifRecorder : public Recorder {
 
   std::array<Rect, 256> boxes_;  // where each index lies in latest_
   bool boxes_valid_ = false;
-  IndexSet recoloured_;  // indices recoloured since written_'s pixels last changed
   Recolouring recolouring_;
-  std::vector<uint8_t> canvas_pixels_, canvas_others_;
   GifCoder coder_;
   std::deque<Output> outputs_;
 };
