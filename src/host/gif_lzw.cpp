@@ -1,5 +1,6 @@
 #include "host/gif_lzw.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kelpy::host::detail {
@@ -10,24 +11,30 @@ constexpr int kMaxCodeBits = 12;
 // The table is cleared before its last code would be given out, as decoders expect of a writer.
 constexpr int kLastCode = (1 << kMaxCodeBits) - 1;
 constexpr std::size_t kBlockBytes = 255;
+constexpr int kFewColourBits = 4;
 
 }  // namespace
 
 const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::size_t count, int min_code_size,
                                                  const uint8_t* others) {
   symbol_bits_ = min_code_size;
-  // The table is indexed by the pixels' values renumbered densely, so that it is as small as the few
-  // values a frame holds allow; the codes are those of the values themselves.
-  std::array<uint8_t, 256> seen = {};
-  for (std::size_t i = 0; i < count; ++i) seen[values[i]] = 1;
-  if (others)
-    for (std::size_t i = 0; i < count; ++i) seen[others[i]] = 1;
-  std::array<uint8_t, 256> dense = {};
-  int distinct = 0;
-  for (int v = 0; v < 256; ++v)
-    if (seen[v]) dense[v] = static_cast<uint8_t>(distinct++);
-  dense_bits_ = 0;
-  while ((1 << dense_bits_) < distinct) ++dense_bits_;
+  // With many colours, the table is indexed by the pixels' values renumbered densely, so that it is as
+  // small as the few values a frame holds allow; the codes are those of the values themselves. A table
+  // of few colours is small as it is, and not worth a pass over the pixels.
+  std::array<uint8_t, 256> dense;
+  for (int v = 0; v < 256; ++v) dense[v] = static_cast<uint8_t>(v);
+  dense_bits_ = symbol_bits_;
+  if (symbol_bits_ > kFewColourBits) {
+    std::array<uint8_t, 256> seen = {};
+    for (std::size_t i = 0; i < count; ++i) seen[values[i]] = 1;
+    if (others)
+      for (std::size_t i = 0; i < count; ++i) seen[others[i]] = 1;
+    int distinct = 0;
+    for (int v = 0; v < 256; ++v)
+      if (seen[v]) dense[v] = static_cast<uint8_t>(distinct++);
+    dense_bits_ = 0;
+    while ((1 << dense_bits_) < distinct) ++dense_bits_;
+  }
   const std::size_t slots = static_cast<std::size_t>(kLastCode + 1) << dense_bits_;
   if (next_.size() < slots) next_.assign(slots, 0);
   out_.clear();

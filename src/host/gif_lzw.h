@@ -3,6 +3,7 @@
 // frame of a presentation holds.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
