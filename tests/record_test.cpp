@@ -304,6 +304,31 @@ TEST(RecordVideo, AScaleOutsideOneToSixteenIsAUsageError) {
   EXPECT_NE(run.err.find("--record-scale takes a whole number from 1 to 16"), std::string::npos) << run.err;
 }
 
+// FFmpeg's libraries are loaded only for a video; one that cannot be loaded (here a library file that is
+// no library, found first on the library path) stops the run before it starts, in one line.
+TEST(RecordVideo, WithoutFfmpegsLibrariesAVideoIsOneLineAndExitTwo) {
+  const auto dir = TestDir();
+  WriteFile(dir / "screen.scr", ScreenFile({"O4", "RF0 0 10 10"}));
+  const auto libraries = TestDir("libraries");
+  for (const char* name : {"libavutil.so.57", "libavutil.so.58", "libavutil.so.59", "libavutil.so.60"})
+    WriteFile(libraries / name, "not a library");
+  const char* before = std::getenv("LD_LIBRARY_PATH");
+  const std::string kept = before ? before : "";
+  ::setenv("LD_LIBRARY_PATH", libraries.c_str(), 1);
+  const RunResult video = RunHeadless(dir, "", {"--record", "run.mp4", "screen.scr"});
+  const RunResult gif = RunHeadless(dir, "", {"--record", "run.gif", "screen.scr"});
+  if (before)
+    ::setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
+  else
+    ::unsetenv("LD_LIBRARY_PATH");
+  EXPECT_EQ(video.exit_code, 2);
+  EXPECT_EQ(video.err.rfind("kelpy: video recording needs FFmpeg's libraries: cannot load libavutil.so.", 0),
+            0u)
+      << video.err;
+  EXPECT_EQ(std::count(video.err.begin(), video.err.end(), '\n'), 1) << video.err;
+  EXPECT_EQ(gif.exit_code, 0) << "a GIF needs none of them";
+}
+
 // A video that fails on its way is said once, after the run, which exits with 1 as for the GIF.
 TEST(RecordVideo, AVideoThatCannotBeWrittenIsOneLineAndExitOne) {
   const auto dir = TestDir();
