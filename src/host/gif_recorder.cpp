@@ -289,9 +289,9 @@ CodedImage GifRecorder::CodeChange(const Layout& layout, std::vector<uint8_t>& v
       if (!used[i]) transparent = i;
     if (transparent < 0 && table_size < 256) transparent = table_size, table_size *= 2;
   }
-  std::vector<uint8_t> canvas, others;
   if (transparent < 0) {
     table_size = 1 << BitsFor(highest(used, present) + 1);
+    std::vector<uint8_t> canvas;
     Lay(layout, values, canvas);
     return {table_size, -1, encoder.Compress(canvas.data(), canvas.size(), CodeSize(table_size))};
   }
@@ -302,8 +302,25 @@ CodedImage GifRecorder::CodeChange(const Layout& layout, std::vector<uint8_t>& v
     if (values[i] >= table_size) choices[i] = static_cast<uint8_t>(transparent);
     values[i] = static_cast<uint8_t>(transparent);
   }
-  Lay(layout, values, canvas);
-  Lay(layout, choices, others);
+  return CodeEither(layout, values, choices, table_size, transparent, encoder);
+}
+
+// The image with its unchanged pixels transparent, or drawn in the indices they show where the table
+// holds them: the one of fewer runs along its lines is coded first, with the other's pixels as the
+// choices the coder may take (where unchanged pixels are all of one background, drawing them makes
+// the picture itself, which codes better than its change in holes of transparency).
+CodedImage GifRecorder::CodeEither(const Layout& layout, const std::vector<uint8_t>& transparent_values,
+                                   const std::vector<uint8_t>& drawn_values, int table_size, int transparent,
+                                   LzwEncoder& encoder) {
+  const auto runs = [](const std::vector<uint8_t>& values) {
+    std::size_t count = 0;
+    for (std::size_t i = 1; i < values.size(); ++i) count += values[i] != values[i - 1];
+    return count;
+  };
+  const bool draw = runs(drawn_values) < runs(transparent_values);
+  std::vector<uint8_t> canvas, others;
+  Lay(layout, draw ? drawn_values : transparent_values, canvas);
+  Lay(layout, draw ? transparent_values : drawn_values, others);
   return {table_size, transparent,
           encoder.Compress(canvas.data(), canvas.size(), CodeSize(table_size), others.data())};
 }
@@ -348,22 +365,19 @@ CodedImage GifRecorder::CodeRecolouring(const Layout& layout, const std::vector<
   for (int i = 0; i < table_size && transparent < 0; ++i)
     if (!sent[i]) transparent = i;
   if (transparent < 0 && table_size < 256) transparent = table_size, table_size *= 2;
-  std::vector<uint8_t> canvas;
   // With every index sent, none is left to be transparent: the pixels are all sent.
   if (transparent < 0) {
+    std::vector<uint8_t> canvas;
     Lay(layout, pixels, canvas);
     return {256, -1, encoder.Compress(canvas.data(), canvas.size(), CodeSize(256))};
   }
-  std::vector<uint8_t> values(pixels.size()), choices(pixels.size()), others;
+  std::vector<uint8_t> values(pixels.size()), choices(pixels.size());
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     const uint8_t index = pixels[i];
     values[i] = sent[index] ? index : static_cast<uint8_t>(transparent);
     choices[i] = sent[index] || index < table_size ? index : static_cast<uint8_t>(transparent);
   }
-  Lay(layout, values, canvas);
-  Lay(layout, choices, others);
-  return {table_size, transparent,
-          encoder.Compress(canvas.data(), canvas.size(), CodeSize(table_size), others.data())};
+  return CodeEither(layout, values, choices, table_size, transparent, encoder);
 }
 
 // Where the rectangle lands on the canvas at the mode's scale; with a border index the image covers

@@ -92,6 +92,9 @@ class GifRecorder : public Recorder {
   static CodedImage CodeChange(const Layout& layout, std::vector<uint8_t>& values,
                                const std::vector<uint8_t>& before, const std::array<uint8_t, 256>& recoloured,
                                LzwEncoder& encoder);
+  static CodedImage CodeEither(const Layout& layout, const std::vector<uint8_t>& transparent_values,
+                               const std::vector<uint8_t>& drawn_values, int table_size, int transparent,
+                               LzwEncoder& encoder);
   static CodedImage CodeRecolouring(const Layout& layout, const std::vector<uint8_t>& pixels,
                                     const IndexSet& sent, LzwEncoder& encoder);
   void WriteImage(const Image& image, const std::array<uint32_t, 256>& table, int delay);
