@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/av_library.h"
 #include "host/canvas.h"
+#include "host/video/av_library.h"
 #include "host/video_kind.h"
 #include "host/video_picture.h"
 

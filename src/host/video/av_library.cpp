@@ -1,4 +1,4 @@
-#include "host/av_library.h"
+#include "host/video/av_library.h"
 
 #include <dlfcn.h>
 

@@ -12,7 +12,7 @@
 #include <variant>
 
 #include "host/recorder.h"
-#include "host/video_encoder.h"
+#include "host/video/video_encoder.h"
 
 namespace kelpy::host::detail {
 
