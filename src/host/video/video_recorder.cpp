@@ -10,6 +10,7 @@ namespace {
 
 // Pictures waiting for the encoder, at most, in a headless run.
 constexpr int kShortQueue = 4;
+constexpr std::size_t kSoundBatch = 8192;
 
 bool SamePicture(const ShownPicture& picture, const Frame& frame) {
   return picture.width == frame.width && picture.height == frame.height && picture.text == frame.text_mode &&
@@ -40,14 +41,24 @@ void VideoRecorder::Show(const Frame& frame, uint32_t now) {
   Push(Picture{last_, now});
 }
 
+// The speaker hands over a millisecond or so at a time: the samples go to the encoder in batches.
 void VideoRecorder::Sound(uint64_t first, const int16_t* samples, std::size_t count) {
   if (finished_) return;
-  Push(Samples{first, std::vector<int16_t>(samples, samples + count)});
+  if (sound_.samples.empty()) sound_.first = first;
+  sound_.samples.insert(sound_.samples.end(), samples, samples + count);
+  if (sound_.samples.size() >= kSoundBatch) PushSound();
+}
+
+void VideoRecorder::PushSound() {
+  if (sound_.samples.empty()) return;
+  Push(std::move(sound_));
+  sound_ = Samples{};
 }
 
 void VideoRecorder::Finish(uint32_t now) {
   if (finished_) return;
   finished_ = true;
+  PushSound();
   Push(End{now});
   thread_.join();
   if (!ok_) ReportFailure("cannot write the recording " + path_);

@@ -44,6 +44,7 @@ class VideoRecorder : public Recorder {
   using Item = std::variant<Picture, Samples, End>;
 
   void Push(Item item);
+  void PushSound();
   void Encode();
 
   VideoEncoder encoder_;
@@ -52,6 +53,7 @@ class VideoRecorder : public Recorder {
   ShownPicture last_;  // the last picture queued: one that shows the same is not queued again
   bool queued_any_ = false;
   bool finished_ = false;
+  Samples sound_;  // the samples not yet queued
 
   std::mutex mutex_;
   std::condition_variable changed_;
