@@ -20,6 +20,7 @@ constexpr int kShortestFrame = 2;
 constexpr int kLongestDelay = 65535;  // centiseconds: the most a frame's 16-bit delay can say
 constexpr int kMsPerCenti = 10;
 constexpr std::size_t kWaitingImages = 16;
+constexpr int kRowBlock = 16;
 
 int BitsFor(int entries) {
   int bits = 1;
@@ -124,12 +125,23 @@ void GifRecorder::Finish(uint32_t now) {
   gif_ = nullptr;
 }
 
+// The rows above and below the change are passed over in blocks, one compare for many rows.
 GifRecorder::Rect GifRecorder::IndexChanges(const Frame& frame) const {
-  Rect rect;
   const auto width = static_cast<std::size_t>(frame.width);
-  for (int y = 0; y < frame.height; ++y) {
-    const auto [left, right] =
-        Differences(frame.pixels + y * width, latest_.pixels.data() + y * width, frame.width);
+  const uint8_t* now = frame.pixels;
+  const uint8_t* before = latest_.pixels.data();
+  const auto same = [&](int from, int to) {
+    return std::memcmp(now + from * width, before + from * width, (to - from) * width) == 0;
+  };
+  int top = 0, bottom = frame.height;
+  while (top + kRowBlock <= bottom && same(top, top + kRowBlock)) top += kRowBlock;
+  while (top < bottom && same(top, top + 1)) ++top;
+  if (top == bottom) return {};
+  while (bottom - kRowBlock > top && same(bottom - kRowBlock, bottom)) bottom -= kRowBlock;
+  while (same(bottom - 1, bottom)) --bottom;
+  Rect rect;
+  for (int y = top; y < bottom; ++y) {
+    const auto [left, right] = Differences(now + y * width, before + y * width, frame.width);
     if (left >= 0) rect.Add({left, y, right, y + 1});
   }
   return rect;
