@@ -154,9 +154,11 @@ bool VideoEncoder::OpenVideo() {
   c.gop_size = kKeyEvery;
   if (format_->oformat->flags & AVFMT_GLOBALHEADER) c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   AVDictionary* options = nullptr;
+  // Measured on the demo: the fast preset at this quality keeps the MP4 below the GIF's size and the
+  // recording near 70 times real time.
   if (kind_ == VideoKind::Mp4) {
-    av_.av_dict_set(&options, "preset", "veryfast", 0);
-    av_.av_dict_set(&options, "crf", "26", 0);
+    av_.av_dict_set(&options, "preset", "fast", 0);
+    av_.av_dict_set(&options, "crf", "28", 0);
   } else if (kind_ == VideoKind::WebM) {
     av_.av_dict_set(&options, "deadline", "realtime", 0);
     av_.av_dict_set(&options, "cpu-used", "8", 0);
