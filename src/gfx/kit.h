@@ -45,6 +45,9 @@ struct Kit {
   std::array<std::array<uint8_t, 3>, 256> dacs = {};  // 6-bit red, green, blue
   int cga_palette = 1, cga_background = 0;            // mode 4
   bool mouse_shown = false;
+  // The colour each index shows, kept until the palette, the DACs or the mode change.
+  std::array<uint32_t, 256> shown = {};
+  bool shown_current = false;
   // Moves on whenever what the display shows may have changed (pixels, colours, the mode), so the
   // host shows and records a frame only when it is new.
   uint64_t serial = 0;
@@ -92,6 +95,10 @@ int GetPixel(int x, int y);
 uint8_t StoreColour(int colour);
 // The colour that index `index` shows now, as 8-bit-per-component 0xRRGGBB.
 uint32_t ShownRgb(int index);
+// The same for every index the mode has (the rest 0).
+const std::array<uint32_t, 256>& ShownColours();
+// The palette registers, DACs or CGA palette changed: what they show is made anew when next asked.
+void ColoursChanged();
 // The index of the current palette that shows the colour nearest to 0xRRGGBB.
 int NearestIndex(uint32_t rgb);
 

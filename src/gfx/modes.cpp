@@ -45,8 +45,14 @@ host::Frame CurrentFrame() {
                     .pixel_aspect = info.pixel_aspect,
                     .text_mode = info.text,
                     .serial = kit.serial};
-  for (int i = 0; i < info.colours; ++i) frame.rgb[i] = ShownRgb(i);
+  frame.rgb = ShownColours();
   return frame;
+}
+
+host::FrameSize CurrentSize() {
+  const ModeInfo& info = *State().info;
+  if (info.text) return {};
+  return {.width = info.width, .height = info.height};
 }
 
 uint64_t CurrentSerial() {
@@ -72,6 +78,7 @@ void GfxSetDisplay(Display display) {
 void GfxInit() {
   host::SetFrameSource(&gfx::CurrentFrame);
   host::SetFrameSerialSource(&gfx::CurrentSerial);
+  host::SetFrameSizeSource(&gfx::CurrentSize);
 }
 
 void GfxSetMode(int mode) {
