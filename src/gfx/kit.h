@@ -37,6 +37,8 @@ struct Kit {
   Display display = Display::Svga;
   std::vector<std::vector<uint8_t>> pages;  // each width * height colour indices
   int active_page = 0;
+  // Bit p: page p is known to be all 0, as a clear left it; taking a page for writing drops its bit.
+  uint32_t cleared_pages = 0;
   int x = 0, y = 0;
   int colour = 0;
   int justify_h = -1, justify_v = -1;
@@ -67,6 +69,8 @@ bool Drawable();
 std::vector<uint8_t>& ActivePage();
 // What the display shows may have changed.
 void MarkChanged();
+// The active page all 0, cleared only when it is not so already.
+void ClearActivePage();
 // The active page as one primitive writes it: taken once per primitive (which counts as a change), so
 // the pixel loops need no state lookup; one that waits between writes marks each step changed. In the
 // text modes it has no pixels and counts no change.

@@ -103,9 +103,11 @@ constexpr std::array<uint64_t, 256> kSpreadBits = [] {
 // Eight pixels from each byte column of the 1-bit planes, plane p giving bit p of the value.
 template <int planes>
 void SpreadPlanes(const uint8_t* line, std::size_t stride, uint8_t* row) {
+  std::array<const uint8_t*, planes> plane_bytes;
+  for (int plane = 0; plane < planes; ++plane) plane_bytes[plane] = line + plane * stride;
   for (std::size_t at = 0; at < stride; ++at) {
     uint64_t pixels = 0;
-    for (int plane = 0; plane < planes; ++plane) pixels |= kSpreadBits[line[plane * stride + at]] << plane;
+    for (int plane = 0; plane < planes; ++plane) pixels |= kSpreadBits[plane_bytes[plane][at]] << plane;
     std::memcpy(row + 8 * at, &pixels, sizeof pixels);
   }
 }
