@@ -86,6 +86,12 @@ constexpr ModeInfo kModes[] = {
      .dacs = true},
 };
 
+bool OnScreen(const ModeInfo& info, int x, int y) {
+  return x >= 0 && y >= 0 && x < info.width && y < info.height;
+}
+
+}  // namespace
+
 Kit MakeStartKit() {
   Kit kit;
   kit.info = FindMode(3);
@@ -94,20 +100,9 @@ Kit MakeStartKit() {
   return kit;
 }
 
-bool OnScreen(const ModeInfo& info, int x, int y) {
-  return x >= 0 && y >= 0 && x < info.width && y < info.height;
-}
-
-}  // namespace
-
 const ModeInfo* FindMode(int mode) {
   const auto found = std::ranges::find(kModes, mode, &ModeInfo::mode);
   return found == std::end(kModes) ? nullptr : found;
-}
-
-Kit& State() {
-  static Kit kit = MakeStartKit();
-  return kit;
 }
 
 void EnterMode(const ModeInfo& info) {

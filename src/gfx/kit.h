@@ -55,7 +55,13 @@ struct Kit {
   uint64_t serial = 0;
 };
 
-Kit& State();
+// The kit as it starts: mode 3, one blank page.
+Kit MakeStartKit();
+// Inline, for the primitives ask for it often.
+inline Kit& State() {
+  static Kit kit = MakeStartKit();
+  return kit;
+}
 
 // The modes a display offers (GfxSetMode and GfxTestMode accept only these).
 bool Offered(Display display, int mode);
