@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What --record adds to a headless run: the demo in auto mode once round every screen
 # (examples/demo/auto.txt), timed with and without the recording, and the size of the GIF.
-# Uses farm-bench when it is installed, else a plain loop of `time`.
+# The two runs go in turn, pinned to one processor; the medians of 11 are printed.
 # Usage: bench/record_cost.sh   (KELPY=binary times another build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,10 +12,9 @@ trap 'rm -f "$gif"' EXIT
 cd build-release/demo
 plain=("$kelpy" --headless --events auto.txt kelpy.cfg)
 recorded=("$kelpy" --headless --events auto.txt --record "$gif" kelpy.cfg)
-if command -v farm-bench >/dev/null; then
-  farm-bench -n 10 --vs "${plain[*]}" -- "${recorded[@]}"
-else
-  for _ in 1 2 3; do time "${plain[@]}" >/dev/null; time "${recorded[@]}" >/dev/null; done
+{ read -r plain_us; read -r recorded_us; } < <(in_turn_medians 11 plain recorded)
+echo "plain: $(ms "$plain_us") ms; recorded: $(ms "$recorded_us") ms (medians of 11, in turn, pinned)"
+"${recorded[@]}" >/dev/null; done
 fi
 "${recorded[@]}" >/dev/null
 echo "recording: $(stat -c %s "$gif") bytes"

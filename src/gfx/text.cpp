@@ -54,13 +54,13 @@ void DrawGlyph(const PageView& page, int cell_width, int cell_height, int64_t le
       std::min<int64_t>({cell_height, static_cast<int64_t>(rows.size()), page.height - top});
   const int first_column = static_cast<int>(std::max<int64_t>(0, -left));
   const int last_column = static_cast<int>(std::min<int64_t>(cell_width, page.width - left));
-  // An 8-pixel cell wholly across the page: each row merged into the page's 8 bytes at once.
+  // An 8-pixel cell wholly across the page: each row merged into the page's 8 bytes at once, without
+  // a branch on the glyph's bits (a blank row merges nothing).
   if (cell_width == 8 && first_column == 0 && last_column == 8) {
     const uint64_t ink = uint64_t{0x0101010101010101} * colour;
-    for (int64_t r = first_row; r < last_row; ++r) {
-      if (rows[r] == 0) continue;
+    uint8_t* cell = page.Row(top + first_row) + left;
+    for (int64_t r = first_row; r < last_row; ++r, cell += page.width) {
       const uint64_t mask = kRowMasks[rows[r]];
-      uint8_t* cell = page.Row(top + r) + left;
       uint64_t pixels;
       std::memcpy(&pixels, cell, sizeof pixels);
       pixels = (pixels & ~mask) | (ink & mask);
