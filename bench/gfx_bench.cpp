@@ -1,6 +1,8 @@
 // The graphics kit's primitives, each on a 640x480 page of mode 18 (256 colours where that matters),
-// and beside them the plain loops they are measured against (the Reference benchmarks): memset and
-// memcpy of the same bytes, a textbook Bresenham loop, a glyph blit without clipping.
+// and beside them the plain loops they are measured against (the Reference benchmarks), compiled here
+// with the same flags: memset and memcpy of the same bytes, a textbook Bresenham loop, a glyph blit
+// without clipping, a row-wise memcpy. Each reference's buffers escape (DoNotOptimize of their
+// address) and each iteration ends in ClobberMemory, so no write of either side can be dropped.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -64,6 +66,7 @@ BENCHMARK(BM_FullScreenRect);
 
 void BM_ReferenceMemsetScreen(benchmark::State& state) {
   std::vector<uint8_t> page(kScreenBytes);
+  benchmark::DoNotOptimize(page.data());  // the page escapes, so ClobberMemory keeps every write
   uint8_t colour = 1;
   for (auto _ : state) {
     std::memset(page.data(), colour++, page.size());
@@ -100,6 +103,8 @@ BENCHMARK(BM_PageCopy);
 
 void BM_ReferenceMemcpyScreen(benchmark::State& state) {
   std::vector<uint8_t> from(kScreenBytes, 3), to(kScreenBytes);
+  benchmark::DoNotOptimize(from.data());
+  benchmark::DoNotOptimize(to.data());
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), kScreenBytes);
     benchmark::ClobberMemory();
@@ -197,6 +202,7 @@ void PlainLine(uint8_t* page, int x0, int y0, int x1, int y1, uint8_t colour) {
 
 void BM_ReferencePlainBresenham1000(benchmark::State& state) {
   std::vector<uint8_t> page(kScreenBytes);
+  benchmark::DoNotOptimize(page.data());
   for (auto _ : state) {
     for (const Segment& s : Segments()) PlainLine(page.data(), s.x0, s.y0, s.x1, s.y1, 15);
     benchmark::ClobberMemory();
@@ -221,6 +227,7 @@ BENCHMARK(BM_TextLine);
 // The same 8x16 glyphs set into a plain page: no justification, no clipping, no mode.
 void BM_ReferencePlainGlyphBlit(benchmark::State& state) {
   std::vector<uint8_t> page(kScreenBytes);
+  benchmark::DoNotOptimize(page.data());
   for (auto _ : state) {
     for (int i = 0; i < kTextLength; ++i) {
       const auto rows = kelpy::gfx::RomGlyph(16, static_cast<uint8_t>(kTextLine[i]));
@@ -253,6 +260,8 @@ BENCHMARK(BM_GetPutImage);
 // The same block out of a page and into it again, a row at a time.
 void BM_ReferenceRowwiseMemcpy200x150(benchmark::State& state) {
   std::vector<uint8_t> page(kScreenBytes, 5), block(200 * 150);
+  benchmark::DoNotOptimize(page.data());
+  benchmark::DoNotOptimize(block.data());
   for (auto _ : state) {
     for (int r = 0; r < 150; ++r)
       std::memcpy(block.data() + r * 200, page.data() + (100 + r) * kWidth + 100, 200);

@@ -1,9 +1,10 @@
-// Most lines hold neither end of the phrase, so whole stretches of lines are first sifted for places
-// where the phrase's first and last characters stand the phrase's length apart, 64 places at a time
-// in compares as wide as the processor has; only those places are compared in full and then held to
-// the first 100 characters of their line. A scrambled file is sifted as stored: the sift looks for
-// the stored bytes that show as the phrase's ends, and the full compare reads each byte through the
-// substitution. A line cut by the end of a block is kept (its counted start) until its LF comes.
+// Most places hold no part of the phrase, so whole stretches of lines are first sifted for places
+// where the phrase's first, second and last characters stand as far apart as in the phrase, 64
+// places at a time in compares as wide as the processor has; only those places are compared in full
+// and then held to the first 100 characters of their line. A scrambled file is sifted as stored: the
+// sift looks for the stored bytes that show as those characters, and the full compare reads each
+// byte through the substitution. A line cut by the end of a block is kept (its counted start) until its LF
+// comes.
 #include "livetext/phrase_scanner.h"
 
 #include <immintrin.h>
@@ -37,31 +38,31 @@ bool OneOf(uint8_t byte, const std::array<uint8_t, 3>& values) {
 // The places of a window cut short by `limit`, one at a time.
 SiftWindow ShortWindow(const uint8_t* at, const uint8_t* limit, const Sift& sift) {
   uint64_t places = 0;
-  for (std::ptrdiff_t i = 0; i < limit - at; ++i)
-    if (OneOf(at[i], sift.first) && OneOf(at[i + sift.back], sift.last)) places |= uint64_t{1} << i;
+  for (std::ptrdiff_t i = 0; i < limit - at; ++i) {
+    bool all = true;
+    for (int k = 0; k < Sift::kCharacters; ++k) all = all && OneOf(at[i + sift.offset[k]], sift.stored[k]);
+    if (all) places |= uint64_t{1} << i;
+  }
   return {at, places};
 }
 
 // The compares, 16 bytes at a time (SSE2, which every x86-64 processor has) and 32 at a time
 // (AVX2). `values` compares 2 or 3 bytes at each place: 3 only where a scrambled character has three.
+// The two are the same loop, each in its processor's instructions.
 template <int values>
 SiftWindow SiftSse2(const uint8_t* from, const uint8_t* limit, const Sift& sift) {
-  const __m128i first0 = _mm_set1_epi8(static_cast<char>(sift.first[0]));
-  const __m128i first1 = _mm_set1_epi8(static_cast<char>(sift.first[1]));
-  const __m128i first2 = _mm_set1_epi8(static_cast<char>(sift.first[2]));
-  const __m128i last0 = _mm_set1_epi8(static_cast<char>(sift.last[0]));
-  const __m128i last1 = _mm_set1_epi8(static_cast<char>(sift.last[1]));
-  const __m128i last2 = _mm_set1_epi8(static_cast<char>(sift.last[2]));
+  __m128i wanted[Sift::kCharacters][3];
+  for (int k = 0; k < Sift::kCharacters; ++k)
+    for (int v = 0; v < 3; ++v) wanted[k][v] = _mm_set1_epi8(static_cast<char>(sift.stored[k][v]));
   auto places = [&](const uint8_t* at) {
-    const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + sift.back));
-    __m128i head = _mm_or_si128(_mm_cmpeq_epi8(heads, first0), _mm_cmpeq_epi8(heads, first1));
-    __m128i tail = _mm_or_si128(_mm_cmpeq_epi8(tails, last0), _mm_cmpeq_epi8(tails, last1));
-    if constexpr (values == 3) {
-      head = _mm_or_si128(head, _mm_cmpeq_epi8(heads, first2));
-      tail = _mm_or_si128(tail, _mm_cmpeq_epi8(tails, last2));
+    __m128i all = _mm_set1_epi8(-1);
+    for (int k = 0; k < Sift::kCharacters; ++k) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + sift.offset[k]));
+      __m128i any = _mm_or_si128(_mm_cmpeq_epi8(bytes, wanted[k][0]), _mm_cmpeq_epi8(bytes, wanted[k][1]));
+      if constexpr (values == 3) any = _mm_or_si128(any, _mm_cmpeq_epi8(bytes, wanted[k][2]));
+      all = _mm_and_si128(all, any);
     }
-    return _mm_and_si128(head, tail);
+    return all;
   };
   const uint8_t* at = from;
   for (; limit - at >= kWindow; at += kWindow) {
@@ -76,27 +77,25 @@ SiftWindow SiftSse2(const uint8_t* from, const uint8_t* limit, const Sift& sift)
   return rest.places != 0 ? rest : SiftWindow{limit, 0};
 }
 
+// Everything from here to the pop is compiled for AVX2, and only called where the processor has it.
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
 template <int values>
 SiftWindow SiftAvx2(const uint8_t* from, const uint8_t* limit, const Sift& sift) {
-  const __m256i first0 = _mm256_set1_epi8(static_cast<char>(sift.first[0]));
-  const __m256i first1 = _mm256_set1_epi8(static_cast<char>(sift.first[1]));
-  const __m256i first2 = _mm256_set1_epi8(static_cast<char>(sift.first[2]));
-  const __m256i last0 = _mm256_set1_epi8(static_cast<char>(sift.last[0]));
-  const __m256i last1 = _mm256_set1_epi8(static_cast<char>(sift.last[1]));
-  const __m256i last2 = _mm256_set1_epi8(static_cast<char>(sift.last[2]));
+  __m256i wanted[Sift::kCharacters][3];
+  for (int k = 0; k < Sift::kCharacters; ++k)
+    for (int v = 0; v < 3; ++v) wanted[k][v] = _mm256_set1_epi8(static_cast<char>(sift.stored[k][v]));
   auto places = [&](const uint8_t* at) {
-    const __m256i heads = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const __m256i tails = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + sift.back));
-    __m256i head = _mm256_or_si256(_mm256_cmpeq_epi8(heads, first0), _mm256_cmpeq_epi8(heads, first1));
-    __m256i tail = _mm256_or_si256(_mm256_cmpeq_epi8(tails, last0), _mm256_cmpeq_epi8(tails, last1));
-    if constexpr (values == 3) {
-      head = _mm256_or_si256(head, _mm256_cmpeq_epi8(heads, first2));
-      tail = _mm256_or_si256(tail, _mm256_cmpeq_epi8(tails, last2));
+    __m256i all = _mm256_set1_epi8(-1);
+    for (int k = 0; k < Sift::kCharacters; ++k) {
+      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + sift.offset[k]));
+      __m256i any =
+          _mm256_or_si256(_mm256_cmpeq_epi8(bytes, wanted[k][0]), _mm256_cmpeq_epi8(bytes, wanted[k][1]));
+      if constexpr (values == 3) any = _mm256_or_si256(any, _mm256_cmpeq_epi8(bytes, wanted[k][2]));
+      all = _mm256_and_si256(all, any);
     }
-    return _mm256_and_si256(head, tail);
+    return all;
   };
   const uint8_t* at = from;
   for (; limit - at >= kWindow; at += kWindow) {
@@ -148,12 +147,15 @@ PhraseScanner::PhraseScanner(std::string_view phrase, bool scrambled, Compares c
     key_[b] = UpperCaseKey(scrambled ? UnscrambleChar(byte) : byte);
   }
   if (!searchable_) return;
-  sift_.back = phrase_.size() - 1;
-  int first_count = 0, last_count = 0;
-  // A character no stored byte shows as (NUL in a scrambled file) is found nowhere.
-  searchable_ = StoredAs(key_, static_cast<uint8_t>(phrase_.front()), sift_.first, first_count) &&
-                StoredAs(key_, static_cast<uint8_t>(phrase_.back()), sift_.last, last_count);
-  sift_function_ = ChooseSift(std::max(first_count, last_count), compares);
+  sift_.offset = {0, std::min<std::size_t>(1, phrase_.size() - 1), phrase_.size() - 1};
+  int most = 0;
+  for (int k = 0; k < Sift::kCharacters && searchable_; ++k) {
+    int count = 0;
+    // A character no stored byte shows as (NUL in a scrambled file) is found nowhere.
+    searchable_ = StoredAs(key_, static_cast<uint8_t>(phrase_[sift_.offset[k]]), sift_.stored[k], count);
+    most = std::max(most, count);
+  }
+  sift_function_ = ChooseSift(most, compares);
 }
 
 bool PhraseScanner::Feed(const uint8_t* data, std::size_t size) {

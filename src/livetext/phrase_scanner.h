@@ -13,16 +13,18 @@
 
 namespace kelpy {
 
-// The places in [from, limit) where the phrase's first and last characters stand, in windows of 64.
+// The places in [from, limit) where three of the phrase's characters stand (its first, its second
+// and its last), in windows of 64.
 struct SiftWindow {
   const uint8_t* at;  // the window's first place
   uint64_t places;    // bit i: the place at + i
 };
 struct Sift {
-  std::size_t back = 0;  // from the first sifted character to the last
-  // The stored bytes that show as the first and as the last character, the last of them repeated
-  // when there are fewer than three.
-  std::array<uint8_t, 3> first{}, last{};
+  static constexpr int kCharacters = 3;
+  std::array<std::size_t, kCharacters> offset{};  // of each sifted character in the phrase
+  // The stored bytes that show as each sifted character, the last of them repeated when there are
+  // fewer than three.
+  std::array<std::array<uint8_t, 3>, kCharacters> stored{};
 };
 // The first window from `from` on that has a place, or {limit, 0}.
 using SiftFunction = SiftWindow (*)(const uint8_t* from, const uint8_t* limit, const Sift& sift);
