@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
 KELPY=${1:-${KELPY:-}}
-if [ -n "$KELPY" ]; then kelpy=$KELPY; else release_kelpy kelpy; fi
+if [ -n "$KELPY" ]; then kelpy=$(realpath "$KELPY"); else release_kelpy kelpy; fi
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 files=${FILES:-100000}
