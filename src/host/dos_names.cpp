@@ -47,9 +47,26 @@ uint8_t Folded(uint8_t c) {
   return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c - 'A' + 'a') : c;
 }
 
+// Eight bytes at once, A to Z made a to z: a byte whose low seven bits lie from 'A' to 'Z' and whose
+// top bit is clear gains 0x20.
+uint64_t FoldedWord(uint64_t bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  const uint64_t low = bytes & ~kHighs;
+  const uint64_t from_a = low + (0x80 - 'A') * kOnes;      // top bit set where the byte is 'A' or more
+  const uint64_t past_z = low + (0x80 - 'Z' - 1) * kOnes;  // top bit set where it is past 'Z'
+  const uint64_t upper = from_a & ~past_z & ~bytes & kHighs;
+  return bytes | upper >> 2;
+}
+
+// The case-blind form's hash, eight bytes a step, computed as the directory is read.
 uint64_t FoldedHash(std::string_view name) {
-  uint64_t hash = 0xcbf29ce484222325;  // FNV-1a
-  for (const char c : name) hash = (hash ^ Folded(static_cast<uint8_t>(c))) * 0x100000001b3;
+  uint64_t hash = 0x9e3779b97f4a7c15 ^ name.size();
+  for (std::size_t at = 0; at < name.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, std::min<std::size_t>(8, name.size() - at));
+    hash = (hash ^ FoldedWord(word)) * 0xff51afd7ed558ccd;
+    hash ^= hash >> 32;
+  }
   return hash;
 }
 

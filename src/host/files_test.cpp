@@ -135,6 +135,29 @@ TEST_F(DosFiles, ListedDirectoriesAnswerByTheKindOfEachEntry) {
   }
 }
 
+// Only A to Z and a to z are one another's case: the characters beside them in ASCII, and bytes
+// above 127 whose low seven bits would be letters, are not; names of every length fold alike.
+TEST_F(DosFiles, OnlyAsciiLettersFoldAtAnyPlaceOfAName) {
+  Make("@AZ[`az{.TXT");
+  Make("A Longer Name Of Many Words.Dat");
+  Make("\xC1\xDAx.BIN");
+  Make("Q");
+  const struct {
+    const char* name;
+    std::optional<std::string> path;
+  } cases[] = {
+      {"@az[`AZ{.txt", "@AZ[`az{.TXT"},
+      {"`AZ[`az{.TXT", std::nullopt},
+      {"@AZ{`az{.TXT", std::nullopt},
+      {"a lONGER nAME oF mANY wORDS.dAT", "A Longer Name Of Many Words.Dat"},
+      {"A LONGER NAME OF MANY WORDS.DA", std::nullopt},
+      {"\xC1\xDAX.bin", "\xC1\xDAx.BIN"},
+      {"\xE1\xFAx.BIN", std::nullopt},
+      {"q", "Q"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolveDosName(c.name), c.path) << c.name;
+}
+
 TEST_F(DosFiles, ProgramsAreFoundHereFirstThenAlongPath) {
   Make("first/TOOL.EXE", "1");
   Make("second/tool.exe", "2");
