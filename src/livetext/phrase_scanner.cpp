@@ -81,21 +81,34 @@ SiftWindow SiftSse2(const uint8_t* from, const uint8_t* limit, const Sift& sift)
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
+__m256i Splat256(uint8_t byte) {
+  return _mm256_set1_epi8(static_cast<char>(byte));
+}
+
+__m256i Load256(const uint8_t* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+template <int values>
+__m256i OneOf256(__m256i bytes, __m256i a, __m256i b, __m256i c) {
+  __m256i any = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, a), _mm256_cmpeq_epi8(bytes, b));
+  if constexpr (values == 3) any = _mm256_or_si256(any, _mm256_cmpeq_epi8(bytes, c));
+  return any;
+}
+
 template <int values>
 SiftWindow SiftAvx2(const uint8_t* from, const uint8_t* limit, const Sift& sift) {
-  __m256i wanted[Sift::kCharacters][3];
-  for (int k = 0; k < Sift::kCharacters; ++k)
-    for (int v = 0; v < 3; ++v) wanted[k][v] = _mm256_set1_epi8(static_cast<char>(sift.stored[k][v]));
+  const __m256i f0 = Splat256(sift.stored[0][0]), f1 = Splat256(sift.stored[0][1]),
+                f2 = Splat256(sift.stored[0][2]);
+  const __m256i s0 = Splat256(sift.stored[1][0]), s1 = Splat256(sift.stored[1][1]),
+                s2 = Splat256(sift.stored[1][2]);
+  const __m256i l0 = Splat256(sift.stored[2][0]), l1 = Splat256(sift.stored[2][1]),
+                l2 = Splat256(sift.stored[2][2]);
+  const std::size_t second = sift.offset[1], last = sift.offset[2];
   auto places = [&](const uint8_t* at) {
-    __m256i all = _mm256_set1_epi8(-1);
-    for (int k = 0; k < Sift::kCharacters; ++k) {
-      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + sift.offset[k]));
-      __m256i any =
-          _mm256_or_si256(_mm256_cmpeq_epi8(bytes, wanted[k][0]), _mm256_cmpeq_epi8(bytes, wanted[k][1]));
-      if constexpr (values == 3) any = _mm256_or_si256(any, _mm256_cmpeq_epi8(bytes, wanted[k][2]));
-      all = _mm256_and_si256(all, any);
-    }
-    return all;
+    return _mm256_and_si256(_mm256_and_si256(OneOf256<values>(Load256(at), f0, f1, f2),
+                                             OneOf256<values>(Load256(at + second), s0, s1, s2)),
+                            OneOf256<values>(Load256(at + last), l0, l1, l2));
   };
   const uint8_t* at = from;
   for (; limit - at >= kWindow; at += kWindow) {
@@ -107,6 +120,8 @@ SiftWindow SiftAvx2(const uint8_t* from, const uint8_t* limit, const Sift& sift)
     };
     return {at, bits(low) | bits(high) << 32};
   }
+  // The scalar tail and whatever SSE code runs next must not find the upper halves in use.
+  _mm256_zeroupper();
   if (at >= limit) return {limit, 0};
   const SiftWindow rest = ShortWindow(at, limit, sift);
   return rest.places != 0 ? rest : SiftWindow{limit, 0};

@@ -21,7 +21,7 @@ struct SiftWindow {
 };
 struct Sift {
   static constexpr int kCharacters = 3;
-  std::array<std::size_t, kCharacters> offset{};  // of each sifted character in the phrase
+  std::array<std::size_t, kCharacters> offset{};  // of each sifted character in the phrase; the first 0
   // The stored bytes that show as each sifted character, the last of them repeated when there are
   // fewer than three.
   std::array<std::array<uint8_t, 3>, kCharacters> stored{};
