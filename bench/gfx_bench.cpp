@@ -101,12 +101,18 @@ void BM_PageCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_PageCopy);
 
+// Two pages in one buffer, the second half a memory page off the first. Two vectors of their own lie
+// 16 bytes apart below 4096, so that each load of the copy looks like one to the page just stored
+// (4K aliasing), which slows memcpy by a fifth to a third and would flatter the kit.
 void BM_ReferenceMemcpyScreen(benchmark::State& state) {
-  std::vector<uint8_t> from(kScreenBytes, 3), to(kScreenBytes);
-  benchmark::DoNotOptimize(from.data());
-  benchmark::DoNotOptimize(to.data());
+  static_assert(kScreenBytes % 4096 == 0);
+  std::vector<uint8_t> buffer(2 * kScreenBytes + 2048, 3);
+  uint8_t* from = buffer.data();
+  uint8_t* to = from + kScreenBytes + 2048;
+  benchmark::DoNotOptimize(from);
+  benchmark::DoNotOptimize(to);
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), kScreenBytes);
+    std::memcpy(to, from, kScreenBytes);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kScreenBytes);
