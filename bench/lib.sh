@@ -1,7 +1,9 @@
+# shellcheck shell=bash
 # Sourced by the whole-process benchmarks, from the top of the source tree.
 
 # Sets `kelpy` to the binary the run times: $KELPY when it is set, else a Release build of it in
-# build-release, made first (of the targets given, or of everything, which the demo needs).
+# build-release, made first (of the targets given, or of everything, which the demo needs). The demo
+# the scripts play is the one built beside the binary.
 release_kelpy() {
   if [ -n "${KELPY:-}" ]; then
     kelpy=$(realpath "$KELPY")

@@ -9,12 +9,10 @@ source bench/lib.sh
 release_kelpy
 gif=$(mktemp --suffix=.gif)
 trap 'rm -f "$gif"' EXIT
-cd build-release/demo
+cd "$(dirname "$kelpy")/demo"  # the demo built beside the binary
 plain=("$kelpy" --headless --events auto.txt kelpy.cfg)
 recorded=("$kelpy" --headless --events auto.txt --record "$gif" kelpy.cfg)
 { read -r plain_us; read -r recorded_us; } < <(in_turn_medians 11 plain recorded)
 echo "plain: $(ms "$plain_us") ms; recorded: $(ms "$recorded_us") ms (medians of 11, in turn, pinned)"
-"${recorded[@]}" >/dev/null; done
-fi
 "${recorded[@]}" >/dev/null
 echo "recording: $(stat -c %s "$gif") bytes"

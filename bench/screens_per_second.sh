@@ -10,7 +10,8 @@ source bench/lib.sh
 release_kelpy
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-cp build-release/demo/LOGO16.PCX build-release/demo/SUNSET.PCX "$dir"
+demo=$(dirname "$kelpy")/demo  # the demo built beside the binary
+cp "$demo/LOGO16.PCX" "$demo/SUNSET.PCX" "$dir"
 
 # Screen i in the mode, picture and placement of its kind, chaining to screen i + 1 unless it is last.
 write_screen() {
