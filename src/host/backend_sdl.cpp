@@ -1,7 +1,4 @@
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,11 +6,8 @@
 #include <thread>
 
 #include "host/backend.h"
-#include "host/events.h"
-#include "host/host.h"
 #include "host/key_names.h"
 #include "host/sdl_parts.h"
-#include "host/state.h"
 #include "host/view.h"
 #include "host/wait_timeline.h"
 
@@ -57,6 +51,7 @@ constexpr int kIdleAfterPolls = 20;
 uint32_t Now();
 
 Window view;
+const HostServices* services = nullptr;
 
 bool HasDisplay() {
   const char* x11 = std::getenv("DISPLAY");
@@ -135,7 +130,7 @@ void UpdateCursor() {
   const double ox = x * scale, oy = y * scale;
   const bool over_picture =
       over_window && ox >= at.x && oy >= at.y && ox < at.x + at.width && oy < at.y + at.height;
-  SDL_ShowCursor(CursorShown() && over_picture ? SDL_ENABLE : SDL_DISABLE);
+  SDL_ShowCursor(services->cursor_shown() && over_picture ? SDL_ENABLE : SDL_DISABLE);
 }
 
 // Scales by whole numbers without smoothing, then fits the result to the window smoothly, so pixels stay
@@ -196,7 +191,8 @@ uint32_t SleepLimit(const Frame& frame, uint32_t now, uint32_t limit) {
     const uint32_t since = now - view.last_draw;
     limit = std::min(limit, since >= view.refresh_ms ? 1 : view.refresh_ms - since);
   }
-  if (const auto next = NextEventTime(); next && *next > now) limit = std::min(limit, *next - now);
+  if (const auto next = services->next_event_time(); next && *next > now)
+    limit = std::min(limit, *next - now);
   return limit;
 }
 
@@ -208,14 +204,14 @@ void ToggleFullscreen() {
 
 void Push(const std::vector<uint8_t>& codes) {
   if (view.discard_keys) return;
-  for (const uint8_t code : codes) PushKey(code);
+  for (const uint8_t code : codes) services->push_key(code);
 }
 
 void MouseMoved(int window_x, int window_y) {
   const double scale = OutputPerWindow();
   int x = 0, y = 0;
   OutputToFrame(view.layout, view.shown_width, view.shown_height, window_x * scale, window_y * scale, x, y);
-  SetMousePosition(x, y);
+  services->set_mouse_position(x, y);
   UpdateCursor();
 }
 
@@ -241,7 +237,7 @@ void Handle(const SDL_Event& event) {
   if (IsInput(event)) view.empty_polls = 0;
   switch (event.type) {
     case SDL_QUIT:
-      CloseRun();
+      services->close_run();
       break;
     case SDL_WINDOWEVENT:
       view.needs_redraw = true;
@@ -263,7 +259,8 @@ void Handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       MouseMoved(event.button.x, event.button.y);
-      SetDeviceButton(ButtonsOf(SDL_BUTTON(event.button.button)), event.type == SDL_MOUSEBUTTONDOWN);
+      services->set_device_button(ButtonsOf(SDL_BUTTON(event.button.button)),
+                                  event.type == SDL_MOUSEBUTTONDOWN);
       break;
     default:
       break;
@@ -273,7 +270,7 @@ void Handle(const SDL_Event& event) {
 void PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
-  RunDueEvents(Now());
+  services->run_due_events(Now());
 }
 
 // Waits at most `ms` for a window event and handles it.
@@ -318,7 +315,7 @@ bool Start(const Options& options, std::string& error) {
   view.refresh_ms = RefreshMs();
   SDL_StartTextInput();
   SDL_ShowCursor(SDL_DISABLE);
-  if (!OpenSpeakerDevice()) std::fputs("kelpy: no sound device; the speaker is silent\n", stderr);
+  if (!OpenSpeakerDevice()) services->say("no sound device; the speaker is silent");
   view.start_time = std::chrono::steady_clock::now();
   return true;
 }
@@ -350,7 +347,7 @@ void Wait(uint32_t ms) {
   const int64_t deadline = WaitDeadline(view.waits, MicrosNow(), ms);
   for (;;) {
     PumpEvents();
-    const Frame frame = CurrentFrame();
+    const Frame frame = services->current_frame();
     Present(frame);
     const int64_t left_us = deadline - MicrosNow();
     if (left_us <= 0) break;
@@ -361,25 +358,25 @@ void Wait(uint32_t ms) {
     else
       AwaitEvent(timeout);
   }
-  RecordUntil(Now());
+  services->record_until(Now());
 }
 
 // An empty poll sleeps about 1 ms, or up to a display frame once the player is plainly idle; a frame
 // held back, a scripted event or any input ends the sleep sooner.
 void Poll() {
   PumpEvents();
-  const Frame frame = CurrentFrame();
+  const Frame frame = services->current_frame();
   Present(frame);
   if (frame.serial != view.polled_serial) view.empty_polls = 0;
   view.polled_serial = frame.serial;
-  if (KeyWaiting()) {
+  if (services->key_waiting()) {
     view.empty_polls = 0;
   } else {
     const uint32_t now = Now();
     const bool idle = ++view.empty_polls > kIdleAfterPolls;
     AwaitEvent(SleepLimit(frame, now, idle ? view.refresh_ms : 1));
   }
-  RecordUntil(Now());
+  services->record_until(Now());
 }
 
 // Moves made by keys bring the pointer into the window while the user works in it, so the cursor
@@ -400,14 +397,11 @@ void Tone(int hz) {
 }
 
 // Keys typed meanwhile were meant for the program, not for the player.
-void WaitForChild(pid_t pid, bool text_screen) {
+void WaitForProgram(RunningProgram& program, bool text_screen) {
   view.discard_keys = true;
-  int status = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) break;
+  while (!services->program_ended(program)) {
     PumpEvents();
-    Present(text_screen ? BlankTextFrame() : CurrentFrame());
+    Present(text_screen ? services->blank_text_frame() : services->current_frame());
     AwaitEvent(10);
   }
   view.discard_keys = false;
@@ -428,13 +422,21 @@ const Backend kWindowBackend = {
     .warp_mouse = WarpMouse,
     .show_cursor = ShowCursor,
     .tone = Tone,
-    .wait_for_child = WaitForChild,
+    .wait_for_program = WaitForProgram,
     .set_title = SetTitle,
 };
 
+const Backend* OpenWindowBackend(const HostServices& given) {
+  services = &given;
+  return &kWindowBackend;
+}
+
 }  // namespace kelpy::host::detail
 
-// The module's one entry: the host looks it up by name when it opens a window.
-extern "C" const kelpy::host::detail::Backend* kelpy_window_backend() {
-  return &kelpy::host::detail::kWindowBackend;
+#ifndef KELPY_WINDOW_STATIC
+// The module's one entry, the only name it exports: the host looks it up when it opens a window.
+extern "C" __attribute__((visibility("default"))) const kelpy::host::detail::Backend* kelpy_window_backend(
+    const kelpy::host::detail::HostServices& given) {
+  return kelpy::host::detail::OpenWindowBackend(given);
 }
+#endif
