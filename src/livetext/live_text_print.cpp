@@ -21,10 +21,10 @@ constexpr std::string_view kMargin = "        ";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kCtrlZ = 26;
 
-void ShowPrinterProblem() {
+void ShowPrinterProblem(int status) {
   MessageCentred = true;
   MessageBox.MessageLines[0] =
-      host::PrinterStatus() == host::kPrinterOutOfPaper ? "Printer out of paper" : "Problem with printer";
+      status == host::kPrinterOutOfPaper ? "Printer out of paper" : "Problem with printer";
   MessageBox.MessageLines[1] = "Press any key..";
   ShowMessageWait(-1, -1);
   SetTextJustify(-1, 1);
@@ -63,8 +63,8 @@ void PrintLiveText(LiveTextState& v) {
   AddMessageLine("Is printer ready & on-line? (y/n)");
   AskMessage(-1, -1);
   if (KeyCode == 'Y') {
-    if (host::PrinterStatus() > host::kPrinterReady) {
-      ShowPrinterProblem();
+    if (const int status = host::PrinterStatus(); status > host::kPrinterReady) {
+      ShowPrinterProblem(status);
       return;
     }
     AssignDataFile(v.FileName);
