@@ -12,6 +12,14 @@ void SayLine(const std::string& line) {
   Say(line);
 }
 
+bool InputWaiting() {
+  return KeyWaiting() || ClickPending();
+}
+
+bool WaitingPoll() {
+  return CurrentPollKind() == PollKind::Waiting;
+}
+
 const HostServices kServices = {
     .current_frame = CurrentFrame,
     .blank_text_frame = BlankTextFrame,
@@ -19,7 +27,8 @@ const HostServices kServices = {
     .run_due_events = RunDueEvents,
     .next_event_time = NextEventTime,
     .record_until = RecordUntil,
-    .key_waiting = KeyWaiting,
+    .input_waiting = InputWaiting,
+    .waiting_poll = WaitingPoll,
     .push_key = PushKey,
     .set_mouse_position = SetMousePosition,
     .mouse_position = MousePosition,
