@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libgif-dev libpng-dev libfreetype-dev libcups2-dev cups
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xfonts-terminus xvfb man-db
+  fonts-dejavu-core xfonts-terminus xvfb openbox xdotool x11-utils man-db
   "$@"
 )
 

@@ -36,7 +36,12 @@ constexpr const char* kUsage =
     "  --verbose             say on stderr which files the player looked for and did not find\n"
     "  --check               read the presentation without showing it and report what is broken\n"
     "  -h, --help, --version\n"
-    "  --                    ends the options (for a FIRST that begins with -)\n";
+    "  --                    ends the options (for a FIRST that begins with -)\n"
+    "keys of the window, never passed to the presentation:\n"
+    "  Alt+Enter, F11        fullscreen on and off\n"
+    "  Ctrl+F5               screenshot kelpy-YYYYMMDD-HHMMSS.png in the starting directory\n"
+    "  Pause, Alt+Pause      stop the player's clock and sound; again to go on\n"
+    "  Ctrl+F8               mute and unmute\n";
 
 [[noreturn]] void UsageError(const std::string& message) {
   std::fprintf(stderr, "kelpy: %s\n%s", message.c_str(), kUsage);

@@ -55,6 +55,7 @@ struct Window {
   // pixels: the player's pointer follows the system pointer's moves, never the other way round.
   int pointer_x = 0, pointer_y = 0;
   double carry_x = 0, carry_y = 0;
+  bool fullscreen = false;
   bool paused = false;
   bool muted = false;
   int tone_hz = 0;
@@ -107,7 +108,7 @@ Size WindowSizeFor(int width, int height, double aspect) {
 void SizeForFrame(const Frame& frame) {
   if (view.sized_for_frame || frame.text_mode) return;
   view.sized_for_frame = true;
-  if (SDL_GetWindowFlags(view.window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) return;
+  if (view.fullscreen || (SDL_GetWindowFlags(view.window) & SDL_WINDOW_MAXIMIZED)) return;
   const Size size = WindowSizeFor(frame.width, frame.height, AspectOf(frame));
   int width = 0, height = 0;
   SDL_GetWindowSize(view.window, &width, &height);
@@ -243,8 +244,9 @@ void SoundTone() {
 }
 
 void ToggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN;
-  SDL_SetWindowFullscreen(view.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  view.fullscreen = !view.fullscreen;
+  if (!SetFullscreenByWindowManager(view.window, view.fullscreen))
+    SDL_SetWindowFullscreen(view.window, view.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   view.needs_redraw = true;
 }
 
@@ -452,6 +454,7 @@ bool OpenWindow(std::string& error) {
 bool Start(const Options& options, std::string& error) {
   view = Window{};
   view.options = options;
+  view.fullscreen = options.fullscreen;
   std::error_code failed;
   view.start_dir = std::filesystem::current_path(failed);
   if (!HasDisplay() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -24,6 +24,9 @@ void SetIcon(SDL_Window* window);
 
 // The title, in UTF-8, where window managers read it: the UTF-8 property and the older one alike.
 void SetWindowTitle(SDL_Window* window, const std::string& title);
+// Fullscreen on or off through the window manager, leaving the system pointer where it is; false where
+// there is no such way (not on X), and SDL's own is used.
+bool SetFullscreenByWindowManager(SDL_Window* window, bool fullscreen);
 
 // The player's pointer, an arrow drawn over the picture: its texture of `width` x `height` pixels, the
 // tip at its top left corner.
