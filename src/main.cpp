@@ -9,6 +9,7 @@
 #include "check/check.h"
 #include "control/startup.h"
 #include "gfx/gfx.h"
+#include "host/demo_place.h"
 #include "host/host.h"
 #include "host/printer.h"
 #include "navigation/presentation.h"
@@ -35,6 +36,7 @@ constexpr const char* kUsage =
     "  --max-time MS         headless: end the run when the player's clock passes MS (default 3600000)\n"
     "  --verbose             say on stderr which files the player looked for and did not find\n"
     "  --check               read the presentation without showing it and report what is broken\n"
+    "  --demo                play the demo presentation that comes with kelpy\n"
     "  -h, --help, --version\n"
     "  --                    ends the options (for a FIRST that begins with -)\n"
     "keys of the window, never passed to the presentation:\n"
@@ -43,8 +45,9 @@ constexpr const char* kUsage =
     "  Pause, Alt+Pause      stop the player's clock and sound; again to go on\n"
     "  Ctrl+F8               mute and unmute\n";
 
+// What is wrong, and where to read more: the whole usage would bury the one line that matters.
 [[noreturn]] void UsageError(const std::string& message) {
-  std::fprintf(stderr, "kelpy: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "kelpy: %s\nTry 'kelpy --help' for more information.\n", message.c_str());
   std::exit(2);
 }
 
@@ -103,6 +106,7 @@ int main(int argc, char** argv) {
   kelpy::host::Options options;
   kelpy::Display display = kelpy::Display::Svga;
   bool check = false;
+  bool demo = false;
   int i = 1;
   auto value_of = [&](const std::string& option) -> std::string {
     if (i + 1 >= argc) UsageError(option + " needs a value");
@@ -152,6 +156,8 @@ int main(int argc, char** argv) {
       options.integer_scale = true;
     } else if (arg == "--check") {
       check = true;
+    } else if (arg == "--demo") {
+      demo = true;
     } else if (arg == "--max-time") {
       const std::string text = value_of(arg);
       if (!ParseMaxTime(text, options.max_time_ms))
@@ -161,6 +167,15 @@ int main(int argc, char** argv) {
     } else {
       UsageError("unknown option " + arg);
     }
+  }
+  if (demo) {
+    if (i < argc) UsageError("--demo plays the demo; it takes no FIRST or SECOND");
+    const std::optional<std::string> list = kelpy::host::DemoListFile();
+    if (!list) {
+      std::fprintf(stderr, "kelpy: the demo presentation is not installed beside this program\n");
+      return 1;
+    }
+    kelpy::FirstArgument = *list;
   }
   if (i < argc) kelpy::FirstArgument = argv[i++];
   std::optional<std::string> second;
