@@ -339,5 +339,34 @@ TEST_F(Desktop, PauseStopsTheClockAndTheTitleSaysSo) {
   EXPECT_EQ(ClosePlayer(), 0);
 }
 
+// Whether one of the process's threads is the sound library's audio thread.
+bool HasAudioThread(pid_t pid) {
+  std::error_code failed;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", failed))
+    if (ReadFile(task.path() / "comm").starts_with("SDLAudio")) return true;
+  return false;
+}
+
+// The sound device opens when the speaker first sounds and closes after a second of silence: a silent
+// player has no audio thread waking it.
+TEST_F(Window, TheSoundDeviceIsOpenOnlyWhileTheSpeakerIsInUse) {
+  const auto dir = TestDir();
+  WriteFile(dir / "a.scr", ScreenFile({"O1", "RF0 0 639 349", "D1500", "S440 300", "RF0 0 10 10"}));
+  WriteFile(dir / "events.txt", "wait 4000\nclose\n");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const pid_t player = SpawnIn(dir, {KELPY_BINARY, "--events", "events.txt", "a.scr"}, "player");
+  unsetenv("SDL_AUDIODRIVER");
+  ASSERT_GT(player, 0);
+  Pause(700);
+  EXPECT_FALSE(HasAudioThread(player)) << "no device before the first tone";
+  EXPECT_TRUE(WaitFor([&] { return HasAudioThread(player); }, std::chrono::seconds(5)))
+      << "the tone opens it";
+  EXPECT_TRUE(WaitFor([&] { return !HasAudioThread(player); }, std::chrono::seconds(5)))
+      << "silence closes it";
+  int status = 0;
+  EXPECT_TRUE(WaitFor([&] { return ::waitpid(player, &status, WNOHANG) == player; }));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir / "player.err");
+}
+
 }  // namespace
 }  // namespace kelpy::testing
