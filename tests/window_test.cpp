@@ -280,6 +280,14 @@ TEST_F(Desktop, TheWindowIsTitledInUtf8SizedForTheDesktopAndTakesScreenshots) {
   const Snapshot picture = ReadSnapshot(shot);
   ASSERT_EQ(picture.width, 640);
   EXPECT_EQ(picture.Count(60, 0, 639, 349, 4), 580 * 350) << "the shown picture, beside the menu bar";
+
+  Keys("a");
+  Pause(500);
+  Tool({"xdotool", "type", "1"});
+  Keys("Return");
+  EXPECT_TRUE(WaitFor([&] { return Title().find(" — Auto\"") != std::string::npos; })) << Title();
+  Keys("Escape");
+  EXPECT_TRUE(WaitFor([&] { return Title().find("Auto") == std::string::npos; })) << Title();
   EXPECT_EQ(ClosePlayer(), 0);
   const std::string err = ReadFile(dir / "player.err");
   EXPECT_NE(err.find("kelpy: screenshot " + shot.string() + "\n"), std::string::npos) << err;
