@@ -163,6 +163,10 @@ bool WaitFor(Done done, std::chrono::milliseconds patience = std::chrono::second
   return true;
 }
 
+// How long a virtual server, its window manager and a window may take to appear on a machine busy
+// with other work.
+constexpr auto kSlowStart = std::chrono::seconds(50);
+
 void Pause(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -177,11 +181,16 @@ class Desktop : public Window {
     Window::SetUp();
     if (HasFatalFailure()) return;
     tools_ = TestDir("tools");
-    manager_ = SpawnIn(tools_, {"openbox", "--sm-disable"}, "openbox");
-    ASSERT_GT(manager_, 0) << "openbox could not be started (scripts/setup.sh installs it)";
-    ASSERT_TRUE(WaitFor([&] {
-      return Tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
-    })) << "the window manager did not come up";
+    // A window manager that found the new server not yet answering is started again.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          if (manager_ > 0 && ::waitpid(manager_, nullptr, WNOHANG) == manager_) manager_ = 0;
+          if (manager_ == 0) manager_ = SpawnIn(tools_, {"openbox", "--sm-disable"}, "openbox");
+          return manager_ > 0 &&
+                 Tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+        },
+        kSlowStart))
+        << "the window manager did not come up (scripts/setup.sh installs openbox)";
   }
 
   void TearDown() override {
@@ -209,10 +218,16 @@ class Desktop : public Window {
     argv.insert(argv.end(), args.begin(), args.end());
     player_ = SpawnIn(dir, argv, "player");
     ASSERT_GT(player_, 0);
-    ASSERT_TRUE(WaitFor([&] {
-      window_ = Tool({"xdotool", "search", "--onlyvisible", "--name", "^kelpy"});
-      return !window_.empty() && window_.find('\n') == std::string::npos;
-    })) << "no window";
+    // The player's window, the newest when there are two (a renderer may remake the window it opened).
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          window_ = Tool(
+              {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(player_), "--name", "^kelpy"});
+          window_.erase(0, window_.find_last_of('\n') + 1);
+          return !window_.empty();
+        },
+        kSlowStart))
+        << "no window";
     Tool({"xdotool", "windowactivate", "--sync", window_});
   }
 
@@ -229,16 +244,26 @@ class Desktop : public Window {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  // Ctrl+F5 and the screenshot it leaves in `dir`, told by its name on stderr.
+  // Ctrl+F5 and the screenshot it leaves in `dir`, once stderr has named it (the file is whole then).
   fs::path Screenshot(const fs::path& dir) {
-    const std::size_t before = Shots(dir).size();
+    const std::size_t before = Named(dir).size();
     Keys("ctrl+F5");
-    std::vector<fs::path> shots;
+    std::vector<fs::path> named;
     EXPECT_TRUE(WaitFor([&] {
-      shots = Shots(dir);
-      return shots.size() > before;
+      named = Named(dir);
+      return named.size() > before;
     })) << "no screenshot";
-    return shots.empty() ? fs::path() : shots.back();
+    return named.size() > before ? named.back() : fs::path();
+  }
+
+  // The screenshots the player's stderr names, in order.
+  static std::vector<fs::path> Named(const fs::path& dir) {
+    const std::string err = ReadFile(dir / "player.err");
+    std::vector<fs::path> named;
+    const std::regex line(R"(kelpy: screenshot (.*)\n)");
+    for (auto it = std::sregex_iterator(err.begin(), err.end(), line); it != std::sregex_iterator(); ++it)
+      named.emplace_back((*it)[1].str());
+    return named;
   }
 
   static std::vector<fs::path> Shots(const fs::path& dir) {
