@@ -78,6 +78,7 @@ class Window : public ::testing::Test {
   explicit Window(const char* screen) : display_(screen) {}
 
   void SetUp() override {
+    if (!KELPY_HAS_WINDOW) GTEST_SKIP() << "this build has no the window backend";
     ASSERT_FALSE(display_.Name().empty()) << "Xvfb could not be started (scripts/setup.sh installs it)";
     setenv("DISPLAY", display_.Name().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");

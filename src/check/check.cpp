@@ -2,6 +2,7 @@
 // screen, and a summary.
 #include "check/check.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "check/checks.h"
@@ -75,19 +76,23 @@ void Summarise(const Report& report) {
   else
     line += Count(report.warnings, "warning", "warnings") + ", " +
             Count(report.broken, "file missing or unreadable", "files missing or unreadable");
-  std::fprintf(report.out, "%s\n", line.c_str());
+  std::printf("%s\n", line.c_str());
 }
 
 }  // namespace
+
+int Finish(const Report& report) {
+  Summarise(report);
+  return report.broken > 0 ? 1 : 0;
+}
 
 void Report::Warn(const Place& at, std::string_view text) {
   ++warnings;
   const std::string file = directory + at.file;
   if (at.line > 0)
-    std::fprintf(out, "%s:%d: warning: %.*s\n", file.c_str(), at.line, static_cast<int>(text.size()),
-                 text.data());
+    std::printf("%s:%d: warning: %.*s\n", file.c_str(), at.line, static_cast<int>(text.size()), text.data());
   else
-    std::fprintf(out, "%s: warning: %.*s\n", file.c_str(), static_cast<int>(text.size()), text.data());
+    std::printf("%s: warning: %.*s\n", file.c_str(), static_cast<int>(text.size()), text.data());
 }
 
 void Report::Missing(const Place& at, std::string_view text) {
@@ -118,10 +123,8 @@ std::string BlankHint(std::string_view name) {
 
 }  // namespace check
 
-int CheckPresentation(std::optional<std::string> first, const std::optional<std::string>& second,
-                      std::FILE* out) {
+int CheckPresentation(std::optional<std::string> first, const std::optional<std::string>& second) {
   check::Report report;
-  report.out = out;
   if (first) report.directory = EnterFirstDirectory(*first);
   InitFonts();
   InitReader();
@@ -129,8 +132,10 @@ int CheckPresentation(std::optional<std::string> first, const std::optional<std:
   // The mode start-up chooses; screens change it as they are read, in the order of the list.
   SelectStartMode();
   if (!first || IsListFileName(*first)) {
-    for (const check::Entry& entry : check::ReadList(report, first.value_or(kDefaultListFile)))
-      check::CheckScreen(report, entry.at, entry.name);
+    const std::vector<check::Entry> entries = check::ReadList(report, first.value_or(kDefaultListFile));
+    // Without a screen to show the player ends at once: nothing else of the presentation is reached.
+    if (entries.empty()) return check::Finish(report);
+    for (const check::Entry& entry : entries) check::CheckScreen(report, entry.at, entry.name);
   } else {
     check::CheckScreen(report, {*first, 0}, Cut(*first, kScreenNameMax));
   }
@@ -139,8 +144,7 @@ int CheckPresentation(std::optional<std::string> first, const std::optional<std:
     check::CheckScreen(report, {goto_screen, 0}, goto_screen);
   else if (second)
     report.Warn({goto_screen, 0}, "goto screen not found: Goto shows a blank screen");
-  check::Summarise(report);
-  return report.broken > 0 ? 1 : 0;
+  return check::Finish(report);
 }
 
 }  // namespace kelpy

@@ -25,7 +25,7 @@ struct HostServices {
   std::optional<uint32_t> (*next_event_time)();  // nullopt: no scripted event is due
   void (*record_until)(uint32_t now);
   bool (*input_waiting)();  // a key, or a click not yet seen by the player
-  bool (*waiting_poll)();  // the poll in progress is a waiting loop's, not a flush's or a screen start's
+  bool (*waiting_poll)();   // the poll in progress is a waiting loop's, not a flush's or a screen start's
   void (*push_key)(uint8_t code);
   void (*set_mouse_position)(int x, int y);
   void (*mouse_position)(int& x, int& y);  // where the player's pointer is, in the frame's pixels

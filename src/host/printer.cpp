@@ -1,221 +1,82 @@
-// Printing through the print server's library: one job per print, handed over as plain text so that
-// whatever filters the queue has can render it. Every call to the server has a timeout of a few
-// seconds, so a server that does not answer costs the player a short pause, never a hang.
+// The printer: the file named on the command line, else the default print queue (host/print_queue.h).
 #include "host/printer.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "host/cups_lazy.h"
 #include "host/host.h"
+#include "host/output_file.h"
+#include "host/print_queue.h"
 
 namespace kelpy::host {
 
 namespace {
 
-constexpr int kConnectMs = 3000;
-constexpr double kReplySeconds = 5.0;
-
 std::FILE* printer_file = nullptr;
 std::string printer_path;
 
-using detail::PrintLibrary;
-
-// The server that does not answer in time is given up on.
-int GiveUp(http_t*, void*) {
-  return 0;
-}
-
-void CannotPrint(const std::string& why) {
-  Say("cannot print: " + why);
-}
-
-// The library, or nullptr with the reason said.
-const PrintLibrary* Library() {
-  std::string why;
-  const PrintLibrary* cups = detail::LoadPrintLibrary(why);
-  if (!cups) CannotPrint(why);
-  return cups;
-}
-
-http_t* Connect(const PrintLibrary& cups) {
-  http_t* http =
-      cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1, kConnectMs, nullptr);
-  if (http)
-    cups.set_timeout(http, kReplySeconds, GiveUp, nullptr);
-  else
-    CannotPrint(std::string("no print server answers at ") + cups.server());
-  return http;
-}
-
-cups_dest_t* DefaultQueue(const PrintLibrary& cups, http_t* http) {
-  cups_dest_t* dest = cups.get_named_dest(http, nullptr, nullptr);
-  if (!dest) CannotPrint(std::string("the print server at ") + cups.server() + " has no default queue");
-  return dest;
-}
-
-bool ReasonSaysNoPaper(const char* reason) {
-  for (const char* keyword : {"media-empty", "media-needed"})
-    if (std::strncmp(reason, keyword, std::strlen(keyword)) == 0) return true;
-  return false;
-}
-
-// The queue's state, and why it cannot print when it cannot.
-int StatusOf(const PrintLibrary& cups, ipp_t* response, std::string& why) {
-  ipp_attribute_t* state = cups.find_attribute(response, "printer-state", IPP_TAG_ENUM);
-  ipp_attribute_t* accepting = cups.find_attribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-  if (!state || cups.get_integer(state, 0) == IPP_PSTATE_STOPPED) {
-    why = "is stopped";
-    return kPrinterProblem;
-  }
-  if (accepting && !cups.get_boolean(accepting, 0)) {
-    why = "does not accept jobs";
-    return kPrinterProblem;
-  }
-  if (ipp_attribute_t* reasons = cups.find_attribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
-    for (int i = 0; i < cups.get_count(reasons); ++i) {
-      if (!ReasonSaysNoPaper(cups.get_string(reasons, i, nullptr))) continue;
-      why = "is out of paper";
-      return kPrinterOutOfPaper;
-    }
-  }
-  return kPrinterReady;
-}
-
-int QueueStatus(const PrintLibrary& cups, http_t* http, const cups_dest_t& dest) {
-  ipp_t* request = cups.new_request(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  char uri[HTTP_MAX_URI];
-  cups.assemble_uri(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                    dest.name);
-  cups.add_string(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  static const char* const kWanted[] = {"printer-state", "printer-state-reasons",
-                                        "printer-is-accepting-jobs"};
-  cups.add_strings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
-  ipp_t* response = cups.do_request(http, request, "/");
-  std::string why;
-  int status = kPrinterProblem;
-  if (!response || cups.get_status_code(response) > IPP_STATUS_OK_CONFLICTING)
-    why = std::string("cannot be asked: ") + cups.last_error_string();
-  else
-    status = StatusOf(cups, response, why);
-  cups.delete_message(response);
-  if (status != kPrinterReady) CannotPrint(std::string("queue ") + dest.name + " " + why);
-  return status;
-}
-
-// The job in progress on the print server.
-struct Job {
-  const PrintLibrary* cups = nullptr;
-  http_t* http = nullptr;
-  cups_dest_t* dest = nullptr;
-  cups_dinfo_t* info = nullptr;
-  int id = 0;
+// The print into the printer file in progress.
+struct FilePrint {
   std::string title;
   bool open = false;
 };
-Job job;
+FilePrint file_print;
 
-void DropJob() {
-  if (job.cups) {
-    if (job.info) job.cups->free_dest_info(job.info);
-    if (job.dest) job.cups->free_dests(1, job.dest);
-    if (job.http) job.cups->close(job.http);
-  }
-  job = Job{};
-}
-
-// The server's own words for what went wrong with the job.
-void JobFailed() {
-  CannotPrint(job.title + ": " + job.cups->last_error_string());
-}
-
-bool StartJob(const PrintLibrary& cups) {
-  job.http = Connect(cups);
-  if (job.http) job.dest = DefaultQueue(cups, job.http);
-  if (!job.dest) return false;
-  job.info = cups.copy_dest_info(job.http, job.dest);
-  if (!job.info ||
-      cups.create_dest_job(job.http, job.dest, job.info, &job.id, job.title.c_str(), 0, nullptr) !=
-          IPP_STATUS_OK ||
-      cups.start_dest_document(job.http, job.dest, job.info, job.id, job.title.c_str(), CUPS_FORMAT_TEXT, 0,
-                               nullptr, 1) != HTTP_STATUS_CONTINUE) {
-    JobFailed();
-    return false;
-  }
-  return true;
+void CannotPrintToFile(const char* reason) {
+  Say("cannot print: " + file_print.title + " to " + printer_path + ": " + reason);
+  file_print.open = false;
 }
 
 }  // namespace
 
 bool UsePrinterFile(const std::string& path, std::string& error) {
   if (printer_file) std::fclose(printer_file);
-  printer_file = std::fopen(path.c_str(), "ab");
+  std::string reason;
+  printer_file = OpenOutputStream(path, OutputMode::Append, reason);
   printer_path = path;
-  if (!printer_file) error = "cannot open the printer file " + path + ": " + std::strerror(errno);
+  if (!printer_file) error = reason;
   return printer_file != nullptr;
 }
 
+bool PrinterIsFile(std::string_view name) {
+  const auto path = ResolveDosName(name);
+  struct stat printer {};
+  struct stat file {};
+  return printer_file && path && ::fstat(fileno(printer_file), &printer) == 0 &&
+         ::stat(path->c_str(), &file) == 0 && printer.st_dev == file.st_dev && printer.st_ino == file.st_ino;
+}
+
 int PrinterStatus() {
-  if (printer_file) return kPrinterReady;
-  const PrintLibrary* cups = Library();
-  if (!cups) return kPrinterProblem;
-  http_t* http = Connect(*cups);
-  if (!http) return kPrinterProblem;
-  int status = kPrinterProblem;
-  if (cups_dest_t* dest = DefaultQueue(*cups, http)) {
-    status = QueueStatus(*cups, http, *dest);
-    cups->free_dests(1, dest);
-  }
-  cups->close(http);
-  return status;
+  return printer_file ? kPrinterReady : detail::QueueStatus();
 }
 
 bool BeginPrint(std::string_view title) {
-  DropJob();
-  job.title = std::string(title);
-  job.open = printer_file != nullptr;
-  if (printer_file) return true;
-  job.cups = Library();
-  if (!job.cups || !StartJob(*job.cups)) {
-    DropJob();
-    return false;
-  }
-  job.open = true;
+  if (!printer_file) return detail::QueueBegin(title);
+  file_print = FilePrint{.title = std::string(title), .open = true};
   return true;
 }
 
 bool PrintBytes(std::string_view bytes) {
-  if (!job.open) return false;
-  if (printer_file) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), printer_file) == bytes.size()) return true;
-    CannotPrint(job.title + " to " + printer_path + ": " + std::strerror(errno));
-    job.open = false;
-    return false;
-  }
-  if (job.cups->write_request_data(job.http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE) return true;
-  JobFailed();
-  job.open = false;
+  if (!printer_file) return detail::QueueWrite(bytes);
+  if (!file_print.open) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), printer_file) == bytes.size()) return true;
+  CannotPrintToFile(std::strerror(errno));
   return false;
 }
 
+// A print that worked says where it went.
 void EndPrint() {
-  if (printer_file) {
-    if (job.open && std::fflush(printer_file) == 0)
-      Say("printed " + job.title + " to " + printer_path);
-    else if (job.open)
-      CannotPrint(job.title + " to " + printer_path + ": " + std::strerror(errno));
-    job = Job{};
+  if (!printer_file) {
+    detail::QueueEnd();
     return;
   }
-  if (job.open) {
-    if (job.cups->finish_dest_document(job.http, job.dest, job.info) == IPP_STATUS_OK)
-      Say("printed " + job.title + " to queue " + job.dest->name + ", job " + std::to_string(job.id));
-    else
-      JobFailed();
-  }
-  DropJob();
+  if (file_print.open && std::fflush(printer_file) != 0) CannotPrintToFile(std::strerror(errno));
+  if (file_print.open) Say("printed " + file_print.title + " to " + printer_path);
+  file_print = FilePrint{};
 }
 
 }  // namespace kelpy::host

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "host/sdl_parts.h"
+#include "host/window/sdl_parts.h"
 
 namespace kelpy::host::detail {
 

@@ -8,9 +8,9 @@
 
 #include "host/backend.h"
 #include "host/key_names.h"
-#include "host/sdl_parts.h"
-#include "host/view.h"
-#include "host/wait_timeline.h"
+#include "host/window/sdl_parts.h"
+#include "host/window/view.h"
+#include "host/window/wait_timeline.h"
 
 namespace kelpy::host::detail {
 

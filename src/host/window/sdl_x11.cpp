@@ -1,5 +1,5 @@
 // What the window asks of an X server itself, where SDL's own way does more than asked.
-#include "host/sdl_parts.h"
+#include "host/window/sdl_parts.h"
 
 // After the backend's own header: the X headers it brings define None, Status and the like.
 #include <SDL_syswm.h>
