@@ -82,7 +82,7 @@ void GfxXorBox(int x1, int x2, int y1, int y2) {
 }
 
 void GfxErase() {
-  std::ranges::fill(gfx::ActivePage(), 0);
+  gfx::ClearActivePage();
 }
 
 }  // namespace kelpy

@@ -19,6 +19,7 @@ struct RunningProgram;
 // speaker's recording and the end of the run.
 struct HostServices {
   Frame (*current_frame)();
+  uint64_t (*frame_serial)();  // that frame's serial, without building it
   Frame (*blank_text_frame)();
   const Options& (*options)();
   void (*run_due_events)(uint32_t now);

@@ -22,6 +22,7 @@ bool WaitingPoll() {
 
 const HostServices kServices = {
     .current_frame = CurrentFrame,
+    .frame_serial = CurrentFrameSerial,
     .blank_text_frame = BlankTextFrame,
     .options = CurrentOptions,
     .run_due_events = RunDueEvents,

@@ -45,7 +45,7 @@ struct Window {
   uint32_t last_draw = 0;
   bool drawn = false;
   uint64_t shown_serial = 0;
-  bool shown_text = false;
+  bool shown_program_screen = false;
   bool needs_redraw = true;
   uint64_t polled_serial = 0;
   int empty_polls = 0;  // polls in a row that found nothing, with no drawing and no wait between them
@@ -203,29 +203,32 @@ void Draw(const Frame& frame) {
   UpdateSystemPointer();
 }
 
-// The kit moves the frame's serial on whenever what it shows may have changed.
-bool Unshown(uint64_t serial, bool text_mode) {
-  return view.needs_redraw || !view.drawn || serial != view.shown_serial || text_mode != view.shown_text;
+// The kit moves the frame's serial on whenever what it shows may have changed; the blank screen shown
+// while a program runs is the other thing the window may show.
+bool Unshown(uint64_t serial, bool program_screen) {
+  return view.needs_redraw || !view.drawn || serial != view.shown_serial ||
+         program_screen != view.shown_program_screen;
 }
 
-// Only a frame not yet shown is drawn, and at most once a refresh; one held back is drawn by a later
-// poll or wait, which wakes for it.
-void Present(const Frame& frame) {
-  if (!Unshown(frame.serial, frame.text_mode)) return;
+// Only a frame not yet shown is built and drawn, and at most once a refresh; one held back is drawn by
+// a later poll or wait, which wakes for it.
+void Present(bool program_screen = false) {
+  const uint64_t serial = program_screen ? 0 : services->frame_serial();
+  if (!Unshown(serial, program_screen)) return;
   const uint32_t now = Now();
   if (view.drawn && now - view.last_draw < view.refresh_ms) return;
   view.drawn = true;
   view.last_draw = now;
-  view.shown_serial = frame.serial;
-  view.shown_text = frame.text_mode;
+  view.shown_serial = serial;
+  view.shown_program_screen = program_screen;
   view.needs_redraw = false;
-  Draw(frame);
+  Draw(program_screen ? services->blank_text_frame() : services->current_frame());
 }
 
 // How long a waiting loop may sleep: at most `limit`, and not past the moment a frame held back, the
 // next scripted event or the closing of a silent sound device falls due.
-uint32_t SleepLimit(const Frame& frame, uint32_t now, uint32_t limit) {
-  if (Unshown(frame.serial, frame.text_mode)) {
+uint32_t SleepLimit(uint64_t serial, uint32_t now, uint32_t limit) {
+  if (Unshown(serial, false)) {
     const uint32_t since = now - view.last_draw;
     limit = std::min(limit, since >= view.refresh_ms ? 1 : view.refresh_ms - since);
   }
@@ -501,12 +504,11 @@ void Wait(uint32_t ms) {
   const int64_t deadline = WaitDeadline(view.waits, MicrosNow(), ms);
   for (;;) {
     PumpEvents();
-    const Frame frame = services->current_frame();
-    Present(frame);
+    Present();
     const int64_t left_us = deadline - MicrosNow();
     if (left_us <= 0) break;
     const uint32_t now = Now();
-    const uint32_t timeout = SleepLimit(frame, now, static_cast<uint32_t>(left_us / 1000));
+    const uint32_t timeout = SleepLimit(services->frame_serial(), now, static_cast<uint32_t>(left_us / 1000));
     if (timeout == 0)
       std::this_thread::sleep_for(std::chrono::microseconds(left_us));
     else
@@ -519,16 +521,16 @@ void Wait(uint32_t ms) {
 // input, a frame held back, a scripted event or the sound device's closing is due.
 void Poll() {
   PumpEvents();
-  const Frame frame = services->current_frame();
-  Present(frame);
-  if (frame.serial != view.polled_serial) view.empty_polls = 0;
-  view.polled_serial = frame.serial;
+  Present();
+  const uint64_t serial = services->frame_serial();
+  if (serial != view.polled_serial) view.empty_polls = 0;
+  view.polled_serial = serial;
   if (services->input_waiting()) {
     view.empty_polls = 0;
   } else {
     const bool idle = ++view.empty_polls > kIdleAfterPolls;
     const uint32_t longest = !idle ? 1 : services->waiting_poll() ? kForever : view.refresh_ms;
-    AwaitEvent(SleepLimit(frame, Now(), longest));
+    AwaitEvent(SleepLimit(serial, Now(), longest));
   }
   services->record_until(Now());
 }
@@ -552,7 +554,7 @@ void WaitForProgram(RunningProgram& program, bool text_screen) {
   view.discard_keys = true;
   while (!services->program_ended(program)) {
     PumpEvents();
-    Present(text_screen ? services->blank_text_frame() : services->current_frame());
+    Present(text_screen);
     AwaitEvent(10);
   }
   view.discard_keys = false;
