@@ -185,6 +185,7 @@ void RunAutoMode() {
   AskAutoDelay();
   CycleScreens();
   Presentation.AutoModeActive = false;
+  ShowWindowTitle();
   MenuChoice = kMenuNoRedraw;
 }
 
