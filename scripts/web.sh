@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Builds kelpy for the browser and for node:
+#   build-web/kelpy-node   the headless player as WebAssembly, run by node with kelpy's own command line
+#   build-web/site/        the page: index.html, its script, the player's js and wasm, the demo as demo.zip
+#   scripts/web.sh                 installs what it needs, then builds both
+#   scripts/web.sh --serve [PORT]  builds, then serves build-web/site on 127.0.0.1 (PORT 8080 by default)
+# Emscripten and Chromium come from Debian. zlib, libpng and giflib are built from Debian's own
+# sources into a cache outside the clone (KELPY_WEB_CACHE, by default ~/.cache/kelpy-web), one folder per
+# set of versions, so that only the first run on a machine pays for them. The page's zip reader comes from
+# npm at the version web/package-lock.json pins.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$PWD
+
+serve=""
+port=8080
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --serve)
+      serve=yes
+      if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then
+        port=$2
+        shift
+      fi
+      ;;
+    *)
+      echo "web.sh: unknown argument '$1' (usage: scripts/web.sh [--serve [PORT]])" >&2
+      exit 2
+      ;;
+  esac
+  shift
+done
+
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+# The native build's tools make the ROM font tables and the demo's fonts and pictures; emscripten, a node
+# that runs it, and the browser for the page tests come from Debian.
+extra=(emscripten dpkg-dev chromium)
+command -v npm >/dev/null || extra+=(npm)
+scripts/setup.sh "${extra[@]}"
+
+# Debian's emscripten looks for its JavaScript helpers where Debian puts node modules.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+# Source packages need a deb-src entry beside the binary one, with the same archive and key.
+source_packages=(zlib libpng1.6 giflib)
+if ! apt-cache showsrc zlib 2>/dev/null | grep -q '^Version:'; then
+  list=/etc/apt/sources.list.d/debian.sources
+  if [ ! -f "$list" ]; then
+    echo "web.sh: no $list to take a deb-src entry from; add one for Debian's sources by hand" >&2
+    exit 1
+  fi
+  sed 's/^Types: deb$/Types: deb-src/' "$list" | $sudo tee /etc/apt/sources.list.d/kelpy-web-src.sources >/dev/null
+  $sudo apt-get update -qq
+fi
+
+source_version() {
+  apt-cache showsrc --only-source "$1" | sed -n 's/^Version: //p' | sort -V | tail -1
+}
+versions="emscripten=$(dpkg-query -W -f='${Version}' emscripten)"
+for p in "${source_packages[@]}"; do
+  versions+=" $p=$(source_version "$p")"
+done
+key=$(printf '%s\n' "$versions" | sha256sum | cut -c1-16)
+cache=${KELPY_WEB_CACHE:-$HOME/.cache/kelpy-web}/deps-$key
+deps=$cache/prefix
+
+build_deps() {
+  echo "web.sh: building zlib, libpng and giflib for wasm into $cache (once per set of versions)"
+  rm -rf "$cache"
+  mkdir -p "$cache/src" "$deps"
+  local p v
+  for p in "${source_packages[@]}"; do
+    # The newest version first; an archive that does not serve its sources (some security mirrors)
+    # leaves the next one.
+    for v in $(apt-cache showsrc --only-source "$p" | sed -n 's/^Version: //p' | sort -Vr); do
+      if (cd "$cache/src" && apt-get source -qq --only-source "$p=$v" >/dev/null 2>&1); then
+        echo "$p=$v" >>"$cache/fetched"
+        continue 2
+      fi
+    done
+    echo "web.sh: could not fetch the Debian source of $p" >&2
+    exit 1
+  done
+  local src=$cache/src
+  (
+    cd "$src"/zlib-*/
+    emconfigure ./configure --static --prefix="$deps" >/dev/null
+    emmake make -j"$jobs" libz.a >/dev/null
+    make install >/dev/null
+  )
+  (
+    cd "$src"/libpng1.6-*/
+    emcmake cmake -S . -B wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" \
+      -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+      -DZLIB_LIBRARY="$deps/lib/libz.a" -DZLIB_INCLUDE_DIR="$deps/include" >/dev/null
+    cmake --build wasm -j"$jobs" >/dev/null
+    cmake --install wasm >/dev/null
+  )
+  (
+    cd "$src"/giflib-*/
+    local objects=()
+    for c in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray; do
+      emcc -Os -c "$c.c" -o "$c.o"
+      objects+=("$c.o")
+    done
+    emar rcs "$deps/lib/libgif.a" "${objects[@]}"
+    cp gif_lib.h "$deps/include/"
+  )
+  rm -rf "$src"
+  { printf '%s\n' "$versions"; cat "$cache/fetched"; } >"$cache/versions"
+}
+[ -f "$cache/versions" ] || build_deps
+echo "web.sh: dependencies in $cache"
