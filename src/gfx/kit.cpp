@@ -100,7 +100,8 @@ bool OnScreen(const ModeInfo& info, int x, int y) {
 }  // namespace
 
 const ModeInfo* FindMode(int mode) {
-  const auto found = std::ranges::find(kModes, mode, &ModeInfo::mode);
+  const auto found = std::find_if(std::begin(kModes), std::end(kModes),
+                                  [mode](const ModeInfo& info) { return info.mode == mode; });
   return found == std::end(kModes) ? nullptr : found;
 }
 

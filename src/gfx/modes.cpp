@@ -56,7 +56,8 @@ uint64_t CurrentSerial() {
 }  // namespace
 
 bool Offered(Display display, int mode) {
-  return std::ranges::count(OfferedModes(display), mode) > 0;
+  const auto offered = OfferedModes(display);
+  return std::find(offered.begin(), offered.end(), mode) != offered.end();
 }
 
 }  // namespace kelpy::gfx

@@ -82,7 +82,8 @@ void GfxXorBox(int x1, int x2, int y1, int y2) {
 }
 
 void GfxErase() {
-  std::ranges::fill(gfx::ActivePage(), 0);
+  auto& page = gfx::ActivePage();
+  std::fill(page.begin(), page.end(), 0);
 }
 
 }  // namespace kelpy

@@ -1,0 +1,30 @@
+// A browser tab, or node running the player, starts no programs: every program is one not found, which
+// the presentation goes on from as it does on a machine that lacks the program. The page says once that
+// programs do not run here.
+#include <emscripten.h>
+
+#include "host/host.h"
+#include "host/programs.h"
+
+namespace kelpy::host {
+
+namespace {
+
+// The page's status line (web/page_host.js); nothing under node.
+EM_JS(void, kelpy_programs_unavailable, (), {
+  if (Module["onProgramLine"]) Module["onProgramLine"]();
+});
+
+}  // namespace
+
+std::optional<std::string> FindProgram(std::string_view name) {
+  NoticeMissing(name);
+  kelpy_programs_unavailable();
+  return std::nullopt;
+}
+
+bool RunExecutable(const std::string&, const std::vector<std::string>&, bool) {
+  return false;
+}
+
+}  // namespace kelpy::host
