@@ -114,4 +114,55 @@ build_deps() {
   { printf '%s\n' "$versions"; cat "$cache/fetched"; } >"$cache/versions"
 }
 [ -f "$cache/versions" ] || build_deps
-echo "web.sh: dependencies in $cache"
+
+# The page's zip reader and the page tests' browser driver, at the versions web/package-lock.json pins.
+if [ ! -d web/node_modules ] || [ web/package-lock.json -nt web/node_modules ]; then
+  (cd web && npm ci --no-audit --no-fund --loglevel=error)
+  touch web/node_modules
+fi
+
+# The generator of the ROM font's tables and the demo's fonts and pictures run here, so they come from a
+# native build: build-web/native, or the one KELPY_NATIVE_BUILD names (the test command's own build/).
+native=${KELPY_NATIVE_BUILD:-build-web/native}
+if [ -z "${KELPY_NATIVE_BUILD:-}" ]; then
+  cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$native" -j "$jobs" --target kelpy demo
+fi
+rom_font=$top/$native/generated/rom_font_terminus.cpp
+
+emcmake cmake -S . -B build-web/wasm -G Ninja -DCMAKE_BUILD_TYPE= -DKELPY_WEB_DEPS="$deps" \
+  -DKELPY_ROM_FONT_CPP="$rom_font" >/dev/null
+cmake --build build-web/wasm -j "$jobs"
+
+# kelpy-node: the player's command line, run by node on the machine's own files.
+cat >build-web/kelpy-node <<'SCRIPT'
+#!/bin/sh
+# The headless player as WebAssembly: node runs it on this machine's files, with kelpy's command line.
+exec node --no-experimental-fetch "$(dirname "$0")/wasm/kelpy-node.js" "$@"
+SCRIPT
+chmod +x build-web/kelpy-node
+
+# The site: the page, the player and the demo, ready for any static web server.
+site=build-web/site
+mkdir -p "$site"
+cp web/index.html web/page.js build-web/wasm/kelpy-player.js build-web/wasm/kelpy-player.wasm "$site/"
+cp web/node_modules/fflate/umd/index.js "$site/fflate.js"
+python3 - "$native/demo" "$site/demo.zip" <<'PY'
+import os, sys, zipfile
+folder, out = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(out + ".new", "w", zipfile.ZIP_DEFLATED) as z:
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        if os.path.isfile(path):
+            info = zipfile.ZipInfo(name, date_time=(1994, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            with open(path, "rb") as f:
+                z.writestr(info, f.read())
+os.replace(out + ".new", out)
+PY
+echo "web.sh: built build-web/kelpy-node and $site/"
+
+if [ -n "$serve" ]; then
+  echo "web.sh: serving $site at http://127.0.0.1:$port/ (Ctrl+C ends it)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+fi
