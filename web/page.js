@@ -19,6 +19,12 @@
   const kelpy = {state: 'loading', prints: [], run: null, stored: Promise.resolve()};
   window.kelpy = kelpy;
 
+  // The player's exit unwinds its stack by throwing, from whichever wake-up it was in; onExit has
+  // been told, and nothing is wrong.
+  window.addEventListener('error', (event) => {
+    if (event.error && event.error.name === 'ExitStatus') event.preventDefault();
+  });
+
   function say(line) {
     statusLine.textContent = line;
   }
@@ -71,6 +77,7 @@
     }
     frameContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
     kelpy.framesShown = (kelpy.framesShown || 0) + 1;
+    kelpy.lastActive = performance.now();
     if (shown.width !== width || shown.height !== height || shown.aspect !== aspect) {
       shown = {width, height, aspect};
       layout();
@@ -200,6 +207,8 @@
     return {
       sleep(ms, wakeOnInput, wakeUp) {
         if (run.stopped) return;  // a run that was replaced never resumes
+        // When the player last did more than wait for input: the tests' moment of rest.
+        if (!wakeOnInput) kelpy.lastActive = performance.now();
         if (run.dirty) run.storeSoon();
         let done = false;
         const resume = () => {
@@ -374,6 +383,8 @@
     kelpy.state = 'playing';
     kelpy.home = home;
     screen.focus();
+    // Our own options' files (--print-to, --record, ...) are the presentation's too.
+    FS.chdir(home);
     Module.callMain([...args(), home + '/' + first]);
   }
 
