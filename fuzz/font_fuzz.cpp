@@ -1,6 +1,13 @@
 // Loads a .QFN font from the fuzz bytes and draws and measures a text in it at every justification,
-// with the text's position on and beyond the screen's edges.
+// with the text's position on and beyond the screen's edges. Whatever the font, the drawing agrees
+// with the measures: a text started at a point lights only columns within its width from there and
+// rows within its height, in the drawing colour and the colours its escapes name, and the position
+// moves on by the width.
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +28,39 @@ const std::string kText = [] {
          "Ag\x01\x1f\x80\xffy\x7f";
 }();
 
+const std::string kGlyphs = kText.substr(0, 127 - 32);
+
+[[noreturn]] void Broken(const char* what) {
+  std::fprintf(stderr, "font_fuzz: %s\n", what);
+  std::abort();
+}
+
+// `text` drawn on a cleared page from (x, y), started there and standing on its baseline.
+void CheckDrawingAgreesWithTheMeasures(const std::string& text, std::set<int> colours) {
+  constexpr int kX = 100, kY = 200;
+  const int count = static_cast<int>(text.size());
+  kelpy::GfxErase();
+  kelpy::GfxSetColor(15);
+  colours.insert(15);
+  kelpy::FontJustify(-1, -1);
+  kelpy::GfxMove(kX, kY);
+  kelpy::FontDrawText(text, count);
+  const int width = kelpy::FontTextWidth(text, count), height = kelpy::FontTextHeight(text, count);
+  if (kelpy::GfxGetX() != kX + width || kelpy::GfxGetY() != kY)
+    Broken("the position did not move by the width");
+  int top = kelpy::GfxMaxY() + 1, bottom = -1;
+  for (int y = 0; y <= kelpy::GfxMaxY(); ++y)
+    for (int x = 0; x <= kelpy::GfxMaxX(); ++x) {
+      const int colour = kelpy::GfxGetPixel(x, y);
+      if (colour == 0) continue;
+      if (x < kX || x >= kX + width) Broken("a pixel outside the text's width");
+      if (!colours.contains(colour)) Broken("a pixel in a colour the text does not name");
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  if (bottom >= 0 && bottom - top + 1 > height) Broken("the text is taller than its height");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         kelpy::FontDrawText(kText, count);
       }
     }
-  kelpy::FontTextWidth(kText, count);
-  kelpy::FontTextHeight(kText, count);
+  CheckDrawingAgreesWithTheMeasures(kGlyphs, {});
+  CheckDrawingAgreesWithTheMeasures(kText, {4});
   kelpy::FontFree(-1);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "support/run.h"
 
@@ -16,33 +17,45 @@ namespace fs = std::filesystem;
 // corner and colour 2 at its lower-left corner.
 const std::string kMarkedBlock = ScreenFile({"O4", "RF10 10 110 60", "O6", "P11 11", "O2", "P10 60"});
 
-TEST(Blocks, CopyPutsTheLowerLeftCornerAtTheDestination) {
-  const auto snap = PlayScreen(kMarkedBlock + ScreenFile({"KC10 10 110 60 200 150"})).Snap();
-  ASSERT_FALSE(snap.pixels.empty());
-  EXPECT_EQ(snap.At(200, 150), 2) << "lower-left corner";
-  EXPECT_EQ(snap.At(201, 101), 6) << "the pixel inside the top-left corner";
-  EXPECT_EQ(snap.At(299, 101), 4) << "top right: 100 pixels wide, 50 rows high";
-  EXPECT_EQ(snap.At(250, 100), 0) << "nothing above the 50 rows";
-  EXPECT_EQ(snap.At(200, 151), 0) << "nothing below the corner";
-  EXPECT_EQ(snap.At(11, 11), 6) << "the source stays";
-}
-
-TEST(Blocks, MoveFillsTheSourceWithTheColourInsideItsCorner) {
-  const auto snap = PlayScreen(kMarkedBlock + ScreenFile({"KV10 10 110 60 200 150"})).Snap();
-  ASSERT_FALSE(snap.pixels.empty());
-  EXPECT_EQ(snap.Count(10, 10, 110, 60, 6), 101 * 51);
-  EXPECT_EQ(snap.At(200, 150), 2);
-  EXPECT_EQ(snap.At(201, 101), 6);
-  EXPECT_EQ(snap.At(250, 120), 4);
-}
-
-TEST(Blocks, FlipMirrorsInPlace) {
-  const auto snap = PlayScreen(kMarkedBlock + ScreenFile({"KF10 10 110 60"})).Snap();
-  ASSERT_FALSE(snap.pixels.empty());
-  EXPECT_EQ(snap.At(109, 60), 2) << "the lower-left corner went to the right";
-  EXPECT_EQ(snap.At(108, 11), 6);
-  EXPECT_EQ(snap.At(10, 60), 4);
-  EXPECT_EQ(snap.At(11, 11), 4);
+// Copy, move and flip of the marked block: the pixels that show where each put it.
+TEST(Blocks, CopyMoveAndFlipPutTheBlockWhereTheySay) {
+  struct Probe {
+    int x, y;
+    uint8_t colour;
+    const char* what;
+  };
+  struct Case {
+    const char* line;
+    std::vector<Probe> probes;
+    int source_in_colour_6;  // pixels of the source rectangle 10..110 x 10..60 in colour 6
+  };
+  const Case cases[] = {
+      {"KC10 10 110 60 200 150",
+       {{200, 150, 2, "the lower-left corner at the destination"},
+        {201, 101, 6, "the pixel inside the top-left corner"},
+        {299, 101, 4, "top right: 100 pixels wide, 50 rows high"},
+        {250, 100, 0, "nothing above the 50 rows"},
+        {200, 151, 0, "nothing below the corner"},
+        {11, 11, 6, "the source stays"}},
+       1},
+      {"KV10 10 110 60 200 150",
+       {{200, 150, 2, "the lower-left corner at the destination"},
+        {201, 101, 6, "the pixel inside the top-left corner"},
+        {250, 120, 4, "the block's colour"}},
+       101 * 51},  // the source filled with the colour inside its corner
+      {"KF10 10 110 60",
+       {{109, 60, 2, "the lower-left corner went to the right"},
+        {108, 11, 6, "and the top-left one"},
+        {10, 60, 4, "the block's colour at the left"},
+        {11, 11, 4, "where the mark was"}},
+       1},
+  };
+  for (const Case& c : cases) {
+    const auto snap = PlayScreen(kMarkedBlock + ScreenFile({c.line})).Snap();
+    ASSERT_FALSE(snap.pixels.empty()) << c.line;
+    for (const Probe& p : c.probes) EXPECT_EQ(snap.At(p.x, p.y), p.colour) << c.line << ": " << p.what;
+    EXPECT_EQ(snap.Count(10, 10, 110, 60, 6), c.source_in_colour_6) << c.line;
+  }
 }
 
 TEST(Blocks, AnimationLeavesTheBlockAtTheEndOfItsPath) {

@@ -92,6 +92,31 @@ TEST(Pictures, TwoHundredFiftySixColoursAndGifIndexForIndex) {
   EXPECT_EQ(snap.palette[200], (Photo().palette[200] & 0xFCFCFC) | (Photo().palette[200] >> 6 & 0x030303));
 }
 
+// A 256-colour picture in a 16-colour mode: each colour becomes the nearest colour on show, and a
+// colour exactly between two of them the lower index.
+TEST(Pictures, MoreColoursThanTheModeTakeTheNearestAndTiesTheLowerIndex) {
+  struct Case {
+    uint32_t rgb;
+    uint8_t shown;
+  };
+  const Case cases[] = {
+      {0x000055, 0},  {0x005500, 0}, {0x0055AA, 1},  {0x55AAAA, 3},  {0xAA0055, 4},
+      {0x5555AA, 8},  {0x55AAFF, 9}, {0x55FFAA, 10}, {0xAAFFFF, 11}, {0xFFAAFF, 13},
+      {0xFFFFAA, 14}, {0x0000A0, 1}, {0xF0F010, 14}, {0xFEFEFE, 15}, {0x565656, 8},
+  };
+  Image image{static_cast<int>(std::size(cases)), 1, {}, std::vector<uint32_t>(256, 0)};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    image.pixels.push_back(static_cast<uint8_t>(i));
+    image.palette[i] = cases[i].rgb;
+  }
+  const auto dir = TestDir();
+  Store(dir / "TIES.GIF", EncodeGif(image, {}));
+  const Snapshot snap = PlayScreen("Hnties.gif 10 10\r\n", "", {}, dir).Snap();
+  ASSERT_EQ(snap.width, 640);
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(snap.At(10 + static_cast<int>(i), 10), cases[i].shown) << std::hex << cases[i].rgb;
+}
+
 TEST(Pictures, FadeOnlyWhereThereAreDacs) {
   const auto dir = TestDir();
   Store(dir / "TITLE.PCX", EncodePcx(Title(), {.bits = 1, .planes = 4}));

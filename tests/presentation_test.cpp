@@ -80,6 +80,9 @@ TEST(Presentation, KeysMoveThroughTheScreens) {
       {"key n\nkey g\ntype 3\nkey Esc\n", 2},
       {"key g\ntype 3\nkey Backspace\ntype 4\nkey Enter\n", 4},
       {"key g\ntype 0000004\nkey Enter\n", 1},  // the sixth and later digits are ignored
+      {"type nnnnnn\nkey b\n", 3},              // Next at the end stays on the last screen
+      {"key b\nkey b\nkey n\n", 2},             // and Back at the start on the first
+      {"key g\ntype 9\nkey Enter\nkey b\n", 3},
   };
   const auto dir = MakePresentation(4);
   for (const auto& c : cases) EXPECT_EQ(ShownScreen(dir, c.events), c.screen) << c.events;
@@ -144,6 +147,61 @@ TEST(Presentation, AutoModeCyclesAndStopsOnAKey) {
   EXPECT_EQ(ReadSnapshot(dir / "b.png").At(kProbeX, kProbeY), 3);
   EXPECT_EQ(ReadSnapshot(dir / "end.png").At(kProbeX, kProbeY), 4)
       << "Next continues from the screen auto mode left";
+}
+
+// Auto mode starts with the screen after the current one and wraps from the last to the first. One
+// second a screen is 50 ticks of a poll and 18 ms, so each snapshot stands in the middle of a screen.
+TEST(Presentation, AutoModeWrapsFromTheLastScreenToTheFirst) {
+  struct Case {
+    const char* before;  // keys that choose the screen auto mode starts after
+    int shown[4];
+  };
+  const Case cases[] = {
+      {"", {2, 3, 1, 2}},
+      {"key n\n", {3, 1, 2, 3}},
+      {"key n\nkey n\n", {1, 2, 3, 1}},
+  };
+  const auto dir = MakePresentation(3);
+  for (const auto& c : cases) {
+    std::string events =
+        Paced(std::string(c.before) + "key a\ntype 1\nkey Enter\n") + "wait 475\nsnap 0.png\n";
+    for (int k = 1; k < 4; ++k) events += "wait 950\nsnap " + std::to_string(k) + ".png\n";
+    const auto run = RunHeadless(dir, events + Paced("key z\nkey q\nkey y\n"), {"show.cfg"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(ReadSnapshot(dir / (std::to_string(k) + ".png")).At(kProbeX, kProbeY), c.shown[k])
+          << c.before << " screen " << k;
+    EXPECT_EQ(ReadFile(dir / "resume"), std::to_string(c.shown[3]) + "\r\n") << "the last shown is current";
+  }
+}
+
+// What a screen sets for itself (colour, line thickness, box depth, font, palette entries) is put back
+// before the next one: a screen shown after such a screen looks as it does when it is shown first.
+TEST(Presentation, EveryScreenStartsFromTheDefaults) {
+  const std::string setter = ScreenFile({"O4", "T7", "RA10 10 60 60", "L100 10 200 40", "n1 36", "n7 9",
+                                         "tl300 100 NOFONT", "text", "C400 200 30"});
+  const std::string shown =
+      ScreenFile({"L100 100 300 150", "R320 100 420 180", "C500 200 40", "E200 250 60 30",
+                  "d100 300 500 320 $F0F0", "RF450 20 520 60", "tl20 330 DEFAULT", "Text"});
+  auto played = [&](bool after_setter) {
+    const auto dir = TestDir(after_setter ? "after" : "first");
+    WriteFile(dir / "SET.SCR", setter);
+    WriteFile(dir / "SHOWN.SCR", shown);
+    WriteFile(dir / "show.cfg", after_setter ? "SET.SCR\r\nSHOWN.SCR\r\n" : "SHOWN.SCR\r\n");
+    const auto run = RunHeadless(
+        dir, Paced(after_setter ? "key n\nsnap s.png\nkey q\nkey y\n" : "snap s.png\nkey q\nkey y\n"),
+        {"show.cfg"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    return ReadSnapshot(dir / "s.png");
+  };
+  const Snapshot first = played(false), after = played(true);
+  ASSERT_FALSE(first.pixels.empty());
+  EXPECT_EQ(after.palette, first.palette);
+  int differing = 0;
+  for (std::size_t i = 0; i < first.pixels.size() && i < after.pixels.size(); ++i)
+    differing += first.pixels[i] != after.pixels[i];
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(first.Count(0, 0, first.width - 1, first.height - 1, 15), 1000) << "drawn in colour 15";
 }
 
 TEST(Presentation, HelpShowsItsBoxOverTheScreen) {

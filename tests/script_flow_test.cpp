@@ -121,5 +121,22 @@ TEST(ScriptFlow, ToneRunsSoundInTurnAndEndInSilence) {
   EXPECT_EQ(Frequency(wave, 1050, 1450), 0) << "silent after the run, while D waits";
 }
 
+// The speaker cannot be set below 19 Hz: 1 to 18 leave the tone before them sounding, 19 and up sound.
+TEST(ScriptFlow, TonesAtTheEdgeOfTheSpeakersRange) {
+  struct Case {
+    int hz;
+    double heard;  // the frequency heard while the second tone line waits
+  };
+  const Case cases[] = {{1, 440}, {17, 440}, {18, 440}, {19, 19}, {20, 20}, {0, 0}, {-3, 0}};
+  for (const auto& c : cases) {
+    const std::string screen = ScreenFile({"S440 200", "S" + std::to_string(c.hz) + " 2000"});
+    const auto played = PlayScreen(screen, "wait 3000\n", {"--audio-out", "tones.wav"});
+    const Wave wave = ReadWave(played.dir / "tones.wav");
+    ASSERT_GT(wave.rate, 0);
+    EXPECT_NEAR(Frequency(wave, 50, 150), 440, 20) << c.hz;
+    EXPECT_NEAR(Frequency(wave, 200, 2200), c.heard, 1) << c.hz;
+  }
+}
+
 }  // namespace
 }  // namespace kelpy::testing

@@ -93,11 +93,18 @@ TEST(Search, HitsAreShownAndTheEndIsReportedOnAClearedDisplay) {
 }
 
 TEST(Search, AnEmptyAnswerChangesNothing) {
+  struct Case {
+    const char* events;
+    const char* resume;
+  };
+  const Case cases[] = {
+      {"key n\nkey n\nkey f\nkey Enter\n", "3\r\n"},
+      {"key n\nkey n\nkey f\nkey Esc\n", "3\r\n"},
+      // Esc after a text is no empty answer: the search starts, and the Esc stops it at the first line read.
+      {"key n\nkey n\nkey f\ntype lighthouse\nkey Esc\n", "1\r\n"},
+  };
   const auto dir = FiveScreens();
-  EXPECT_EQ(PlayAndQuit(dir, "key n\nkey n\nkey f\nkey Enter\n"), "3\r\n");
-  EXPECT_EQ(PlayAndQuit(dir, "key n\nkey n\nkey f\nkey Esc\n"), "3\r\n");
-  // Esc after a text is no empty answer: the search starts, and the Esc stops it at the first line read.
-  EXPECT_EQ(PlayAndQuit(dir, "key n\nkey n\nkey f\ntype lighthouse\nkey Esc\n"), "1\r\n");
+  for (const Case& c : cases) EXPECT_EQ(PlayAndQuit(dir, c.events), c.resume) << c.events;
 }
 
 TEST(Search, AListOfOnlyProgramsFindsNothingAtOnce) {
@@ -161,26 +168,34 @@ TEST(Search, AnEmptyLineIsSearchedAsABlank) {
   EXPECT_EQ(PlayAndQuit(dir, "key f\ntype  \nkey Enter\nkey Esc\n"), "2\r\n");
 }
 
-TEST(Search, AChainedHitShowsWhereTheChainLeads) {
-  const auto dir = MakeList({{"S1.SCR", NumberedScreen(1)},
-                             {"S2.SCR", NumberedScreen(2, {"; beacon", "J NEXT.SCR"})},
-                             {"NEXT.SCR", NumberedScreen(7)}});
-  const auto run = RunHeadless(
-      dir, Paced("key f\ntype beacon\nkey Enter\nsnap hit.png\nkey Esc\nkey q\nkey y\n"), {"show.cfg"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(ReadSnapshot(dir / "hit.png").At(kProbeX, kProbeY), 7);
-  EXPECT_EQ(ReadFile(dir / "resume"), "2\r\n");
-}
-
-TEST(Search, AScrambledScreenIsFoundByItsPlainWords) {
-  const std::string stored = Scrambled("\r\n" + NumberedScreen(2, {"; the lighthouse keeper"}));
-  const auto dir =
-      MakeList({{"S1.SCR", NumberedScreen(1)}, {"S2.SCR", stored}, {"S3.SCR", NumberedScreen(3)}});
-  const auto run = RunHeadless(
-      dir, Paced("key f\ntype lighthouse\nkey Enter\nsnap hit.png\nkey Esc\nkey q\nkey y\n"), {"show.cfg"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(ReadSnapshot(dir / "hit.png").At(kProbeX, kProbeY), 2);
-  EXPECT_EQ(ReadFile(dir / "resume"), "2\r\n");
+// A hit shows its screen as playing it would: a chain on the screen leads on, a scrambled screen is
+// searched in its plain words.
+TEST(Search, AHitShowsItsScreenAsItPlays) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> entries;
+    int shown;  // the probe's colour at the hit
+  };
+  const Case cases[] = {
+      {"a chain",
+       {{"S1.SCR", NumberedScreen(1)},
+        {"S2.SCR", NumberedScreen(2, {"; the lighthouse", "J NEXT.SCR"})},
+        {"NEXT.SCR", NumberedScreen(7)}},
+       7},
+      {"a scrambled screen",
+       {{"S1.SCR", NumberedScreen(1)},
+        {"S2.SCR", Scrambled("\r\n" + NumberedScreen(2, {"; the lighthouse keeper"}))},
+        {"S3.SCR", NumberedScreen(3)}},
+       2},
+  };
+  for (const Case& c : cases) {
+    const auto dir = MakeList(c.entries);
+    const auto run = RunHeadless(
+        dir, Paced("key f\ntype lighthouse\nkey Enter\nsnap hit.png\nkey Esc\nkey q\nkey y\n"), {"show.cfg"});
+    ASSERT_EQ(run.exit_code, 0) << c.what << run.err;
+    EXPECT_EQ(ReadSnapshot(dir / "hit.png").At(kProbeX, kProbeY), c.shown) << c.what;
+    EXPECT_EQ(ReadFile(dir / "resume"), "2\r\n") << c.what;
+  }
 }
 
 TEST(Search, AFailedModeChangeStopsTheSearch) {
@@ -261,6 +276,37 @@ TEST(Search, ALiveTextFileIsTheLastWordOfItsTvLine) {
     WriteFile(dir / "OTHER.TXT", Notes(false));
     fs::create_directories(dir / "NOTESDIR");
     EXPECT_EQ(PlayAndQuit(dir, "key f\ntype lighthouse\nkey Enter\nkey Esc\n"), "3\r\n") << c.what;
+  }
+}
+
+// Only a line's first 100 characters are searched, on whichever line of the file it stands: a phrase
+// that ends at the 100th character is found, one that ends at the 101st is not.
+TEST(Search, ALiveTextLineCountsToItsHundredthCharacter) {
+  struct Case {
+    int line;  // where the phrase stands, from 1
+    int ends_at;
+    bool found;
+  };
+  const Case cases[] = {{1, 100, true}, {1, 101, false}, {2, 100, true},   {2, 101, false},
+                        {3, 100, true}, {3, 101, false}, {7, 100, true},   {7, 101, false},
+                        {7, 10, true},  {40, 100, true}, {40, 101, false}, {40, 150, false}};
+  const std::string phrase = "lighthouse";
+  for (const Case& c : cases) {
+    std::string notes;
+    for (int line = 1; line < c.line; ++line) notes += "Note " + std::to_string(line) + ": the harbour\r\n";
+    notes += std::string(c.ends_at - phrase.size(), '-') + phrase + " and more\r\nThe end\r\n";
+    const auto dir = MakeList({{"S1.SCR", NumberedScreen(1)},
+                               {"S2.SCR", LiveTextScreen(2, "NOTES.TXT", "NOTES.TXT")},
+                               {"S3.SCR", NumberedScreen(3, {"; the lighthouse"})}});
+    WriteFile(dir / "NOTES.TXT", notes);
+    const auto run = RunHeadless(
+        dir,
+        Paced("key f\ntype lighthouse\nkey Enter\nsnap hit.png\nkey Esc\nkey Esc\nkey Esc\nkey q\nkey y\n"),
+        {"show.cfg"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    // A hit at screen 2 shows its square under the window; none goes on to screen 3.
+    EXPECT_EQ(ReadSnapshot(dir / "hit.png").At(kProbeX, kProbeY), c.found ? 2 : 3)
+        << "line " << c.line << " ending at " << c.ends_at;
   }
 }
 

@@ -88,10 +88,14 @@ TEST(Startup, FirstArgumentDecidesListOrScreen) {
     bool list;
   };
   const Case cases[] = {
-      {{}, "kelpy.cfg", true},
-      {{"show.cfg"}, "SHOW.CFG", true},
-      {{"show.cfgx"}, "show.cfgx", true},
-      {{".cfg"}, ".cfg", false},
+      {{}, "kelpy.cfg", true},             // the default
+      {{"show.cfg"}, "SHOW.CFG", true},    // found in any case
+      {{"show.cfgx"}, "show.cfgx", true},  // ".CFG" anywhere after the first character
+      {{"a.cfg"}, "a.cfg", true},          // from the second character on
+      {{"A.CFG"}, "A.CFG", true},
+      {{"ab.Cfg"}, "ab.Cfg", true},
+      {{".cfg"}, ".cfg", false},  // at the first character
+      {{"cfg"}, "cfg", false},
   };
   for (const auto& c : cases) {
     const auto dir = TestDir();

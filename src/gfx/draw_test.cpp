@@ -55,6 +55,31 @@ TEST_F(Drawing, LinesRunFromThePositionWhichMovesToTheEnd) {
   for (auto [x, y] : lit) EXPECT_LE(std::abs((y - 20) * 4 - (x - 10) * 2), 2) << x << "," << y;
 }
 
+// Worked by hand: pixel t of a line stands t steps along its longer axis and t x minor / major steps
+// along the other, rounded to the nearer pixel, a half away from the line's start.
+TEST_F(Drawing, LinePixelsWorkedByHand) {
+  struct Case {
+    int x0, y0, x1, y1;
+    std::set<Pixel> pixels;
+  };
+  const Case cases[] = {
+      {10, 20, 14, 21, {{10, 20}, {11, 20}, {12, 21}, {13, 21}, {14, 21}}},  // t = 2 is a half: taken up
+      {14, 21, 10, 20, {{14, 21}, {13, 21}, {12, 20}, {11, 20}, {10, 20}}},  // the same line drawn back
+      {10, 10, 14, 9, {{10, 10}, {11, 10}, {12, 9}, {13, 9}, {14, 9}}},
+      {20, 20, 23, 21, {{20, 20}, {21, 20}, {22, 21}, {23, 21}}},  // 1/3 and 2/3 of a step
+      {5, 5, 6, 9, {{5, 5}, {5, 6}, {6, 7}, {6, 8}, {6, 9}}},      // steep
+      {30, 30, 27, 33, {{30, 30}, {29, 31}, {28, 32}, {27, 33}}},  // a diagonal
+      {40, 3, 46, 1, {{40, 3}, {41, 3}, {42, 2}, {43, 2}, {44, 2}, {45, 1}, {46, 1}}},
+      {7, 7, 7, 7, {{7, 7}}},
+  };
+  for (const Case& c : cases) {
+    GfxErase();
+    GfxMove(c.x0, c.y0);
+    GfxDrawTo(c.x1, c.y1);
+    EXPECT_EQ(Lit(), c.pixels) << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1;
+  }
+}
+
 TEST_F(Drawing, LinesClipAtEveryEdgeWhateverTheCoordinates) {
   struct Case {
     int x0, y0, x1, y1;
