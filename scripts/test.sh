@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds kelpy twice (normal, then with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every
-# test of each build; any failure or sanitizer report fails the run.
+# test of each build, then the browser and node build's tests (scripts/web.sh); any failure or sanitizer
+# report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -21,3 +22,7 @@ for variant in build build-asan; do
   cmake --build "$variant" -j "$jobs"
   (cd "$variant" && ctest --output-on-failure -j "$jobs" --timeout 300)
 done
+
+# The browser's and node's build, against the native build just tested (scripts/web.sh installs what
+# it needs on the first run).
+KELPY_NATIVE_BUILD=build scripts/web.sh --test

@@ -4,6 +4,8 @@
 #   build-web/site/        the page: index.html, its script, the player's js and wasm, the demo as demo.zip
 #   scripts/web.sh                 installs what it needs, then builds both
 #   scripts/web.sh --serve [PORT]  builds, then serves build-web/site on 127.0.0.1 (PORT 8080 by default)
+#   scripts/web.sh --test          builds, then runs the web tests (web/tests: node against the native
+#                                  player, and the page in headless Chromium)
 # Emscripten and Chromium come from Debian. zlib, libpng and giflib are built from Debian's own
 # sources into a cache outside the clone (KELPY_WEB_CACHE, by default ~/.cache/kelpy-web), one folder per
 # set of versions, so that only the first run on a machine pays for them. The page's zip reader comes from
@@ -14,8 +16,12 @@ top=$PWD
 
 serve=""
 port=8080
+run_tests=""
 while [ $# -gt 0 ]; do
   case "$1" in
+    --test)
+      run_tests=yes
+      ;;
     --serve)
       serve=yes
       if [ $# -gt 1 ] && [[ "$2" =~ ^[0-9]+$ ]]; then
@@ -24,7 +30,7 @@ while [ $# -gt 0 ]; do
       fi
       ;;
     *)
-      echo "web.sh: unknown argument '$1' (usage: scripts/web.sh [--serve [PORT]])" >&2
+      echo "web.sh: unknown argument '$1' (usage: scripts/web.sh [--serve [PORT] | --test])" >&2
       exit 2
       ;;
   esac
@@ -161,6 +167,11 @@ with zipfile.ZipFile(out + ".new", "w", zipfile.ZIP_DEFLATED) as z:
 os.replace(out + ".new", out)
 PY
 echo "web.sh: built build-web/kelpy-node and $site/"
+
+if [ -n "$run_tests" ]; then
+  KELPY_NATIVE=$top/$native/kelpy KELPY_DEMO=$top/$native/demo \
+    node --test web/tests/node.test.mjs web/tests/page.test.mjs
+fi
 
 if [ -n "$serve" ]; then
   echo "web.sh: serving $site at http://127.0.0.1:$port/ (Ctrl+C ends it)"
