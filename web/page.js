@@ -77,6 +77,8 @@
     }
     frameContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
     kelpy.framesShown = (kelpy.framesShown || 0) + 1;
+    // Milliseconds from the navigation to the first frame on the canvas, for the benchmark.
+    if (kelpy.firstFrameAt === undefined) kelpy.firstFrameAt = performance.now();
     kelpy.lastActive = performance.now();
     if (shown.width !== width || shown.height !== height || shown.aspect !== aspect) {
       shown = {width, height, aspect};

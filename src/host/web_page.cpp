@@ -34,9 +34,12 @@ namespace {
 enum InputKind { kNone = 0, kKey = 1, kText = 2, kMove = 3, kButtonDown = 4, kButtonUp = 5, kClose = 6 };
 
 constexpr uint32_t kRefreshMs = 16;
-// As in the desktop window: after this many empty polls the player is plainly idle, and a poll may
-// sleep up to a display frame, waking at once on input.
+// After this many empty polls the player is plainly idle (the menu bar, a final wait). The player
+// times everything through Wait, so an idle poll waits only for input, which wakes it at once: it may
+// sleep well past a display frame, bounded by a frame held back and the next scripted event, and the
+// tab stays all but asleep.
 constexpr int kIdleAfterPolls = 20;
+constexpr uint32_t kIdleSleepMs = 100;
 
 struct Page {
   double start_ms = 0;
@@ -166,8 +169,8 @@ void Wait(uint32_t ms) {
   RecordUntil(Now());
 }
 
-// An empty poll gives the tab about 1 ms, or up to a display frame once the player is plainly idle;
-// input ends the sleep sooner.
+// An empty poll gives the tab about 1 ms, or kIdleSleepMs once the player is plainly idle; input ends
+// the sleep sooner.
 void Poll() {
   TakeInput();
   Present();
@@ -179,7 +182,7 @@ void Poll() {
     page.empty_polls = 0;
   } else {
     const bool idle = ++page.empty_polls > kIdleAfterPolls;
-    kelpy_page_sleep(SleepLimit(Now(), idle ? kRefreshMs : 1), 1);
+    kelpy_page_sleep(SleepLimit(Now(), idle ? kIdleSleepMs : 1), 1);
   }
   RecordUntil(Now());
 }
