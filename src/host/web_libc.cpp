@@ -1,4 +1,5 @@
-// What this emscripten's C library declares but lacks, over what it has.
+// What this emscripten's C library lacks or gets wrong, over what it has.
+#include <emscripten.h>
 #include <unistd.h>
 // Its header takes size_t from one included before it.
 #include <sys/random.h>
@@ -15,4 +16,15 @@ extern "C" ssize_t getrandom(void* buffer, size_t size, unsigned) {
     done += part;
   }
   return static_cast<ssize_t>(size);
+}
+
+// Emscripten's own answers yes for node's standard streams even when they go to a file or a pipe;
+// node's tty module knows. A page has no terminal.
+EM_JS(int, kelpy_web_isatty, (int fd), {
+  if (typeof process == "undefined" || !process.versions || !process.versions.node) return 0;
+  return require("tty").isatty(fd) ? 1 : 0;
+});
+
+extern "C" int isatty(int fd) {
+  return kelpy_web_isatty(fd);
 }

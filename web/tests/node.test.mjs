@@ -39,6 +39,7 @@ function assertSameRun(args, events, outputs, folder = demo) {
   const theirs = runIn(native, folder, args, events);
   assert.equal(ours.status, theirs.status, 'exit status');
   assert.equal(ours.stderr, theirs.stderr, 'stderr');
+  assert.equal(ours.stdout, theirs.stdout, 'stdout');
   for (const name of outputs) {
     assert.ok(theirs.files[name] && theirs.files[name].length > 0, `the native run made ${name}`);
     assert.ok(ours.files[name], `the wasm run made ${name}`);
@@ -103,6 +104,7 @@ test('our own options fail as the native player fails', async (t) => {
       const theirs = runIn(native, demo, args);
       assert.equal(ours.status, theirs.status);
       assert.equal(ours.stderr, theirs.stderr);
+      assert.equal(ours.stdout, theirs.stdout);
     });
   }
 });
