@@ -4,7 +4,8 @@
 #      Release build (bench/screens_per_second.sh, run alternately, three times each, the best kept);
 #   2. the page's time from navigation to the demo's first frame, nothing cached, on 127.0.0.1;
 #   3. the page's wasm (and js) gzipped;
-#   4. the idle page's main-thread busy share at the demo's menu bar.
+#   4. the idle page's main-thread busy share at the demo's menu bar;
+# and how closely the page keeps a chain of timed screens' time.
 # Usage: bench/web_figures.sh [SCREENS]   (default 2000)
 set -euo pipefail
 cd "$(dirname "$0")/.."

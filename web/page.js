@@ -79,6 +79,7 @@
     kelpy.framesShown = (kelpy.framesShown || 0) + 1;
     // Milliseconds from the navigation to the first frame on the canvas, for the benchmark.
     if (kelpy.firstFrameAt === undefined) kelpy.firstFrameAt = performance.now();
+    if (kelpy.frameTimes) kelpy.frameTimes.push(performance.now());
     kelpy.lastActive = performance.now();
     if (shown.width !== width || shown.height !== height || shown.aspect !== aspect) {
       shown = {width, height, aspect};
@@ -114,11 +115,15 @@
     oscillator.connect(gain).connect(context.destination);
     oscillator.start();
     audio = {context, oscillator, gain};
+    kelpy.sound.context = context;
     setTone(toneHz);
   }
+  // What the speaker did, for the tests: tones heard, and tones the mute button kept quiet.
+  kelpy.sound = {context: null, heard: 0, muted: 0};
   function setTone(hz) {
     toneHz = hz;
     if (!audio) return;
+    if (hz > 0) ++kelpy.sound[muted ? 'muted' : 'heard'];
     const now = audio.context.currentTime;
     if (hz > 0) audio.oscillator.frequency.setValueAtTime(hz, now);
     // A short ramp, as the desktop's speaker has, rather than a click.

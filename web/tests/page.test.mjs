@@ -43,6 +43,11 @@ const presentations = {
     'GAME.EXE': 'MZ',
   },
   nothing: {'readme.txt': 'no presentation here\r\n'},
+  tones: {
+    'kelpy.cfg': 'quiet.scr\r\ntones.scr\r\n',
+    'quiet.scr': colourScreen(1),
+    'tones.scr': screenFile(['O2', 'RF10 10 320 110', ...Array(40).fill(['S440 60', 'S0 40']).flat()]),
+  },
 };
 
 function zipOf(files, folder = '') {
@@ -305,7 +310,22 @@ test('bad input says one clear line and changes nothing else', async (t) => {
   });
 });
 
-test('the picture is shown at 4:3 in whole steps when they fit', async () => {
+test('the speaker sounds from the first key on, and Mute silences it', async () => {
+  const page = await open('?p=tones.zip');
+  await titled(page, '1 of 2');
+  await settledFrame(page);
+  assert.equal(await page.evaluate(() => window.kelpy.sound.context), null, 'no sound before a key or click');
+  await page.keyboard.press('n');
+  await titled(page, '2 of 2');
+  await page.waitForFunction(() => window.kelpy.sound.heard > 3, {timeout: 10000});
+  assert.equal(await page.evaluate(() => window.kelpy.sound.context.state), 'running');
+  await page.click('#mute');
+  await page.waitForFunction(() => window.kelpy.sound.muted > 3, {timeout: 10000});
+  assert.equal(await page.$eval('#mute', (button) => button.getAttribute('aria-pressed')), 'true');
+  await page.close();
+});
+
+test('the picture is shown at 4:3 in whole steps when they fit, and F11 or the button goes fullscreen', async () => {
   const page = await open();
   await titled(page, '1 of 9');
   await settledFrame(page);
@@ -318,5 +338,14 @@ test('the picture is shown at 4:3 in whole steps when they fit', async () => {
   assert.deepEqual(sizes.slice(0, 2), [[640, 480], [1280, 960]]);
   const [w, h] = sizes[2];
   assert.ok(w <= 500 && Math.abs(w / h - 4 / 3) < 0.01, `fitted ${w}x${h}`);
+
+  await page.focus('#screen');
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement === document.getElementById('stage'));
+  await page.keyboard.press('F11');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  assert.match(await page.title(), /1 of 9/, 'F11 and the button are not keys for the player');
   await page.close();
 });
