@@ -48,7 +48,7 @@ const fs::path& LargePath() {
 }
 
 struct Viewer {
-  kelpy::LiveTextFile file{std::fopen(LargePath().c_str(), "rb")};
+  kelpy::LiveTextFile file{kelpy::host::OpenDosFile(LargePath().string())};
   kelpy::TextWindowState window;
   Viewer() {
     window.File = &file;

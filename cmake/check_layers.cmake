@@ -1,6 +1,8 @@
 # Fails when a file under src/ (or a test helper of tests/support it includes) includes a header of a
-# folder on its own layer or one above it, climbs out with "../", or reaches SDL outside src/host; or
-# when a folder of src/ has no layer.
+# folder on its own layer or one above it, climbs out with "../", or reaches SDL outside src/host; when
+# a file outside src/host (src/main.cpp too) includes a POSIX header or handles a C file (FILE*,
+# fopen, fread, ...): files, directories and processes are the host's; or when a folder of src/ has no
+# layer.
 # Run as: cmake -DKELPY_SOURCE_DIR=<checkout> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
@@ -17,6 +19,26 @@ foreach(layer IN LISTS KELPY_LAYERS)
 endforeach()
 
 set(faults)
+
+# The operating system is reached through src/host alone: a POSIX header, or a C file handle and the
+# calls on one, anywhere else is a fault. Comments are not looked at.
+set(posix_header "#[ \t]*include[ \t]*<(unistd|fcntl|dirent|spawn|dlfcn)\\.h>|#[ \t]*include[ \t]*<sys/")
+set(file_handle "(^|[^A-Za-z0-9_])FILE[ \t]*\\*|(^|[^A-Za-z0-9_])(fopen|fdopen|freopen|fread|fwrite|fseeko?|ftello?|fstat|fileno|fclose|fgetc|fgets|fputc|ungetc)[ \t]*\\(")
+function(check_os_use file via)
+  file(STRINGS ${file} lines)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "//.*" "" code "${line}")
+    if(code MATCHES "${posix_header}")
+      list(APPEND faults "${via}: only src/host may include a POSIX header: ${code}")
+    elseif(code MATCHES "${file_handle}")
+      string(REGEX REPLACE "^[^A-Za-z_]+" "" handle "${CMAKE_MATCH_0}")
+      list(APPEND faults "${via}: only src/host may handle C files: ${handle}")
+    endif()
+  endforeach()
+  set(faults ${faults} PARENT_SCOPE)
+endfunction()
+check_os_use(${KELPY_SOURCE_DIR}/src/main.cpp src/main.cpp)
+
 file(GLOB entries RELATIVE ${KELPY_SOURCE_DIR}/src ${KELPY_SOURCE_DIR}/src/*)
 foreach(entry IN LISTS entries)
   if(IS_DIRECTORY ${KELPY_SOURCE_DIR}/src/${entry} AND NOT entry IN_LIST known_folders)
@@ -37,6 +59,9 @@ foreach(folder IN LISTS known_folders)
       file(RELATIVE_PATH via ${KELPY_SOURCE_DIR} ${reading})
       if(NOT via STREQUAL name)
         set(via "${name} (through ${via})")
+      endif()
+      if(NOT folder STREQUAL "host")
+        check_os_use(${reading} "${via}")
       endif()
       file(STRINGS ${reading} includes REGEX "^[ \t]*#[ \t]*include")
       foreach(line IN LISTS includes)

@@ -9,7 +9,9 @@
 #include "check/check.h"
 #include "control/startup.h"
 #include "gfx/gfx.h"
+#include "host/demo_place.h"
 #include "host/host.h"
+#include "host/output_file.h"
 #include "host/printer.h"
 #include "navigation/presentation.h"
 
@@ -35,11 +37,13 @@ constexpr const char* kUsage =
     "  --max-time MS         headless: end the run when the player's clock passes MS (default 3600000)\n"
     "  --verbose             say on stderr which files the player looked for and did not find\n"
     "  --check               read the presentation without showing it and report what is broken\n"
+    "  --demo                play the demo presentation that comes with kelpy\n"
     "  -h, --help, --version\n"
     "  --                    ends the options (for a FIRST that begins with -)\n";
 
+// What is wrong, and where to read more: the whole usage would bury the one line that matters.
 [[noreturn]] void UsageError(const std::string& message) {
-  std::fprintf(stderr, "kelpy: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "kelpy: %s\nTry 'kelpy --help' for more information.\n", message.c_str());
   std::exit(2);
 }
 
@@ -67,14 +71,6 @@ bool ParseScale(const std::string& text, int& scale) {
   return true;
 }
 
-// The recording is made as the run goes; a file that cannot be made is found out before it starts.
-bool CanCreate(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
-}
-
 bool ParseMaxTime(const std::string& text, uint32_t& ms) {
   char* end = nullptr;
   const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
@@ -98,6 +94,7 @@ int main(int argc, char** argv) {
   kelpy::host::Options options;
   kelpy::Display display = kelpy::Display::Svga;
   bool check = false;
+  bool demo = false;
   int i = 1;
   auto value_of = [&](const std::string& option) -> std::string {
     if (i + 1 >= argc) UsageError(option + " needs a value");
@@ -131,7 +128,8 @@ int main(int argc, char** argv) {
       options.audio_out = value_of(arg);
     } else if (arg == "--record") {
       options.record = value_of(arg);
-      if (!CanCreate(options.record)) UsageError("cannot create the recording " + options.record);
+      if (!kelpy::host::CanCreateOutputFile(options.record))
+        UsageError("cannot create the recording " + options.record);
     } else if (arg == "--print-to") {
       options.print_to = value_of(arg);
       std::string error;
@@ -147,6 +145,8 @@ int main(int argc, char** argv) {
       options.integer_scale = true;
     } else if (arg == "--check") {
       check = true;
+    } else if (arg == "--demo") {
+      demo = true;
     } else if (arg == "--max-time") {
       const std::string text = value_of(arg);
       if (!ParseMaxTime(text, options.max_time_ms))
@@ -157,11 +157,20 @@ int main(int argc, char** argv) {
       UsageError("unknown option " + arg);
     }
   }
+  if (demo) {
+    if (i < argc) UsageError("--demo plays the demo; it takes no FIRST or SECOND");
+    const std::optional<std::string> list = kelpy::host::DemoListFile();
+    if (!list) {
+      std::fprintf(stderr, "kelpy: the demo presentation is not installed beside this program\n");
+      return 1;
+    }
+    kelpy::FirstArgument = *list;
+  }
   if (i < argc) kelpy::FirstArgument = argv[i++];
   std::optional<std::string> second;
   if (i < argc) second = kelpy::GotoScreenFile = argv[i++];
   kelpy::GfxSetDisplay(display);
-  if (check) return kelpy::CheckPresentation(kelpy::FirstArgument, second, stdout);
+  if (check) return kelpy::CheckPresentation(kelpy::FirstArgument, second);
   for (std::string* path :
        {&options.events_file, &options.screenshot, &options.audio_out, &options.print_to, &options.record})
     MakeAbsolute(*path);

@@ -30,6 +30,27 @@ TEST(CommandLine, DashHIsHelpAndDoubleDashEndsTheOptions) {
   EXPECT_EQ(ReadSnapshot(dir / "end.png").At(25, 25), 4) << "the file named -h was played";
 }
 
+// Each program names itself and the version it was built as, and a usage error points at its own help.
+TEST(CommandLine, EveryProgramAnswersVersionAndHelp) {
+  const auto dir = TestDir();
+  const std::string tools = KELPY_TOOLS_DIR;
+  for (const std::string name : {"kelpy", "kelpy-font", "kelpy-scramble"}) {
+    SCOPED_TRACE(name);
+    const std::string program = tools + "/" + name;
+    const auto version = testing::Run(program, {"--version"}, dir);
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, name + " " + KELPY_VERSION + "\n");
+    const auto help = testing::Run(program, {"--help"}, dir);
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.out.rfind("usage: " + name + " ", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+    const auto wrong = testing::Run(program, {"--frobnicate", "a", "b"}, dir);
+    EXPECT_EQ(wrong.exit_code, 2);
+    EXPECT_EQ(wrong.err,
+              name + ": unknown option --frobnicate\nTry '" + name + " --help' for more information.\n");
+  }
+}
+
 TEST(CommandLine, AnUnknownKeyNameListsTheValidNames) {
   const auto dir = TestDir();
   const auto run = RunHeadless(dir, "key Entr\n", {"a.scr"});

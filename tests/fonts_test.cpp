@@ -192,6 +192,10 @@ TEST(FontTool, BadInputGivesOneErrorLine) {
     EXPECT_EQ(run.err.rfind("kelpy-font: ", 0), 0u) << run.err;
     if (c.exit_code == 1) {
       EXPECT_EQ(LineCount(run.err), 1) << run.err;
+    } else {
+      EXPECT_EQ(LineCount(run.err), 2) << run.err;
+      EXPECT_NE(run.err.find("\nTry 'kelpy-font --help' for more information.\n"), std::string::npos)
+          << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "OUT.QFN"));
   }

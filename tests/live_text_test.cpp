@@ -241,7 +241,7 @@ TEST(LiveText, APrinterFileThatCannotBeOpenedIsAUsageError) {
   const RunResult run = RunHeadless(dir, "", {"--print-to", "no/such/dir/out.prn", "x.scr"});
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("no/such/dir/out.prn"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Try 'kelpy --help'"), std::string::npos) << run.err;
 }
 
 TEST(LiveText, AScrambledFileShowsSearchesAndPrintsLikeItsPlainText) {

@@ -72,7 +72,7 @@ TEST(Record, ARecordingThatCannotBeCreatedIsAnUnusableOptionValue) {
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("kelpy: cannot create the recording no/such/dir/run.gif\n"), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("usage: kelpy"), std::string::npos);
+  EXPECT_NE(run.err.find("Try 'kelpy --help'"), std::string::npos);
 }
 
 // A recording that fails on its way (here a device that is always full) is said once, and the run,

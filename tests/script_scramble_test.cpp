@@ -88,7 +88,9 @@ TEST(ScriptScramble, UsageErrorsExitWithTwo) {
   for (const auto& args : cases) {
     const auto run = testing::Run(kTool, args, dir);
     EXPECT_EQ(run.exit_code, 2) << args.size();
-    EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Try 'kelpy-scramble --help' for more information.\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
   }
   EXPECT_EQ(ReadFile(dir / "a.txt"), "text\r\n");
 }

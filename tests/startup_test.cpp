@@ -16,23 +16,29 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST(Startup, BadOptionsAndSingleDashWordsGiveOneErrorLineAndUsage) {
+TEST(Startup, BadOptionsAndSingleDashWordsGiveOneErrorLineAndWhereToReadMore) {
   const auto dir = TestDir();
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"},
-                                               {"--display", "vga2"},
-                                               {"--scale", "0"},
-                                               {"--events"},
-                                               {"-x"},
-                                               {"--max-time", "soon"},
-                                               {"--max-time", "-5"},
-                                               {"--max-time", "4294967295"},
-                                               {"--max-time"}}) {
-    const auto run = testing::Run(KELPY_BINARY, args, dir);
-    EXPECT_EQ(run.exit_code, 2) << args[0];
-    const auto lines = Lines(run.err);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].rfind("kelpy: ", 0), 0u) << lines[0];
-    EXPECT_NE(run.err.find("usage: kelpy"), std::string::npos);
+  const std::string kMaxTime = "kelpy: --max-time takes a whole number of milliseconds below 4294967295";
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"--bogus"}, "kelpy: unknown option --bogus"},
+      {{"--display", "vga2"}, "kelpy: unknown display 'vga2'"},
+      {{"--scale", "0"}, "kelpy: --scale takes a whole number from 1 to 16"},
+      {{"--events"}, "kelpy: --events needs a value"},
+      {{"-x"}, "kelpy: unknown option -x"},
+      {{"--max-time", "soon"}, kMaxTime},
+      {{"--max-time", "-5"}, kMaxTime},
+      {{"--max-time", "4294967295"}, kMaxTime},
+      {{"--max-time"}, "kelpy: --max-time needs a value"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const auto run = testing::Run(KELPY_BINARY, c.args, dir);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(Lines(run.err), (std::vector<std::string>{c.said, "Try 'kelpy --help' for more information."}));
+    EXPECT_EQ(run.out, "");
   }
 }
 

@@ -30,6 +30,7 @@ constexpr int kHeaderFactorMax = 255;
 constexpr const char* kUsage =
     "usage: kelpy-font [--size PIXELS] INPUT OUTPUT.QFN\n"
     "       kelpy-font --show FILE.QFN\n"
+    "       kelpy-font --help | --version\n"
     "  INPUT   any font FreeType reads (TrueType, OpenType, BDF, PCF)\n"
     "  --size  pixel height (default 16; bitmap fonts use their nearest size)\n";
 
@@ -39,7 +40,7 @@ constexpr const char* kUsage =
 }
 
 [[noreturn]] void UsageError(const std::string& message) {
-  std::fprintf(stderr, "kelpy-font: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "kelpy-font: %s\nTry 'kelpy-font --help' for more information.\n", message.c_str());
   std::exit(2);
 }
 
@@ -286,6 +287,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("kelpy-font %s\n", KELPY_VERSION);
+    return 0;
+  }
   if (args.size() == 2 && args[0] == "--show") {
     Show(args[1]);
     return 0;
@@ -296,7 +301,13 @@ int main(int argc, char** argv) {
     size = ParseSize(args[1]);
     args.erase(args.begin(), args.begin() + 2);
   }
-  if (args.size() != 2 || args[0].rfind("--", 0) == 0) UsageError("needs an input font and an output file");
+  if (!args.empty() && args[0].starts_with("-")) {
+    if (args[0] == "--show") UsageError("--show takes one font file");
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "--version")
+      UsageError(args[0] + " takes nothing after it");
+    UsageError("unknown option " + args[0]);
+  }
+  if (args.size() != 2) UsageError("needs an input font and an output file");
   Write(Build(args[0], size), args[1]);
   return 0;
 }

@@ -32,6 +32,7 @@ constexpr char kCR = '\r';
 
 constexpr const char* kUsage =
     "usage: kelpy-scramble [--plain] [--livetext] INPUT OUTPUT\n"
+    "       kelpy-scramble --help | --version\n"
     "  writes INPUT in the scrambled form to OUTPUT (which may be INPUT);\n"
     "  --plain turns a scrambled INPUT back into plain text;\n"
     "  --livetext uses the Live Text form (no line break after the marker)\n";
@@ -110,7 +111,8 @@ std::optional<Failure> Replace(const fs::path& path, std::string_view bytes) {
 }
 
 [[noreturn]] void UsageError(const std::string& message) {
-  std::fprintf(stderr, "kelpy-scramble: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "kelpy-scramble: %s\nTry 'kelpy-scramble --help' for more information.\n",
+               message.c_str());
   std::exit(2);
 }
 
@@ -138,6 +140,9 @@ int main(int argc, char** argv) {
       livetext = true;
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("kelpy-scramble %s\n", KELPY_VERSION);
       return 0;
     } else {
       UsageError("unknown option " + std::string(arg));

@@ -2,6 +2,7 @@
 // screen, and a summary.
 #include "check/check.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "check/checks.h"
@@ -75,7 +76,7 @@ void Summarise(const Report& report) {
   else
     line += Count(report.warnings, "warning", "warnings") + ", " +
             Count(report.broken, "file missing or unreadable", "files missing or unreadable");
-  std::fprintf(report.out, "%s\n", line.c_str());
+  std::printf("%s\n", line.c_str());
 }
 
 }  // namespace
@@ -84,10 +85,9 @@ void Report::Warn(const Place& at, std::string_view text) {
   ++warnings;
   const std::string file = directory + at.file;
   if (at.line > 0)
-    std::fprintf(out, "%s:%d: warning: %.*s\n", file.c_str(), at.line, static_cast<int>(text.size()),
-                 text.data());
+    std::printf("%s:%d: warning: %.*s\n", file.c_str(), at.line, static_cast<int>(text.size()), text.data());
   else
-    std::fprintf(out, "%s: warning: %.*s\n", file.c_str(), static_cast<int>(text.size()), text.data());
+    std::printf("%s: warning: %.*s\n", file.c_str(), static_cast<int>(text.size()), text.data());
 }
 
 void Report::Missing(const Place& at, std::string_view text) {
@@ -118,10 +118,8 @@ std::string BlankHint(std::string_view name) {
 
 }  // namespace check
 
-int CheckPresentation(std::optional<std::string> first, const std::optional<std::string>& second,
-                      std::FILE* out) {
+int CheckPresentation(std::optional<std::string> first, const std::optional<std::string>& second) {
   check::Report report;
-  report.out = out;
   if (first) report.directory = EnterFirstDirectory(*first);
   InitFonts();
   InitReader();

@@ -1,7 +1,6 @@
 // The checker's findings as they are written, and the files it has looked at.
 #pragma once
 
-#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -23,7 +22,6 @@ struct PictureFacts {
 };
 
 struct Report {
-  std::FILE* out = stdout;
   std::string directory;  // FIRST's directory as written: file names are shown from where kelpy started
   int warnings = 0;
   int broken = 0;  // files named by the presentation that are missing or unreadable

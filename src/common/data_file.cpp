@@ -1,105 +1,44 @@
 #include "common/data_file.h"
 
-#include <fcntl.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
-#include <ctime>
-#include <filesystem>
+#include <cstring>
+#include <utility>
 
-#include "host/file_read.h"
 #include "host/host.h"
 
 namespace kelpy {
 
 namespace {
 
-namespace fs = std::filesystem;
+constexpr uint8_t kCtrlZ = 26;
+constexpr uint8_t kCR = '\r';
+constexpr uint8_t kLF = '\n';
+// Few large reads: a line that runs on for a gigabyte is passed over at the speed of the disk.
+constexpr std::size_t kReadBlock = 1 << 16;
 
-constexpr int kCtrlZ = 26;
-constexpr int kTempAttempts = 16;
-
-// Makes the directory entry of a finished rename durable too.
-void SyncDirectoryOf(const std::string& path) {
-  const fs::path dir = fs::path(path).parent_path();
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
+void ForgetBuffer() {
+  DataFile.buffer_pos = DataFile.buffer_end = 0;
+  DataFile.read_offset = 0;
 }
 
 void CloseQuietly() {
-  if (!DataFile.file) return;
-  // Flushed and synced first, so that a full disk or a crash cannot leave a half-written file behind.
-  bool ok = !DataFile.writing || (std::fflush(DataFile.file) == 0 && fsync(fileno(DataFile.file)) == 0);
-  ok = std::fclose(DataFile.file) == 0 && ok;
-  DataFile.file = nullptr;
-  if (DataFile.writing && !DataFile.temp_path.empty()) {
-    // The new contents replace the old file only once they are whole on disk.
-    if (ok && ::rename(DataFile.temp_path.c_str(), DataFile.name.c_str()) == 0)
-      SyncDirectoryOf(DataFile.name);
-    else
-      ::unlink(DataFile.temp_path.c_str());
-    DataFile.temp_path.clear();
-  }
-  DataFile.writing = false;
+  DataFile.reader.Close();
+  if (DataFile.rewrite.IsOpen()) (void)DataFile.rewrite.Finish();
+  ForgetBuffer();
 }
 
-// A name of its own beside `target`: a file of the user's, or a link planted where a fixed name
-// would be, is never opened, since the file is made new and never through a link.
-int CreateTemp(const std::string& target, mode_t mode, std::string& temp_path) {
-  const fs::path path(target);
-  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-    uint64_t random = 0;
-    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random)
-      random = static_cast<uint64_t>(::getpid()) << 32 ^ static_cast<uint64_t>(std::clock()) ^ attempt;
-    char suffix[20];
-    std::snprintf(suffix, sizeof suffix, "%012llx", static_cast<unsigned long long>(random & 0xFFFFFFFFFFFF));
-    temp_path = (path.parent_path() / ("." + path.filename().string() + "." + suffix)).string();
-    const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) {
-      // The new file keeps the old one's permissions rather than the umask's.
-      (void)::fchmod(fd, mode);
-      return fd;
-    }
-    if (errno != EEXIST) break;
-  }
-  temp_path.clear();
-  return -1;
-}
-
-// A file the user has made read-only stays as it is, whoever runs the player.
-bool ReadOnly(const std::string& path, const struct stat& info) {
-  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
-}
-
-// The descriptor to write the new contents to: a new file to be renamed over `target` where the
-// directory allows it, else `target` itself emptied (never through a link); -1 with errno set when
-// neither can be had or `target` must not change.
-int OpenForRewrite(const std::string& target, std::string& temp_path) {
-  struct stat info {};
-  const bool exists = ::lstat(target.c_str(), &info) == 0;
-  mode_t mode = 0666;
-  if (exists && !S_ISLNK(info.st_mode)) {
-    if (!S_ISREG(info.st_mode)) {
-      errno = EISDIR;
-      return -1;
-    }
-    if (ReadOnly(target, info)) {
-      errno = EACCES;
-      return -1;
-    }
-    mode = info.st_mode & 0777;
-  }
-  const int fd = CreateTemp(target, mode, temp_path);
-  // Only a directory that refuses new files: on a full disk emptying the old file would lose it.
-  const bool refused = errno == EACCES || errno == EPERM;
-  if (fd >= 0 || !refused || !exists || S_ISLNK(info.st_mode)) return fd;
-  return ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+// True when a byte is there to take, reading the next block when the buffer is used up. While a
+// line's rest is passed over (`past_holes`), the holes of a sparse file are not read: they hold only
+// zeros, and a zero ends no line.
+bool FillBuffer(bool past_holes) {
+  if (DataFile.buffer_pos < DataFile.buffer_end) return true;
+  if (DataFile.buffer.size() < kReadBlock) DataFile.buffer.resize(kReadBlock);
+  if (past_holes) DataFile.read_offset = DataFile.reader.DataFrom(DataFile.read_offset);
+  DataFile.buffer_pos = 0;
+  DataFile.buffer_end = DataFile.reader.ReadAt(DataFile.read_offset, DataFile.buffer.data(), kReadBlock);
+  DataFile.read_offset += static_cast<int64_t>(DataFile.buffer_end);
+  return DataFile.buffer_end > 0;
 }
 
 }  // namespace
@@ -113,8 +52,9 @@ void AssignDataFile(std::string_view name) {
 void ResetDataFile() {
   DataFile.pending_error = 0;
   CloseQuietly();
-  DataFile.file = host::OpenDosFile(DataFile.name);
-  DataFile.pending_error = DataFile.file ? 0 : (errno ? errno : ENOENT);
+  host::FileReader opened = host::OpenDosFile(DataFile.name);
+  DataFile.pending_error = opened.IsOpen() ? 0 : (errno ? errno : ENOENT);
+  DataFile.reader = std::move(opened);
 }
 
 void RewriteDataFile() {
@@ -122,15 +62,7 @@ void RewriteDataFile() {
   CloseQuietly();
   // An existing file of the same name in another case is the one DOS would overwrite.
   DataFile.name = host::MatchDosName(DataFile.name).value_or(DataFile.name);
-  const int fd = OpenForRewrite(DataFile.name, DataFile.temp_path);
-  DataFile.file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-  if (fd >= 0 && !DataFile.file) {
-    ::close(fd);
-    if (!DataFile.temp_path.empty()) ::unlink(DataFile.temp_path.c_str());
-  }
-  if (!DataFile.file) DataFile.temp_path.clear();
-  DataFile.writing = DataFile.file != nullptr;
-  DataFile.pending_error = DataFile.file ? 0 : (errno ? errno : EACCES);
+  DataFile.rewrite = host::FileRewrite::Start(DataFile.name, DataFile.pending_error);
 }
 
 void CloseDataFile() {
@@ -139,46 +71,38 @@ void CloseDataFile() {
 }
 
 bool DataFileAtEnd() {
-  if (!DataFile.file) return true;
-  const int c = std::fgetc(DataFile.file);
-  if (c == EOF || c == kCtrlZ) return true;
-  std::ungetc(c, DataFile.file);
-  return false;
+  return !FillBuffer(false) || DataFile.buffer[DataFile.buffer_pos] == kCtrlZ;
 }
 
 bool ReadDataLine(std::string& line, std::size_t max) {
   line.clear();
   DataFile.line_fed = false;
   if (DataFileAtEnd()) return false;
-  for (;;) {
-    const int c = std::fgetc(DataFile.file);
-    if (c == EOF) break;
-    if (c == kCtrlZ) {
-      std::ungetc(c, DataFile.file);
+  while (FillBuffer(line.size() >= max)) {
+    const uint8_t* from = DataFile.buffer.data() + DataFile.buffer_pos;
+    const std::size_t held = DataFile.buffer_end - DataFile.buffer_pos;
+    const auto* cr = static_cast<const uint8_t*>(std::memchr(from, kCR, held));
+    const auto* end_of_file = static_cast<const uint8_t*>(std::memchr(from, kCtrlZ, cr ? cr - from : held));
+    const uint8_t* stop = end_of_file ? end_of_file : cr ? cr : from + held;
+    const auto part = static_cast<std::size_t>(stop - from);
+    if (!DataFile.line_fed && std::memchr(from, kLF, part)) DataFile.line_fed = true;
+    line.append(reinterpret_cast<const char*>(from), std::min(part, max - line.size()));
+    DataFile.buffer_pos += part;
+    // Ctrl-Z stays where it is: the next read finds the file ended there.
+    if (end_of_file) break;
+    if (cr) {
+      ++DataFile.buffer_pos;
+      if (FillBuffer(false) && DataFile.buffer[DataFile.buffer_pos] == kLF) ++DataFile.buffer_pos;
       break;
     }
-    if (c == '\r') {
-      const int next = std::fgetc(DataFile.file);
-      if (next != '\n' && next != EOF) std::ungetc(next, DataFile.file);
-      break;
-    }
-    if (c == '\n') DataFile.line_fed = true;
-    if (line.size() < max) line.push_back(static_cast<char>(c));
   }
   return true;
 }
 
 void WriteDataText(std::string_view text) {
-  if (!DataFile.file || !DataFile.writing) return;
-  if (std::fwrite(text.data(), 1, text.size(), DataFile.file) != text.size()) {
-    DataFile.pending_error = errno ? errno : EIO;
-    // A short write must not replace a good file with a damaged one.
-    std::fclose(DataFile.file);
-    DataFile.file = nullptr;
-    if (!DataFile.temp_path.empty()) ::unlink(DataFile.temp_path.c_str());
-    DataFile.temp_path.clear();
-    DataFile.writing = false;
-  }
+  if (!DataFile.rewrite.IsOpen()) return;
+  int error = 0;
+  if (!DataFile.rewrite.Write(text, error)) DataFile.pending_error = error;
 }
 
 }  // namespace kelpy

@@ -2,20 +2,27 @@
 // Errors stay pending for the caller that made the open or create; errors from closing never reach one.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "host/file_read.h"
+#include "host/file_rewrite.h"
 
 namespace kelpy {
 
 struct DataFileSlot {
-  std::string name;  // as given (a DOS name)
-  std::FILE* file = nullptr;
-  bool writing = false;
-  std::string temp_path;  // while writing a new file: its path, renamed over `name` when closed;
-                          // empty when `name` itself is rewritten
-  int pending_error = 0;  // 0: none
-  bool line_fed = false;  // the last line read held a line feed that ended no line
+  std::string name;           // as given (a DOS name)
+  host::FileReader reader;    // open for reading
+  host::FileRewrite rewrite;  // open for writing
+  // What has been read of the file and not yet taken: buffer[buffer_pos, buffer_end).
+  std::vector<uint8_t> buffer;
+  std::size_t buffer_pos = 0, buffer_end = 0;
+  int64_t read_offset = 0;  // where the next read starts
+  int pending_error = 0;    // 0: none
+  bool line_fed = false;    // the last line read held a line feed that ended no line
 };
 inline DataFileSlot DataFile;
 
@@ -25,7 +32,7 @@ void RewriteDataFile();  // create or empty for writing; DataFile.pending_error 
 void CloseDataFile();
 // Reads the next text line: a CR ends it, an LF right after a CR belongs to the line end, a lone LF
 // does not end a line (DataFile.line_fed tells of one, kept or skipped), Ctrl-Z ends the file. At most
-// `max` characters are kept, the rest skipped.
+// `max` characters are kept; the rest of the line is passed over without being kept.
 bool ReadDataLine(std::string& line, std::size_t max);
 bool DataFileAtEnd();
 void WriteDataText(std::string_view text);

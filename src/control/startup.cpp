@@ -1,7 +1,5 @@
 #include "control/startup.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +9,7 @@
 #include "fonts/fonts.h"
 #include "host/file_read.h"
 #include "host/host.h"
+#include "host/process.h"
 #include "host/programs.h"
 #include "navigation/menu_bar.h"
 #include "navigation/presentation.h"
@@ -34,7 +33,7 @@ std::string BannerLine(std::string text) {
 }
 
 void PrintBanner() {
-  const bool terminal = isatty(STDOUT_FILENO) == 1;
+  const bool terminal = host::OutputIsTerminal();
   if (terminal) std::fputs("\x1b[31m", stdout);
   std::printf("%s\n", BannerLine(std::string("kelpy ") + KELPY_VERSION +
                                  " - presentations from the DOS years, played again")

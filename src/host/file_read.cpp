@@ -42,12 +42,61 @@ int OpenRegular(std::string_view name) {
 
 }  // namespace
 
-std::FILE* OpenDosFile(std::string_view name) {
-  const int fd = OpenRegular(name);
-  if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (!file) ::close(fd);
-  return file;
+FileReader::FileReader(FileReader&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
+
+FileReader& FileReader::operator=(FileReader&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+FileReader::~FileReader() {
+  Close();
+}
+
+int64_t FileReader::Size() const {
+  struct stat info {};
+  return fd_ >= 0 && ::fstat(fd_, &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
+}
+
+std::size_t FileReader::ReadAt(int64_t offset, void* into, std::size_t count) const {
+  if (fd_ < 0 || offset < 0) return 0;
+  auto* bytes = static_cast<uint8_t*>(into);
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n =
+        ::pread(fd_, bytes + got, count - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+int64_t FileReader::DataFrom(int64_t offset) const {
+#ifdef SEEK_DATA
+  if (fd_ < 0) return offset;
+  const off_t data = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+  if (data >= 0) return std::max<int64_t>(data, offset);
+  // No data after `offset`: the rest of the file is one hole.
+  if (errno == ENXIO) return std::max<int64_t>(Size(), offset);
+#endif
+  // A system that cannot tell where holes are reads them.
+  return offset;
+}
+
+void FileReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+FileReader OpenDosFile(std::string_view name) {
+  return FileReader(OpenRegular(name));
 }
 
 bool DosFileReadable(std::string_view name) {

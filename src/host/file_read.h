@@ -3,8 +3,8 @@
 // read blocks for ever or runs on without end, and nothing read is larger than the file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +12,36 @@
 
 namespace kelpy::host {
 
-// The file open for reading, or nullptr with errno set when it cannot be opened.
-std::FILE* OpenDosFile(std::string_view name);
+// An open regular file, read at any offset; closed when it goes. An empty reader (none open) reads
+// nothing and has size 0.
+class FileReader {
+ public:
+  FileReader() = default;
+  FileReader(FileReader&& other) noexcept;
+  FileReader& operator=(FileReader&& other) noexcept;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  ~FileReader();
+
+  bool IsOpen() const { return fd_ >= 0; }
+  // The size the file has now.
+  int64_t Size() const;
+  // Up to `count` bytes from `offset` into `into`; fewer only at the end of the file or on an error.
+  std::size_t ReadAt(int64_t offset, void* into, std::size_t count) const;
+  // The first offset from `offset` on that may hold a byte other than 0: the end of the hole of a
+  // sparse file that `offset` lies in (Size() when the rest is one hole), else `offset` itself, as
+  // where the file system cannot tell.
+  int64_t DataFrom(int64_t offset) const;
+  void Close();
+
+ private:
+  friend FileReader OpenDosFile(std::string_view name);
+  explicit FileReader(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// The file open for reading, or an empty reader with errno set when it cannot be opened.
+FileReader OpenDosFile(std::string_view name);
 // Whether OpenDosFile would succeed, without keeping the file open.
 bool DosFileReadable(std::string_view name);
 // Why OpenDosFile would fail ("not found", "is a directory", "is not a regular file", "cannot be

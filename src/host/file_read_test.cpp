@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/in_test_dir.h"
@@ -52,11 +52,62 @@ TEST_F(FileRead, OnlyRegularFilesAreReadAndNeverBeyondTheirSizeOrTheLimit) {
     EXPECT_EQ(Text(ReadDosFile(c.name, c.limit)), c.read) << c.name;
     const bool readable = std::string(c.read) != "<none>";
     EXPECT_EQ(DosFileReadable(c.name), readable) << c.name;
-    std::FILE* file = OpenDosFile(c.name);
-    EXPECT_EQ(file != nullptr, readable) << c.name;
-    if (file) std::fclose(file);
+    const FileReader file = OpenDosFile(c.name);
+    EXPECT_EQ(file.IsOpen(), readable) << c.name;
     EXPECT_EQ(WhyUnreadable(c.name).value_or(""), c.why) << c.name;
   }
+}
+
+std::string ReadText(const FileReader& file, int64_t offset, std::size_t count) {
+  std::string text(count, '?');
+  text.resize(file.ReadAt(offset, text.data(), count));
+  return text;
+}
+
+TEST_F(FileRead, AReaderReadsAtAnyOffsetAndSeesTheSizeAsItIsNow) {
+  testing::WriteFile("TEXT.TXT", "0123456789");
+  FileReader file = OpenDosFile("text.txt");
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_EQ(file.Size(), 10);
+  EXPECT_EQ(ReadText(file, 7, 100), "789") << "a read past the end gives what there is";
+  EXPECT_EQ(ReadText(file, 2, 3), "234");
+  EXPECT_EQ(ReadText(file, 10, 5), "");
+  EXPECT_EQ(ReadText(file, -1, 5), "");
+  testing::WriteFile("TEXT.TXT", "abc");
+  EXPECT_EQ(file.Size(), 3) << "the file shrank while open";
+  EXPECT_EQ(ReadText(file, 0, 100), "abc");
+
+  FileReader moved = std::move(file);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(ReadText(file, 0, 10), "") << "an empty reader reads nothing";
+  EXPECT_EQ(file.Size(), 0);
+  EXPECT_EQ(ReadText(moved, 1, 10), "bc");
+  moved.Close();
+  EXPECT_FALSE(moved.IsOpen());
+  EXPECT_EQ(ReadText(moved, 0, 10), "");
+}
+
+TEST_F(FileRead, DataFromSkipsOnlyHolesOfZeros) {
+  constexpr int64_t kHole = 64 << 20;
+  {
+    std::ofstream out("SPARSE", std::ios::binary);
+    out << "head";
+    out.seekp(kHole);
+    out << "tail";
+  }
+  std::filesystem::resize_file("SPARSE", kHole + 4);
+  const FileReader file = OpenDosFile("SPARSE");
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_EQ(file.DataFrom(0), 0);
+  EXPECT_EQ(file.DataFrom(2), 2) << "within data";
+  if (file.DataFrom(1 << 20) == 1 << 20) GTEST_SKIP() << "the file system here keeps no holes";
+  EXPECT_EQ(file.DataFrom(1 << 20), kHole) << "the hole is passed";
+  EXPECT_EQ(ReadText(file, file.DataFrom(1 << 20), 4), "tail");
+
+  std::filesystem::resize_file("SPARSE", kHole * 2);
+  EXPECT_EQ(file.DataFrom(kHole + 4), kHole + 4) << "within the block that holds data";
+  EXPECT_EQ(file.DataFrom(kHole + (1 << 20)), kHole * 2) << "a hole to the end leads to the end";
+  EXPECT_EQ(file.DataFrom(kHole * 3), kHole * 3) << "past the end";
 }
 
 }  // namespace

@@ -2,10 +2,7 @@
 // the hints and the help box.
 #include "livetext/live_text.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -57,9 +54,9 @@ int AutoScrollDelay(uint8_t speed) {
   return speed == 9 ? 0 : -1;
 }
 
-bool ReadMarker(std::FILE* file) {
+bool ReadMarker(LiveTextFile& file) {
   uint8_t first[kScrambleMarkerSize] = {};
-  return StartsWithScrambleMarker(first, std::fread(first, 1, sizeof first, file));
+  return StartsWithScrambleMarker(first, static_cast<std::size_t>(file.ReadAt(0, first, sizeof first)));
 }
 
 // Rows that would fall below the screen are not counted, a window of no width or no height holds no
@@ -190,23 +187,16 @@ bool Act(LiveTextState& v, LiveTextFile& file) {
 
 }  // namespace
 
-LiveTextFile::~LiveTextFile() {
-  Close();
-}
-
 int64_t LiveTextFile::Size() {
-  struct stat info {};
-  return file_ && fstat(fileno(file_), &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
+  return file_.Size();
 }
 
 int32_t LiveTextFile::ReadAt(int64_t offset, uint8_t* into, int32_t count) {
-  if (!file_ || fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) return 0;
-  return static_cast<int32_t>(std::fread(into, 1, static_cast<std::size_t>(count), file_));
+  return static_cast<int32_t>(file_.ReadAt(offset, into, static_cast<std::size_t>(std::max(count, 0))));
 }
 
 void LiveTextFile::Close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  file_.Close();
 }
 
 void RefillForwardAt(LiveTextState& v, int32_t threshold) {
@@ -245,9 +235,9 @@ void LiveText(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view f
               std::string_view search_text, uint8_t speed) {
   SetTextJustify(-1, 1);
   if (file_name.empty()) return;
-  std::FILE* opened = host::OpenDosFile(Cut(file_name, kNameMax));
-  if (!opened) return;
-  LiveTextFile file(opened);
+  host::FileReader opened = host::OpenDosFile(Cut(file_name, kNameMax));
+  if (!opened.IsOpen()) return;
+  LiveTextFile file(std::move(opened));
   // The window lives for this call only.
   auto viewer = std::make_unique<LiveTextState>();
   LiveTextState& v = *viewer;
@@ -255,7 +245,7 @@ void LiveText(int16_t x1, int16_t y1, int16_t x2, int16_t y2, std::string_view f
   v.FileName = Cut(file_name, kNameMax);
   v.Window.File = &file;
   v.Background = static_cast<uint8_t>(GfxGetPixel(x1 + 4, y1 + 4));
-  v.Window.Scrambled = ReadMarker(opened);
+  v.Window.Scrambled = ReadMarker(file);
   v.Closed = false;
   HidePointer();
   v.ShowHints = speed >= kSpeedHints;

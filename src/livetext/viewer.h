@@ -2,10 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "host/file_read.h"
 #include "livetext/text_window.h"
 
 namespace kelpy {
@@ -13,16 +14,13 @@ namespace kelpy {
 // The Live Text file, read a window at a time.
 class LiveTextFile final : public TextFileReader {
  public:
-  explicit LiveTextFile(std::FILE* file) : file_(file) {}
-  ~LiveTextFile() override;
-  LiveTextFile(const LiveTextFile&) = delete;
-  LiveTextFile& operator=(const LiveTextFile&) = delete;
+  explicit LiveTextFile(host::FileReader file) : file_(std::move(file)) {}
   int64_t Size() override;
   int32_t ReadAt(int64_t offset, uint8_t* into, int32_t count) override;
   void Close();
 
  private:
-  std::FILE* file_;
+  host::FileReader file_;
 };
 
 struct LiveTextState {

@@ -1,12 +1,11 @@
 #include "navigation/screen_list.h"
 
-#include <unistd.h>
-
 #include <string>
 
 #include "common/data_file.h"
 #include "common/shared.h"
 #include "host/host.h"
+#include "host/process.h"
 #include "ui/draw_state.h"
 
 namespace kelpy {
@@ -23,7 +22,7 @@ std::string EnterFirstDirectory(std::string& first_argument) {
   if (cut == std::string::npos) return {};
   const auto dir =
       host::ResolveDosName(cut == 0 ? first_argument.substr(0, 1) : first_argument.substr(0, cut));
-  if (!dir || ::chdir(dir->c_str()) != 0) return {};
+  if (!dir || !host::ChangeDirectory(*dir)) return {};
   const std::string written = first_argument.substr(0, cut + 1);
   first_argument.erase(0, cut + 1);
   return written;

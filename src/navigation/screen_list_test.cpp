@@ -1,23 +1,25 @@
 #include "navigation/screen_list.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "support/os.h"
 #include "support/run.h"
 
 namespace kelpy {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr uid_t kNobody = 65534;
+using kelpy::testing::GiveToUser;
+using kelpy::testing::LookAt;
 using kelpy::testing::ReadFile;
+using kelpy::testing::RunAsUser;
 using kelpy::testing::TestDir;
 using kelpy::testing::WriteFile;
 
@@ -71,6 +73,28 @@ TEST_F(ScreenListTest, MissingOrEmptyListFails) {
   EXPECT_EQ(ScreenCount, 0);
 }
 
+// A sparse file whose first line runs on for a gigabyte of holes is read as far as its lines can use.
+TEST_F(ScreenListTest, ListAndResumeLinesIntoHolesAreNotRead) {
+  constexpr int64_t kHole = int64_t{1} << 30;
+  const auto sparse = [](const char* name, std::string_view head, std::string_view tail) {
+    std::ofstream out(name, std::ios::binary);
+    out << head;
+    out.seekp(kHole);
+    out << tail;
+  };
+  sparse("list.cfg", "A.SCR", "\r\nB.SCR\r\n");
+  sparse("resume", "7", "\r\n");
+  const uint64_t read_before = testing::BytesReadSoFar();
+  LoadScreenList("list.cfg");
+  CurrentScreen = 5;
+  ReadResumeFile();
+  EXPECT_LT(testing::BytesReadSoFar() - read_before, uint64_t{1} << 20);
+  ASSERT_EQ(ScreenCount, 2);
+  EXPECT_EQ(ScreenList[0], std::string("A.SCR") + std::string(7, '\0'));
+  EXPECT_EQ(ScreenList[1], "B.SCR");
+  EXPECT_EQ(CurrentScreen, 0) << "the zeros after the 7 are no number";
+}
+
 TEST_F(ScreenListTest, ListNameIsCaseBlind) {
   WriteFile("SHOW.CFG", "ONE.SCR\r\n");
   LoadScreenList("show.cfg");
@@ -121,29 +145,6 @@ std::map<std::string, std::string> Listing(const fs::path& dir) {
   return files;
 }
 
-// Writes the resume file in a child process running as an ordinary user, since for root every file
-// and directory is writable whatever its mode says.
-void WriteResumeAsUser(const fs::path& dir) {
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const bool ok =
-        ::chdir(dir.c_str()) == 0 && (::geteuid() != 0 || (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0));
-    if (ok) WriteResumeFile();
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become a user";
-}
-
-void GiveToUser(const fs::path& dir) {
-  if (::geteuid() != 0) return;
-  (void)::lchown(dir.c_str(), kNobody, kNobody);
-  for (const auto& entry : fs::recursive_directory_iterator(dir))
-    (void)::lchown(entry.path().c_str(), kNobody, kNobody);
-}
-
 TEST_F(ScreenListTest, ResumeIsWrittenSafelyWhateverTheDirectoryHolds) {
   using Files = std::map<std::string, std::string>;
   const struct Case {
@@ -179,6 +180,18 @@ TEST_F(ScreenListTest, ResumeIsWrittenSafelyWhateverTheDirectoryHolds) {
       {"a writable resume in a read-only directory", [] { WriteFile("resume", "3\r\n"); },
        Files{{"resume", "9\r\n"}}, true},
       {"no resume in a read-only directory", [] {}, Files{}, true},
+      {"a resume that is a hard link to a file of the user's in a read-only directory",
+       [] {
+         WriteFile("notes.txt", "mine");
+         fs::create_hard_link("notes.txt", "resume");
+       },
+       Files{{"notes.txt", "mine"}, {"resume", "mine"}}, true},
+      {"a resume that is a hard link to a file of the user's",
+       [] {
+         WriteFile("notes.txt", "mine");
+         fs::create_hard_link("notes.txt", "resume");
+       },
+       Files{{"notes.txt", "mine"}, {"resume", "9\r\n"}}},
       {"a link as resume in a read-only directory",
        [] {
          WriteFile("victim", "precious");
@@ -193,21 +206,61 @@ TEST_F(ScreenListTest, ResumeIsWrittenSafelyWhateverTheDirectoryHolds) {
     fs::create_directory(dir);
     fs::current_path(dir);
     c.make();
-    struct stat before {};
-    const bool had_resume = ::lstat("resume", &before) == 0;
+    const auto before = LookAt("resume");
     GiveToUser(dir);
     if (c.read_only_directory) fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
     CurrentScreen = 9;
-    WriteResumeAsUser(dir);
+    RunAsUser(dir, WriteResumeFile);
     fs::permissions(dir, fs::perms::owner_all);
     EXPECT_EQ(Listing(dir), c.after) << c.what;
-    struct stat after {};
-    if (had_resume && ::lstat("resume", &after) == 0 && S_ISREG(before.st_mode)) {
-      EXPECT_EQ(after.st_mode, before.st_mode) << c.what << ": the file keeps its permissions";
+    const auto after = LookAt("resume");
+    if (before && after && before->regular) {
+      EXPECT_TRUE(after->regular) << c.what;
+      EXPECT_EQ(after->mode, before->mode) << c.what << ": the file keeps its permissions";
       if (c.read_only_directory) {
-        EXPECT_EQ(after.st_ino, before.st_ino) << c.what << ": rewritten in place";
+        EXPECT_EQ(after->inode, before->inode) << c.what << ": rewritten in place";
       }
     }
+  }
+}
+
+// A new resume gets what the umask leaves of 0666, as any new file does; one that replaces or rewrites
+// an old one keeps the old one's permissions, whatever the umask.
+TEST_F(ScreenListTest, ResumePermissionsFollowTheUmaskOrTheOldFile) {
+  const struct Case {
+    const char* what;
+    unsigned mask;
+    std::optional<fs::perms> old_mode;  // none: no resume yet
+    unsigned mode;
+    bool read_only_directory = false;
+  } cases[] = {
+      {"new, umask 077", 0077, std::nullopt, 0600},
+      {"new, umask 022", 0022, std::nullopt, 0644},
+      {"new, umask 027", 0027, std::nullopt, 0640},
+      {"new, umask 0", 0, std::nullopt, 0666},
+      {"replaced, umask 077", 0077, fs::perms(0664), 0664},
+      {"replaced, umask 0", 0, fs::perms(0600), 0600},
+      {"rewritten in place, umask 077", 0077, fs::perms(0646), 0646, true},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = dir_ / "case";
+    fs::current_path(dir_);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    fs::current_path(dir);
+    if (c.old_mode) {
+      WriteFile("resume", "3\r\n");
+      fs::permissions("resume", *c.old_mode);
+    }
+    GiveToUser(dir);
+    if (c.read_only_directory) fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    CurrentScreen = 4;
+    RunAsUser(dir, WriteResumeFile, c.mask);
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_EQ(ReadFile("resume"), "4\r\n") << c.what;
+    const auto facts = LookAt("resume");
+    ASSERT_TRUE(facts) << c.what;
+    EXPECT_EQ(facts->mode, c.mode) << c.what;
   }
 }
 

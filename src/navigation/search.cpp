@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "common/scramble.h"
@@ -32,26 +31,29 @@ constexpr std::size_t kReadSize = 64 * 3000;
 // Taken at the first Live Text file a search reads and held until the search ends.
 std::unique_ptr<uint8_t[]> BlockBuffer;
 
-std::size_t ReadBlocks(std::FILE* file) {
-  return std::fread(BlockBuffer.get(), 1, kReadSize, file);
+// The next blocks of the file from `offset`, which moves on past them; their size.
+std::size_t ReadBlocks(const host::FileReader& file, int64_t& offset) {
+  const std::size_t size = file.ReadAt(offset, BlockBuffer.get(), kReadSize);
+  offset += static_cast<int64_t>(size);
+  return size;
 }
 
 // True when a line of the named Live Text file holds FindText.
 bool LiveTextFileHolds(std::string_view name) {
-  std::FILE* file = host::OpenDosFile(name);
-  if (file == nullptr) return false;
+  const host::FileReader file = host::OpenDosFile(name);
+  if (!file.IsOpen()) return false;
   if (!BlockBuffer) BlockBuffer = std::make_unique<uint8_t[]>(kReadSize);
-  std::size_t size = ReadBlocks(file);
+  int64_t offset = 0;
+  std::size_t size = ReadBlocks(file, offset);
   const bool scrambled = StartsWithScrambleMarker(BlockBuffer.get(), size);
   PhraseScanner scanner(FindText, scrambled);
   const std::size_t text_start = scrambled ? kScrambleMarkerSize : 0;
   bool found = scanner.Feed(BlockBuffer.get() + text_start, size - text_start);
   while (!found && size > 0) {
-    size = ReadBlocks(file);
+    size = ReadBlocks(file, offset);
     found = scanner.Feed(BlockBuffer.get(), size);
   }
   if (!found) found = scanner.Finish();
-  std::fclose(file);
   return found;
 }
 

@@ -3,7 +3,7 @@
 #include "script/reader.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <set>
@@ -28,10 +28,11 @@ constexpr uint8_t kCR = 13;
 constexpr uint8_t kLF = 10;
 constexpr std::size_t kFieldChars = 5;
 
-std::FILE* ScreenFile = nullptr;
+host::FileReader ScreenFile;
 std::unique_ptr<uint8_t[]> ChunkBuffer;
 int32_t ScreenFileSize = 0;
-long ChunkOffset = 0;       // where in the file the chunk in memory was read from
+int64_t ReadOffset = 0;     // where the next chunk is read from
+int64_t ChunkOffset = 0;    // where in the file the chunk in memory was read from
 bool ReplayLapped = false;  // the replay went round its chunk since the 'l' line last restarted it
 
 void TakeChunkBuffer() {
@@ -40,15 +41,14 @@ void TakeChunkBuffer() {
 }
 
 void ReadChunk() {
-  ChunkOffset = std::ftell(ScreenFile);
+  ChunkOffset = ReadOffset;
   // A short read is no error: BytesRemaining alone says where the file ends.
-  (void)std::fread(ChunkBuffer.get(), 1, kChunkSize, ScreenFile);
-  std::clearerr(ScreenFile);
+  ReadOffset += static_cast<int64_t>(ScreenFile.ReadAt(ReadOffset, ChunkBuffer.get(), kChunkSize));
 }
 
 // The chunk in memory read again from the file, for a replay whose buffer was given back meanwhile.
 void RereadChunk() {
-  std::fseek(ScreenFile, ChunkOffset, SEEK_SET);
+  ReadOffset = ChunkOffset;
   ReadChunk();
 }
 
@@ -80,19 +80,13 @@ void CheckReplayLap() {
     ReplayLapped = true;
 }
 
-int32_t FileSize(std::FILE* file) {
-  std::fseek(file, 0, SEEK_END);
-  const long size = std::ftell(file);
-  std::fseek(file, 0, SEEK_SET);
-  return static_cast<int32_t>(std::clamp<long>(size, 0, std::numeric_limits<int32_t>::max()));
+int32_t FileSize(const host::FileReader& file) {
+  return static_cast<int32_t>(std::clamp<int64_t>(file.Size(), 0, std::numeric_limits<int32_t>::max()));
 }
 
-bool StartsWithMarker(std::FILE* file) {
+bool StartsWithMarker(const host::FileReader& file) {
   uint8_t first[kScrambleMarkerSize] = {};
-  const bool marked = StartsWithScrambleMarker(first, std::fread(first, 1, sizeof first, file));
-  std::fseek(file, 0, SEEK_SET);
-  std::clearerr(file);
-  return marked;
+  return StartsWithScrambleMarker(first, file.ReadAt(0, first, sizeof first));
 }
 
 // Only CR ends a line: an LF anywhere but just after it is part of the line, and a file of LF line
@@ -101,6 +95,54 @@ void NoteLoneLineFeed() {
   static std::set<std::string> noted;
   if (noted.insert(CurrentScreenName).second)
     host::Notice(CurrentScreenName + ": lines end in LF alone; read as one line");
+}
+
+// Keeps the reader's account of what the dropped bytes `from[0, count)` of a cut line held (none of
+// them a CR): a line feed after the line's text, and text after such a line feed.
+void NoteDroppedBytes(const uint8_t* from, std::size_t count, bool& fed) {
+  const uint8_t* rest = from;
+  if (!fed) {
+    const auto* lf = static_cast<const uint8_t*>(std::memchr(from, kLF, count));
+    if (lf == nullptr) return;
+    NoteLoneLineFeed();
+    fed = true;
+    rest = lf + 1;
+  }
+  if (!Reader.ScriptLineJoined)
+    Reader.ScriptLineJoined = std::any_of(rest, from + count, [](uint8_t byte) { return byte != kLF; });
+}
+
+// Whole chunks of zeros that the file's holes hold before the chunk to be read next, passed over
+// without reading them; the chunk the line ends in is read as it would have been.
+void PassHoles(bool& fed) {
+  const int64_t zeros = ScreenFile.DataFrom(ReadOffset) - ReadOffset;
+  const int64_t chunks = std::min<int64_t>(zeros, Reader.BytesRemaining - 1) / kChunkSize;
+  if (chunks <= 0) return;
+  ReadOffset += chunks * kChunkSize;
+  Reader.BytesRemaining -= static_cast<int32_t>(chunks * kChunkSize);
+  Reader.ScriptLineJoined = Reader.ScriptLineJoined || fed;
+}
+
+// What is left of a line already cut, up to its CR, is passed over a chunk at a time, with what
+// TakeByte would have made of it byte by byte. A line that runs on for a gigabyte costs no more than
+// reading it.
+void PassLineRest(bool& fed) {
+  while (Reader.BytesRemaining > 0) {
+    if (Reader.ChunkPos >= kChunkSize) {
+      PassHoles(fed);
+      ReadChunk();
+      Reader.ChunkPos = 0;
+    }
+    const uint8_t* from = ChunkBuffer.get() + Reader.ChunkPos;
+    const std::size_t held =
+        std::min<std::size_t>(kChunkSize - Reader.ChunkPos, static_cast<std::size_t>(Reader.BytesRemaining));
+    const auto* cr = static_cast<const uint8_t*>(std::memchr(from, kCR, held));
+    const std::size_t dropped = cr ? static_cast<std::size_t>(cr - from) : held;
+    NoteDroppedBytes(from, dropped, fed);
+    Reader.ChunkPos = static_cast<uint16_t>(Reader.ChunkPos + dropped);
+    Reader.BytesRemaining -= static_cast<int32_t>(dropped);
+    if (cr) return;
+  }
 }
 
 void ExecuteFile(std::string_view search_phrase) {
@@ -129,17 +171,18 @@ void InitReader() {
 }
 
 void OpenScreenFile() {
-  if (Reader.ChunkBufferHeld || ScreenFile != nullptr) CloseScreenFile();
+  if (Reader.ChunkBufferHeld || ScreenFile.IsOpen()) CloseScreenFile();
   DiscardStatusBar();
   ScreenFile = host::OpenDosFile(CurrentScreenName);
   TakeChunkBuffer();
-  if (ScreenFile == nullptr) {
+  if (!ScreenFile.IsOpen()) {
     Reader.BytesRemaining = 0;
     return;
   }
   ScreenFileSize = FileSize(ScreenFile);
   Reader.BytesRemaining = ScreenFileSize;
   Reader.ChunkPos = kChunkSize;
+  ReadOffset = 0;
   ChunkOffset = 0;
   Reader.ScreenScrambled = ScreenFileSize > 2 && StartsWithMarker(ScreenFile);
   Reader.ScriptLine = "  ";
@@ -153,13 +196,18 @@ void ReadScriptLine() {
   Reader.UnreadableFields.clear();
   // A file that could not be opened again after an include (a program may have taken it away) has
   // nothing left to give.
-  if (ScreenFile == nullptr) Reader.BytesRemaining = 0;
+  if (!ScreenFile.IsOpen()) Reader.BytesRemaining = 0;
   if (Reader.BytesRemaining <= 0) return;
   if (!Reader.ChunkBufferHeld) ReacquireChunkBuffer();
   bool taken = false;  // the line has a byte other than a line feed
   bool fed = false;    // and a line feed after it
   for (bool first = true;; first = false) {
     if (Reader.ReplayMode) CheckReplayLap();
+    // A replay goes round its chunk and is taken byte by byte; a runaway replay's end empties the line.
+    if (Reader.ScriptLineCut && Reader.ScriptLine.size() >= kScriptLineMax && !Reader.ReplayMode) {
+      PassLineRest(fed);
+      if (Reader.BytesRemaining <= 0) break;
+    }
     const uint8_t byte = TakeByte();
     if (byte == kLF) {
       if (!first) NoteLoneLineFeed();
@@ -203,8 +251,7 @@ Corners NextCorners() {
 }
 
 void CloseScreenFile() {
-  if (ScreenFile != nullptr) std::fclose(ScreenFile);
-  ScreenFile = nullptr;
+  ScreenFile.Close();
   ReleaseChunkBuffer();
 }
 
@@ -224,14 +271,13 @@ void ReacquireChunkBuffer() {
 }
 
 void ReseekScreenFile() {
-  if (ScreenFile == nullptr) return;
+  if (!ScreenFile.IsOpen()) return;
   // A replay goes on where it stood, in the chunk it replays.
   if (Reader.ReplayMode) {
     RereadChunk();
     return;
   }
-  std::fseek(ScreenFile, ScreenFileSize - Reader.BytesRemaining, SEEK_SET);
-  std::clearerr(ScreenFile);
+  ReadOffset = ScreenFileSize - Reader.BytesRemaining;
   Reader.ChunkPos = kChunkSize;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "common/shared.h"
 #include "gfx/gfx.h"
 #include "support/headless_kit.h"
+#include "support/os.h"
 #include "support/run.h"
 
 namespace kelpy {
@@ -350,6 +353,129 @@ TEST_F(ReaderTest, ALineReadTellsWhatItDropped) {
     ReadScriptLine();
     EXPECT_EQ(Reader.ScriptLineCut, c.cut);
     EXPECT_EQ(Reader.ScriptLineJoined, c.joined);
+  }
+}
+
+// The line rule said plainly, a byte at a time: a CR ends a line (the last needs none), line feeds are
+// dropped, the first 100 other bytes are kept; the line is cut when more follow, and joined when one
+// follows a line feed that came after the line's text.
+struct PlainLine {
+  std::string text;
+  bool cut = false, joined = false;
+  int32_t remaining = 0;  // the bytes of the file after the line
+  bool operator==(const PlainLine&) const = default;
+};
+
+std::vector<PlainLine> PlainLines(std::string_view bytes) {
+  std::vector<PlainLine> lines;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    PlainLine line;
+    bool taken = false, fed = false;
+    for (;;) {
+      const char byte = bytes[at++];
+      if (byte == '\n') {
+        fed = fed || taken;
+      } else if (byte != '\r') {
+        line.joined = line.joined || fed;
+        taken = true;
+        if (line.text.size() < kScriptLineMax)
+          line.text.push_back(byte);
+        else
+          line.cut = true;
+      }
+      if (byte == '\r' || at == bytes.size()) break;
+    }
+    line.remaining = static_cast<int32_t>(bytes.size() - at);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<PlainLine> ReadLines() {
+  std::vector<PlainLine> lines;
+  while (Reader.BytesRemaining > 0) {
+    ReadScriptLine();
+    lines.push_back(
+        {Reader.ScriptLine, Reader.ScriptLineCut, Reader.ScriptLineJoined, Reader.BytesRemaining});
+  }
+  return lines;
+}
+
+// A long line is passed over a chunk at a time once it is cut; what it dropped, and where the next line
+// starts, are as the plain rule has them, wherever its line feeds and its end fall against the chunks.
+TEST_F(ReaderTest, TheRestOfALongLineIsDroppedAsThePlainRuleSays) {
+  const int32_t chunk = static_cast<int32_t>(kChunkSize);
+  const struct Case {
+    const char* what;
+    std::size_t before;               // bytes of short lines before the long one
+    int32_t length;                   // of the long line, its CR not counted
+    std::vector<int32_t> line_feeds;  // where in it line feeds stand
+    bool line_feeds_to_end = false;   // from the last of them on, only line feeds
+  } cases[] = {
+      {"a chunk and more", 0, chunk + 500, {}},
+      {"ending at the chunk's last byte", 0, chunk - 1, {}},
+      {"its CR the chunk's first byte", 0, chunk, {}},
+      {"its CR the second chunk's first byte", 0, 2 * chunk, {}},
+      {"after short lines", 777, 3 * chunk + 12, {}},
+      {"a line feed just after the cut", 0, chunk + 50, {101}},
+      {"a line feed at the chunk's end", 0, chunk + 50, {chunk - 1}},
+      {"a line feed first in the next chunk", 30, 2 * chunk, {chunk - 30}},
+      {"line feeds to its end", 0, chunk + 300, {4000}, true},
+      {"line feeds to its end across chunks", 5, 3 * chunk, {chunk - 200}, true},
+      {"a line feed as its last byte", 0, 2 * chunk, {2 * chunk - 1}},
+      {"several line feeds", 100, 3 * chunk, {150, chunk, chunk + 1, 2 * chunk + 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes;
+    while (bytes.size() < c.before) bytes += "O1\r\n";
+    bytes.resize(c.before, 'z');
+    std::string line(static_cast<std::size_t>(c.length), 'x');
+    for (std::size_t i = 0; i < line.size(); i += 97) line[i] = static_cast<char>('a' + i % 26);
+    for (const int32_t at : c.line_feeds) line[static_cast<std::size_t>(at)] = '\n';
+    if (c.line_feeds_to_end) std::fill(line.begin() + c.line_feeds.back(), line.end(), '\n');
+    for (const std::string& end : {std::string("\r\nO2\r\n"), std::string("\r"), std::string()}) {
+      SCOPED_TRACE(::testing::PrintToString(end));
+      const std::string file = bytes + line + end;
+      Open(file);
+      EXPECT_EQ(ReadLines(), PlainLines(file));
+    }
+  }
+}
+
+// A line that runs on into a sparse file's holes is passed over without reading them.
+TEST_F(ReaderTest, ALongLineIntoHolesReadsNoMoreThanItsEnds) {
+  constexpr int64_t kHole = int64_t{1} << 30;
+  const struct Case {
+    const char* what;
+    std::string head, tail;
+  } cases[] = {
+      {"text, a hole, the line's end", "T 10 10 big" + std::string(200, 'x'), "\r\nO2\r\n"},
+      {"a line feed before the hole", std::string(150, 'y') + "\n", "abc\r\nO2\r\n"},
+      {"a line feed before the hole, then the line's end", std::string(150, 'y') + "\n", "\r\nO2\r\n"},
+      {"a hole to the end of the file", std::string(150, 'y'), ""},
+      {"a line feed after the hole", std::string(150, 'y'), "\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::ofstream out(dir_ / "screen.scr", std::ios::binary | std::ios::trunc);
+      out << c.head;
+      out.seekp(kHole);
+      out << c.tail;
+    }
+    fs::resize_file(dir_ / "screen.scr", kHole + static_cast<int64_t>(c.tail.size()));
+    // What the plain rule makes of it, with the hole's zeros made short: a zero is a zero.
+    const std::string shortened = c.head + std::string(3 * kChunkSize, '\0') + c.tail;
+    // Every line ends after the hole, so the bytes after each are the same in both.
+    const std::vector<PlainLine> expected = PlainLines(shortened);
+    const uint64_t read_before = testing::BytesReadSoFar();
+    CurrentScreenName = "screen.scr";
+    OpenScreenFile();
+    EXPECT_EQ(ReadLines(), expected);
+    EXPECT_LT(testing::BytesReadSoFar() - read_before, uint64_t{1} << 20)
+        << "a gigabyte of holes is not read";
   }
 }
 
