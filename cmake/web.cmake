@@ -26,6 +26,8 @@ function(kelpy_web_core name optimise)
                              ${web_host}/web_programs.cpp ${web_host}/web_libc.cpp)
   target_compile_options(${name} PRIVATE ${KELPY_WARNINGS} ${optimise})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${KELPY_WEB_DEPS}/include)
+  # No installed demo beside node or in a tab: --demo finds none.
+  target_compile_definitions(${name} PRIVATE KELPY_DEMO_FROM_BIN="demo")
   target_link_libraries(${name} PUBLIC ${KELPY_WEB_DEPS}/lib/libpng16.a ${KELPY_WEB_DEPS}/lib/libgif.a
                                        ${KELPY_WEB_DEPS}/lib/libz.a)
 endfunction()
