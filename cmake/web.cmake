@@ -31,14 +31,14 @@ function(kelpy_web_core name optimise)
   target_link_libraries(${name} PUBLIC ${KELPY_WEB_DEPS}/lib/libpng16.a ${KELPY_WEB_DEPS}/lib/libgif.a
                                        ${KELPY_WEB_DEPS}/lib/libz.a)
 endfunction()
-kelpy_web_core(kelpy_node_core -O3 -msimd128 -flto)
+kelpy_web_core(kelpy_node_core -O3 -msimd128 -mbulk-memory -flto)
 kelpy_web_core(kelpy_page_core -Os)
 
 # Node: the machine's files as they are (NODERAWFS), the exit status as the program's.
 add_executable(kelpy-node-wasm ${CMAKE_SOURCE_DIR}/src/main.cpp ${web_host}/web_no_window.cpp)
-target_compile_options(kelpy-node-wasm PRIVATE ${KELPY_WARNINGS} -O3 -msimd128 -flto)
+target_compile_options(kelpy-node-wasm PRIVATE ${KELPY_WARNINGS} -O3 -msimd128 -mbulk-memory -flto)
 target_link_libraries(kelpy-node-wasm PRIVATE kelpy_node_core)
-target_link_options(kelpy-node-wasm PRIVATE -O3 -msimd128 -flto -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+target_link_options(kelpy-node-wasm PRIVATE -O3 -msimd128 -mbulk-memory -flto -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
                     -sALLOW_MEMORY_GROWTH=1)
 set_target_properties(kelpy-node-wasm PROPERTIES OUTPUT_NAME kelpy-node SUFFIX .js)
 

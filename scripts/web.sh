@@ -153,6 +153,7 @@ site=build-web/site
 mkdir -p "$site"
 cp web/index.html web/page.js build-web/wasm/kelpy-player.js build-web/wasm/kelpy-player.wasm "$site/"
 cp web/node_modules/fflate/umd/index.js "$site/fflate.js"
+cp web/node_modules/fflate/LICENSE "$site/fflate.LICENSE"
 python3 - "$native/demo" "$site/demo.zip" <<'PY'
 import os, sys, zipfile
 folder, out = sys.argv[1], sys.argv[2]

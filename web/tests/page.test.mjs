@@ -215,6 +215,20 @@ test('a .zip chosen through Open plays, and ?args= reaches the player', async ()
   await page.close();
 });
 
+test('a .zip dropped on the picture plays', async () => {
+  const page = await open();
+  await titled(page, '1 of 9');
+  const zip = zipOf(presentations.three).toString('base64');
+  await page.$eval('#stage', (stage, zip) => {
+    const bytes = Uint8Array.from(atob(zip), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], 'dropped.zip', {type: 'application/zip'}));
+    stage.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  }, zip);
+  await titled(page, '1 of 3');
+  await page.close();
+});
+
 test('resume survives a reload, and one presentation never sees another\'s files', async () => {
   const page = await open('?p=three.zip');
   await titled(page, '1 of 3');
