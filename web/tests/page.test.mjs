@@ -4,7 +4,7 @@
 import {after, before, test} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync, spawnSync} from 'node:child_process';
-import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 
@@ -212,6 +212,22 @@ test('a .zip chosen through Open plays, and ?args= reaches the player', async ()
   await titled(page, 'SHOW.CFG');
   assertSamePicture(await settledFrame(page),
                     nativeSnapshot(folderOf('other'), 'SHOW.CFG', 'wait 1000\nsnap a.png\n', ['--display', 'ega']));
+  await page.close();
+});
+
+test('a folder chosen through Open folder plays; one without a presentation is said so', async () => {
+  const page = await open();
+  await titled(page, '1 of 9');
+  await (await page.$('#folder-input')).uploadFile(folderOf('three'));
+  await titled(page, '1 of 3');
+  assertSamePicture(await settledFrame(page), nativeSnapshot(folderOf('three'), 'kelpy.cfg', 'wait 1000\nsnap a.png\n'));
+  const empty = join(work, 'empty');
+  mkdirSync(empty);
+  writeFileSync(join(empty, 'readme.txt'), 'nothing to play');
+  await (await page.$('#folder-input')).uploadFile(empty);
+  await page.waitForFunction(() => document.getElementById('status').textContent !== '', {timeout: 10000});
+  assert.equal(await status(page), 'empty: no kelpy.cfg or screen file found');
+  assert.match(await page.title(), /1 of 3/, 'the presentation playing plays on');
   await page.close();
 });
 
