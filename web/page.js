@@ -333,7 +333,7 @@
     }
     input = [];
     waker = null;
-    const run = {stopped: false, dirty: false, programsSaid: false};
+    const run = {stopped: false, dirty: false, programsSaid: false, store: () => Promise.resolve()};
     kelpy.run = run;
     kelpy.state = 'loading';
     say('');
@@ -345,15 +345,18 @@
         return {};
       },
       print: (line) => console.log(line),
+      // The player's own lines on stderr begin with its name; the usage after one is for a terminal.
       printErr: (line) => {
         console.warn(line);
-        if (!run.stopped) say(line);
+        if (!run.stopped && line.startsWith('kelpy: ')) say(line);
       },
-      onExit: () => {
+      onExit: (status) => {
         if (run.stopped) return;
         kelpy.state = 'ended';
         setTone(0);
-        store().then(() => say('The presentation has ended.'));
+        run.store().then(() => {
+          if (status === 0) say('The presentation has ended.');
+        });
       },
       onProgramLine: () => {
         if (run.programsSaid) return;
@@ -378,12 +381,12 @@
       FS.writeFile(path, data);
     }
     watchWrites(FS, run);
-    const store = () => (kelpy.stored = syncfs(FS, false).then(() => (run.dirty = false)));
+    run.store = () => (kelpy.stored = syncfs(FS, false).then(() => (run.dirty = false)));
     run.storeSoon = () => {
       if (run.storing) return;
       run.storing = setTimeout(() => {
         run.storing = 0;
-        store();
+        run.store();
       }, 200);
     };
     if (run.stopped) return;

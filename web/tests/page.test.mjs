@@ -310,16 +310,18 @@ test('a program line says once that programs do not run here', async () => {
 
 test('bad input says one clear line and changes nothing else', async (t) => {
   const cases = [
-    ['?p=broken.zip', /broken\.zip: not a zip file$/],
-    ['?p=no-such.zip', /no-such\.zip: could not be fetched \(HTTP 404\)$/],
-    ['?p=nothing.zip', /nothing\.zip: no kelpy\.cfg or screen file found$/],
+    ['?p=broken.zip', /broken\.zip: not a zip file$/, 'loading'],
+    ['?p=no-such.zip', /no-such\.zip: could not be fetched \(HTTP 404\)$/, 'loading'],
+    ['?p=nothing.zip', /nothing\.zip: no kelpy\.cfg or screen file found$/, 'loading'],
+    ['?args=--display%20vgaa', /^kelpy: unknown display 'vgaa'$/, 'ended'],
   ];
-  for (const [query, line] of cases) {
+  for (const [query, line, state] of cases) {
     await t.test(query, async () => {
       const page = await open(query);
       await page.waitForFunction(() => document.getElementById('status').textContent !== '', {timeout: 10000});
+      await new Promise((done) => setTimeout(done, 300));
       assert.match(await status(page), line);
-      assert.equal(await page.evaluate(() => window.kelpy.state), 'loading', 'nothing plays');
+      assert.equal(await page.evaluate(() => window.kelpy.state), state);
       await page.close();
     });
   }
