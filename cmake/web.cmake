@@ -1,29 +1,25 @@
 # The player built with emscripten (scripts/web.sh configures it): kelpy-node, the headless player run by
 # node on the machine's own files, and the page's player, which runs in a browser tab. Both take the
-# player's sources as they are; the host files that reach the operating system's window, print server
-# and programs are replaced by web_*.cpp, and the ROM font's tables come from a native build's generator.
+# player's sources as they are (each folder of src/, host's files directly in it); src/host/web/ stands
+# in for what reaches the operating system's windows, print server and processes.
 set(KELPY_WEB_DEPS "" CACHE PATH "Prefix holding zlib, libpng and giflib built for wasm")
-set(KELPY_ROM_FONT_CPP "" CACHE FILEPATH "The ROM font tables made by a native build's kelpy-rom-font-gen")
-if(NOT KELPY_WEB_DEPS OR NOT EXISTS ${KELPY_ROM_FONT_CPP})
-  message(FATAL_ERROR "configure the web build through scripts/web.sh, which sets KELPY_WEB_DEPS and "
-                      "KELPY_ROM_FONT_CPP")
+if(NOT KELPY_WEB_DEPS)
+  message(FATAL_ERROR "configure the web build through scripts/web.sh, which sets KELPY_WEB_DEPS")
 endif()
 
 set(KELPY_WARNINGS -Wall -Wextra -Werror)
 
 file(GLOB KELPY_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/*.cpp)
 list(FILTER KELPY_WEB_SOURCES EXCLUDE REGEX "_test\\.cpp$")
-# No window module to load, no print server and no processes in a browser; the web_ files stand in.
-list(FILTER KELPY_WEB_SOURCES EXCLUDE
-     REGEX "/host/(backend_sdl|sdl_[a-z_]+|window_module|cups_lazy|printer|programs|web_[a-z_]+)\\.cpp$")
+# No window module to load and no processes to start in a browser or under node.
+list(FILTER KELPY_WEB_SOURCES EXCLUDE REGEX "/host/(window_module|programs)\\.cpp$")
 
 set(web_dir ${CMAKE_SOURCE_DIR}/web)
-set(web_host ${CMAKE_SOURCE_DIR}/src/host)
+set(web_host ${CMAKE_SOURCE_DIR}/src/host/web)
 
 # One library per way of building: node runs the player flat out, the page wants it small.
 function(kelpy_web_core name optimise)
-  add_library(${name} STATIC ${KELPY_WEB_SOURCES} ${KELPY_ROM_FONT_CPP} ${web_host}/web_printer.cpp
-                             ${web_host}/web_programs.cpp ${web_host}/web_libc.cpp)
+  add_library(${name} STATIC ${KELPY_WEB_SOURCES} ${web_host}/programs.cpp ${web_host}/libc.cpp)
   target_compile_options(${name} PRIVATE ${KELPY_WARNINGS} ${optimise})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${KELPY_WEB_DEPS}/include)
   # No installed demo beside node or in a tab: --demo finds none.
@@ -35,7 +31,9 @@ kelpy_web_core(kelpy_node_core -O3 -msimd128 -mbulk-memory -flto)
 kelpy_web_core(kelpy_page_core -Os)
 
 # Node: the machine's files as they are (NODERAWFS), the exit status as the program's.
-add_executable(kelpy-node-wasm ${CMAKE_SOURCE_DIR}/src/main.cpp ${web_host}/web_no_window.cpp)
+# A print without a printer file finds no printer, as in a desktop build without printing.
+add_executable(kelpy-node-wasm ${CMAKE_SOURCE_DIR}/src/main.cpp ${web_host}/no_window.cpp
+                               ${CMAKE_SOURCE_DIR}/src/host/print_off/print_queue.cpp)
 target_compile_options(kelpy-node-wasm PRIVATE ${KELPY_WARNINGS} -O3 -msimd128 -mbulk-memory -flto)
 target_link_libraries(kelpy-node-wasm PRIVATE kelpy_node_core)
 target_link_options(kelpy-node-wasm PRIVATE -O3 -msimd128 -mbulk-memory -flto -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
@@ -44,7 +42,7 @@ set_target_properties(kelpy-node-wasm PROPERTIES OUTPUT_NAME kelpy-node SUFFIX .
 
 # The page: main is called by web/kelpy.js once the presentation's files are in place, and a wait or
 # poll gives the tab back to the browser through the library's one asynchronous call.
-add_executable(kelpy-page ${CMAKE_SOURCE_DIR}/src/main.cpp ${web_host}/web_page.cpp)
+add_executable(kelpy-page ${CMAKE_SOURCE_DIR}/src/main.cpp ${web_host}/page_backend.cpp ${web_host}/print_queue.cpp)
 target_compile_options(kelpy-page PRIVATE ${KELPY_WARNINGS} -Os)
 target_link_libraries(kelpy-page PRIVATE kelpy_page_core)
 target_link_options(

@@ -127,17 +127,15 @@ if [ ! -d web/node_modules ] || [ web/package-lock.json -nt web/node_modules ]; 
   touch web/node_modules
 fi
 
-# The generator of the ROM font's tables and the demo's fonts and pictures run here, so they come from a
-# native build: build-web/native, or the one KELPY_NATIVE_BUILD names (the test command's own build/).
+# The demo's fonts and pictures are made by our own tools, which run here, so they come from a native
+# build: build-web/native, or the one KELPY_NATIVE_BUILD names (the test command's own build/).
 native=${KELPY_NATIVE_BUILD:-build-web/native}
 if [ -z "${KELPY_NATIVE_BUILD:-}" ]; then
   cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$native" -j "$jobs" --target kelpy demo
 fi
-rom_font=$top/$native/generated/rom_font_terminus.cpp
 
-emcmake cmake -S . -B build-web/wasm -G Ninja -DCMAKE_BUILD_TYPE= -DKELPY_WEB_DEPS="$deps" \
-  -DKELPY_ROM_FONT_CPP="$rom_font" >/dev/null
+emcmake cmake -S . -B build-web/wasm -G Ninja -DCMAKE_BUILD_TYPE= -DKELPY_WEB_DEPS="$deps" >/dev/null
 cmake --build build-web/wasm -j "$jobs"
 
 # kelpy-node: the player's command line, run by node on the machine's own files.

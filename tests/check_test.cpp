@@ -3,8 +3,11 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "picture_files.h"
+#include "script/syntax.h"
 #include "support/run.h"
 
 namespace kelpy::testing {
@@ -94,10 +97,12 @@ TEST(Check, EachFaultOfABrokenPresentationIsOneLineAtItsFileAndLine) {
       "show.cfg:134: warning: more than 132 entries: this one and the 1 after it are ignored\n"
       "main.scr:2: warning: '5o' is not a number: the field reads as 0\n"
       "main.scr:3: warning: 'B' names no command: the line does nothing\n"
-      "main.scr:4: warning: picture 'BOX.PCX' (200x100 at 500,300) does not fit video mode 16 (640x350): "
+      "main.scr:4: warning: picture 'box.pcx' has 256 colours and video mode 16 shows 16: each is drawn in "
+      "the nearest colour the mode has\n"
+      "main.scr:4: warning: picture 'box.pcx' (200x100 at 500,300) does not fit video mode 16 (640x350): "
       "what lies outside is cut\n"
-      "main.scr:5: warning: picture 'NOPIC.PCX' not found\n"
-      "main.scr:6: warning: picture 'BROKEN.PCX' is no PCX picture the player can show\n"
+      "main.scr:5: warning: picture 'nopic.pcx' not found\n"
+      "main.scr:6: warning: picture 'broken.pcx' is no PCX picture the player can show\n"
       "main.scr:6: warning: '1x' is not a number: the field reads as 0\n"
       "main.scr:7: warning: 'HX' names no command of its family: the line does nothing\n"
       "main.scr:10: warning: font file 'NOFONT.QFN' not found: the text is drawn in the ROM font\n"
@@ -115,6 +120,7 @@ TEST(Check, EachFaultOfABrokenPresentationIsOneLineAtItsFileAndLine) {
       "main.scr:26: warning: 'wq' names no command of its family: the line does nothing\n"
       "main.scr:27: warning: 'KX' names no command of its family: the line does nothing\n"
       "main.scr:28: warning: line longer than 100 characters: the rest of it is dropped\n"
+      "main.scr:28: warning: 'L' takes 4 numbers, found 1\n"
       "main.scr:29: warning: video mode code 5 asks for mode 11, which the display does not offer: the "
       "player "
       "shows its notice\n"
@@ -133,7 +139,7 @@ TEST(Check, EachFaultOfABrokenPresentationIsOneLineAtItsFileAndLine) {
       "inc.scr:3: warning: the font name reads 'BODY notes.txt', the Live Text file after the font: the "
       "window shows the ROM font, not 'BODY'\n"
       "hot.scr:31: warning: more than 30 hot spots on one screen: this one is ignored\n"
-      "checked 6 screen files, 1 picture, 1 font, 1 Live Text file: 34 warnings, 11 files missing or "
+      "checked 6 screen files, 1 picture, 1 font, 1 Live Text file: 36 warnings, 11 files missing or "
       "unreadable\n");
 }
 
@@ -163,7 +169,7 @@ TEST(Check, ASingleScreenOrAMissingListIsCheckedAsThePlayerWouldTakeIt) {
   } cases[] = {
       {{"one.scr"},
        1,
-       "one.scr:1: warning: picture 'NONE.PCX' not found\n"
+       "one.scr:1: warning: picture 'none.pcx' not found\n"
        "checked 1 screen file, 0 pictures, 0 fonts, 0 Live Text files: 1 warning, 1 file missing or "
        "unreadable\n"},
       {{"gone.cfg"},
@@ -180,7 +186,7 @@ TEST(Check, ASingleScreenOrAMissingListIsCheckedAsThePlayerWouldTakeIt) {
        "unreadable\n"},
       {{"one.scr", "elsewhere"},
        1,
-       "one.scr:1: warning: picture 'NONE.PCX' not found\n"
+       "one.scr:1: warning: picture 'none.pcx' not found\n"
        "elsewhere: warning: goto screen not found: Goto shows a blank screen\n"
        "checked 1 screen file, 0 pictures, 0 fonts, 0 Live Text files: 2 warnings, 1 file missing or "
        "unreadable\n"},
@@ -203,9 +209,177 @@ TEST(Check, APresentationElsewhereIsReadInItsOwnDirectory) {
   const RunResult run = Check(dir, {"shows/spring/show.cfg"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out,
-            "shows/spring/A.SCR:2: warning: picture 'NONE.PCX' not found\n"
+            "shows/spring/A.SCR:2: warning: picture 'none.pcx' not found\n"
             "checked 1 screen file, 0 pictures, 0 fonts, 0 Live Text files: 1 warning, 1 file missing or "
             "unreadable\n");
+}
+
+std::string CrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+void WritePicture(const fs::path& path, int colours, const pictures::PcxLayout& layout) {
+  pictures::Image image{16, 8, std::vector<uint8_t>(16 * 8, 1), std::vector<uint32_t>(colours, 0x808080)};
+  const std::vector<uint8_t> pcx = pictures::EncodePcx(image, layout);
+  WriteFile(path, std::string_view(reinterpret_cast<const char*>(pcx.data()), pcx.size()));
+}
+
+// What authors new to the screen language get wrong, each named at its line, and the lines like them
+// that are right said nothing of.
+TEST(Check, NewcomersMistakesAreNamedAtTheirLines) {
+  const struct {
+    std::vector<std::string> screen;
+    std::string finding;  // empty: the screen checks clean
+  } cases[] = {
+      {{"RF0 0 639"}, "s.scr:1: warning: 'RF' takes 4 numbers, found 3"},
+      {{"RF0 0 639 199"}, ""},
+      {{"O4", "C100 100"}, "s.scr:2: warning: 'C' takes 3 numbers, found 2"},
+      {{"mode"}, "s.scr:1: warning: 'mode' takes 1 number, found 0"},
+      {{"S440", "D10"}, "s.scr:1: warning: 'S' takes 2 numbers, found 1"},
+      {{"KC1 1 9 9 20"}, "s.scr:1: warning: 'KC' takes 6 numbers, found 5"},
+      {{"KF1 1 9 9"}, ""},
+      {{"KA10 10 20 20 5", "30 40", "50", ""},
+       "s.scr:3: warning: a point of the path of 'KA' takes 2 numbers, found 1"},
+      {{"E100 100 50"}, "s.scr:1: warning: 'E' takes 4 numbers, found 3"},
+      {{"H LOGO16.PCX 10"}, "s.scr:1: warning: the place after the picture's name takes 2 numbers, found 1"},
+      {{"H LOGO16.PCX"}, ""},
+      {{"wf", "wv"}, ""},
+      {{"O4", "ti10 10 DEFAULT"},
+       "s.scr:2: warning: 'ti' takes its text from the next line, and the file ends here"},
+      {{"tv10 10 100 100 DEFAULT"},
+       "s.scr:1: warning: 'tv' takes the Live Text window's speed and file from the next line, and the file "
+       "ends here"},
+      {{"ti10 10 DEFAULT", "tl10 30 DEFAULT", "2nd line"},
+       "s.scr:2: warning: the text of 'ti' on the line before reads 'tl10 30 DEFAULT': this line is drawn as "
+       "text, not run (the text line is missing)"},
+      {{"ti10 10 DEFAULT", "time flies"}, ""},
+      {{"H sunset.pcx"},
+       "s.scr:1: warning: picture 'sunset.pcx' has 256 colours and video mode 16 shows 16: each is drawn in "
+       "the nearest colour the mode has"},
+      {{"mode1", "H Logo16.Pcx"},
+       "s.scr:2: warning: picture 'Logo16.Pcx' has 16 colours and video mode 6 shows 2: each is drawn in the "
+       "nearest colour the mode has"},
+      {{"mode8", "H sunset.pcx"}, ""},
+      {{"Hnnopic.Pcx"}, "s.scr:1: warning: picture 'nopic.Pcx' not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen.front());
+    const fs::path dir = TestDir();
+    WritePicture(dir / "SUNSET.PCX", 256, {});
+    WritePicture(dir / "LOGO16.PCX", 16, {.bits = 1, .planes = 4});
+    WriteFile(dir / "s.scr", CrLf(c.screen));
+    const RunResult run = Check(dir, {"s.scr"});
+    const std::string summary = run.out.substr(run.out.rfind("checked "));
+    if (c.finding.empty()) {
+      EXPECT_EQ(run.out.find("warning:"), std::string::npos) << run.out;
+      continue;
+    }
+    EXPECT_EQ(run.out.substr(0, run.out.size() - summary.size()), c.finding + "\n");
+    EXPECT_NE(summary.find(": 1 warning, "), std::string::npos) << summary;
+  }
+}
+
+// Every command of the table that reads numbers on its own line is told when the line holds one too
+// few, and not when it holds them all. (A 'j' line's target would stand in the missing number's place,
+// and the commands that take further lines are in the table of mistakes above.)
+TEST(Check, EveryCommandIsToldWhenItsLineLacksANumber) {
+  std::vector<std::string> lines;
+  std::string expected;
+  for (const CommandSyntax& row : CommandTable()) {
+    if (!row.acts || row.first_field == kAfterName || row.letter == 'j' || row.letter == 'm' ||
+        (row.takes != Takes::Nothing && row.takes != Takes::Tones))
+      continue;
+    const int numbers = row.numbers == kByPalette ? 2 : row.numbers;  // palette registers in mode 16
+    if (numbers == 0) continue;
+    std::string letters(1, row.letter);
+    if (row.first_field == 3) letters += row.sub_letter == kAnySubLetter ? 'X' : row.sub_letter;
+    std::string fields;
+    for (int i = 1; i <= numbers; ++i) fields += (i > 1 ? " " : "") + std::to_string(i);
+    lines.push_back(letters + fields);
+    lines.push_back(letters +
+                    fields.substr(0, fields.rfind(' ') == std::string::npos ? 0 : fields.rfind(' ')));
+    expected += "s.scr:" + std::to_string(lines.size()) + ": warning: '" + letters + "' takes " +
+                std::to_string(numbers) + (numbers == 1 ? " number" : " numbers") + ", found " +
+                std::to_string(numbers - 1) + "\n";
+  }
+  lines.push_back("mode4");
+  lines.push_back("mode");
+  expected += "s.scr:" + std::to_string(lines.size()) + ": warning: 'mode' takes 1 number, found 0\n";
+  ASSERT_GT(lines.size(), 40u);
+  const fs::path dir = TestDir();
+  WriteFile(dir / "s.scr", CrLf(lines));
+  const RunResult run = Check(dir, {"s.scr"});
+  EXPECT_EQ(run.out.substr(0, run.out.rfind("checked ")), expected);
+}
+
+// The player ends at once without a screen to show: nothing else is reached, the goto screen neither.
+TEST(Check, AMissingOrEmptyListFileIsAllThereIsToSay) {
+  const fs::path dir = TestDir();
+  WriteFile(dir / "goto", CrLf({"Hnnone.pcx"}));
+  WriteFile(dir / "EMPTY.CFG", "\r\n\r\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {"gone.cfg", "gone.cfg: warning: list file not found or unreadable: the player ends at once\n"},
+      {"empty.cfg", "empty.cfg: warning: the list names no screen: the player ends at once\n"},
+  };
+  for (const auto& [list, finding] : cases) {
+    const RunResult run = Check(dir, {list});
+    EXPECT_EQ(run.exit_code, 1) << list;
+    EXPECT_EQ(run.out,
+              finding +
+                  "checked 0 screen files, 0 pictures, 0 fonts, 0 Live Text files: 1 warning, 1 file "
+                  "missing or unreadable\n");
+  }
+}
+
+// Spellings of one file's name, "./x", ".//x", "././x" and on: every one reaches x.
+std::vector<std::string> Spellings(const std::string& name, std::size_t count) {
+  std::vector<std::string> spellings;
+  std::vector<std::string> prefixes = {"./"};
+  for (std::size_t next = 0; spellings.size() < count; ++next) {
+    const std::string prefix = prefixes[next];
+    spellings.push_back(prefix + name);
+    prefixes.push_back(prefix + "./");
+    prefixes.push_back(prefix + "/");
+  }
+  return spellings;
+}
+
+// Each file is read once by what it is, however its name is spelt: a screen whose 4,096 chains name
+// itself, hot spots and an include that name the next screen by other spellings and a link, and that
+// screen's one finding said once. Read once per spelling, the walk would take minutes and gigabytes.
+TEST(Check, EachScreenIsReadOnceHoweverItsNameIsSpelt) {
+  const fs::path dir = TestDir();
+  std::string x;
+  for (const std::string& spelling : Spellings("x", 4096)) x += "J " + spelling + "\r\n";
+  for (const std::string& spelling : Spellings("y", 20)) x += "j0 0 10 10 " + spelling + "\r\n";
+  WriteFile(dir / "x", "I ./y\r\nj0 0 5 5 alias\r\n" + x);
+  WriteFile(dir / "y", CrLf({"Hnnone.pcx", "J .//x"}));
+  fs::create_symlink("y", dir / "alias");
+  const RunResult run = Check(dir, {"x"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out,
+            "./y:1: warning: picture 'none.pcx' not found\n"
+            "checked 2 screen files, 0 pictures, 0 fonts, 0 Live Text files: 1 warning, 1 file missing or "
+            "unreadable\n");
+}
+
+// A chain is walked from a list of the screens still to read, not by recursion: 60,000 screens in a row
+// end on the last one's finding, with no stack to run out of.
+TEST(Check, AChainOfSixtyThousandScreensIsWalkedToItsEnd) {
+  const fs::path dir = TestDir();
+  constexpr int kScreens = 60000;
+  for (int i = 0; i + 1 < kScreens; ++i)
+    WriteFile(dir / ("j" + std::to_string(i)), "J j" + std::to_string(i + 1) + "\r\n");
+  WriteFile(dir / ("j" + std::to_string(kScreens - 1)), CrLf({"Hnlast.pcx"}));
+  const RunResult run = Check(dir, {"j0"});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_EQ(
+      run.out,
+      "j59999:1: warning: picture 'last.pcx' not found\n"
+      "checked 60000 screen files, 0 pictures, 0 fonts, 0 Live Text files: 1 warning, 1 file missing or "
+      "unreadable\n");
 }
 
 TEST(Check, TheDemoChecksClean) {

@@ -92,6 +92,7 @@ bool WaitFor(Done done) {
 class PrintServer : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!KELPY_HAS_PRINT) GTEST_SKIP() << "this build has no printing to a queue";
     ASSERT_EQ(geteuid(), 0u) << "the print server test must run as root, which it needs to start a scheduler";
     ASSERT_TRUE(fs::exists(kScheduler))
         << "no " << kScheduler << ": install the cups package (scripts/setup.sh)";

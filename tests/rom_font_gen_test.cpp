@@ -79,5 +79,21 @@ TEST(RomFontGen, RefusesBadRequestsWithOneLineAndNoOutput) {
   }
 }
 
+// The tables the player is built with are checked in; rendered again from the Terminus fonts they must
+// come out the same, or the checked-in file is stale (build the target rom-font-tables).
+TEST(RomFontGen, TheCheckedInTablesAreWhatTheGeneratorMakes) {
+  const auto dir = TestDir();
+  std::vector<std::string> args = {"fresh.cpp"};
+  for (int rows : {12, 14, 16})
+    args.push_back(std::to_string(rows) + "=" + KELPY_TERMINUS_DIR + "/ter-u" + std::to_string(rows) +
+                   "b_unicode.pcf.gz");
+  const RunResult result = kelpy::testing::Run(kGenerator, args, dir);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const std::string checked_in = ReadFile(std::string(KELPY_SOURCE_DIR) + "/src/gfx/rom_font_terminus.cpp");
+  ASSERT_FALSE(checked_in.empty());
+  EXPECT_TRUE(ReadFile(dir / "fresh.cpp") == checked_in)
+      << "src/gfx/rom_font_terminus.cpp differs from a fresh rendering";
+}
+
 }  // namespace
 }  // namespace kelpy::testing

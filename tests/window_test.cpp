@@ -70,6 +70,7 @@ class VirtualDisplay {
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!KELPY_HAS_WINDOW) GTEST_SKIP() << "this build has no the window backend";
     ASSERT_FALSE(display_.Name().empty()) << "Xvfb could not be started (scripts/setup.sh installs it)";
     setenv("DISPLAY", display_.Name().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");

@@ -130,7 +130,8 @@ void Generate(const std::string& out_path, const std::vector<Request>& requests)
   const std::string partial = out_path + ".partial";
   {
     std::ofstream out(partial);
-    out << "// Made by kelpy-rom-font-gen from the Terminus font (SIL Open Font License). Do not edit.\n"
+    out << "// Made by kelpy-rom-font-gen from the Terminus font (SIL Open Font License); the build target\n"
+           "// rom-font-tables makes it again. Do not edit.\n"
            "#include \"gfx/rom_font_tables.h\"\n\nnamespace kelpy::gfx {\n\n";
     for (size_t i = 0; i < requests.size(); ++i) WriteTable(out, requests[i].rows, tables[i]);
     out << "}  // namespace kelpy::gfx\n";

@@ -81,6 +81,11 @@ void Summarise(const Report& report) {
 
 }  // namespace
 
+int Finish(const Report& report) {
+  Summarise(report);
+  return report.broken > 0 ? 1 : 0;
+}
+
 void Report::Warn(const Place& at, std::string_view text) {
   ++warnings;
   const std::string file = directory + at.file;
@@ -127,8 +132,10 @@ int CheckPresentation(std::optional<std::string> first, const std::optional<std:
   // The mode start-up chooses; screens change it as they are read, in the order of the list.
   SelectStartMode();
   if (!first || IsListFileName(*first)) {
-    for (const check::Entry& entry : check::ReadList(report, first.value_or(kDefaultListFile)))
-      check::CheckScreen(report, entry.at, entry.name);
+    const std::vector<check::Entry> entries = check::ReadList(report, first.value_or(kDefaultListFile));
+    // Without a screen to show the player ends at once: nothing else of the presentation is reached.
+    if (entries.empty()) return check::Finish(report);
+    for (const check::Entry& entry : entries) check::CheckScreen(report, entry.at, entry.name);
   } else {
     check::CheckScreen(report, {*first, 0}, Cut(*first, kScreenNameMax));
   }
@@ -137,8 +144,7 @@ int CheckPresentation(std::optional<std::string> first, const std::optional<std:
     check::CheckScreen(report, {goto_screen, 0}, goto_screen);
   else if (second)
     report.Warn({goto_screen, 0}, "goto screen not found: Goto shows a blank screen");
-  check::Summarise(report);
-  return report.broken > 0 ? 1 : 0;
+  return check::Finish(report);
 }
 
 }  // namespace kelpy

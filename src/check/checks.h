@@ -21,4 +21,7 @@ bool CheckProgramLine(Report& report, const Place& at, std::string_view command)
 void CheckFontProgram(Report& report, const Place& at);
 void CheckLiveText(Report& report, const Place& at, std::string_view file_name);
 
+// Writes the summary; the exit status: 1 when a file the presentation names is missing or unreadable.
+int Finish(const Report& report);
+
 }  // namespace kelpy::check

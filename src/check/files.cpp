@@ -22,15 +22,15 @@ namespace {
 PictureFacts ReadPicture(const std::string& upper) {
   PictureFacts facts;
   if (!host::ResolveDosName(upper)) {
-    facts.problem = "picture " + Quoted(upper) + " not found" + BlankHint(upper);
+    facts.problem = "not found" + BlankHint(upper);
     return facts;
   }
   const std::optional<std::vector<uint8_t>> bytes = host::ReadDosFile(upper, gfx::kPictureFileMax);
   if (!bytes) {
-    facts.problem = "picture " + Quoted(upper) + " cannot be read";
+    facts.problem = "cannot be read";
     return facts;
   }
-  const bool gif = upper.find(".GIF") != std::string::npos;
+  const gfx::PictureFormat format = gfx::PictureOfName(upper).format;
   bool began = false;
   const gfx::PictureSink sink{.begin =
                                   [&](const gfx::Picture& picture) {
@@ -39,19 +39,21 @@ PictureFacts ReadPicture(const std::string& upper) {
                                     facts.height = picture.height;
                                     facts.offset_x = picture.offset_x;
                                     facts.offset_y = picture.offset_y;
+                                    facts.colours = picture.colours;
                                   },
                               .row = [](int32_t, std::span<const uint8_t>) {}};
-  const bool whole = gif ? gfx::DecodeGif(*bytes, sink) : gfx::DecodePcx(*bytes, sink);
+  const bool whole = gfx::DecodePicture(format, *bytes, sink);
   if (!began)
-    facts.problem =
-        "picture " + Quoted(upper) + " is no " + (gif ? "GIF" : "PCX") + " picture the player can show";
+    facts.problem = "is no " + std::string(gfx::FormatName(format)) + " picture the player can show";
   else if (!whole)
-    facts.problem = "picture " + Quoted(upper) + " is broken: the player shows only part of it";
+    facts.problem = "is broken: the player shows only part of it";
   return facts;
 }
 
 }  // namespace
 
+// The picture is named in findings as the line writes it; it is read once, by the upper-case name the
+// player opens it by.
 void CheckPicture(Report& report, const Place& at, std::string_view name, int x, int y) {
   const std::string upper = UpperCase(name);
   auto found = report.picture_results.find(upper);
@@ -60,15 +62,20 @@ void CheckPicture(Report& report, const Place& at, std::string_view name, int x,
     if (found->second.problem.empty()) ++report.pictures;
   }
   const PictureFacts& facts = found->second;
-  if (!facts.problem.empty()) return report.Missing(at, facts.problem);
+  const std::string picture = "picture " + Quoted(name);
+  if (!facts.problem.empty()) return report.Missing(at, picture + " " + facts.problem);
   if (TextMode()) return;
+  if (facts.colours > ModeColours())
+    report.Warn(at, picture + " has " + std::to_string(facts.colours) + " colours and video mode " +
+                        std::to_string(VideoMode) + " shows " + std::to_string(ModeColours()) +
+                        ": each is drawn in the nearest colour the mode has");
   const int left = x + facts.offset_x, top = y + facts.offset_y;
   const int width = GfxMaxX() + 1, height = GfxMaxY() + 1;
   if (left >= 0 && top >= 0 && left + facts.width <= width && top + facts.height <= height) return;
-  report.Warn(at, "picture " + Quoted(upper) + " (" + std::to_string(facts.width) + "x" +
-                      std::to_string(facts.height) + " at " + std::to_string(left) + "," +
-                      std::to_string(top) + ") does not fit video mode " + std::to_string(VideoMode) + " (" +
-                      std::to_string(width) + "x" + std::to_string(height) + "): what lies outside is cut");
+  report.Warn(at, picture + " (" + std::to_string(facts.width) + "x" + std::to_string(facts.height) + " at " +
+                      std::to_string(left) + "," + std::to_string(top) + ") does not fit video mode " +
+                      std::to_string(VideoMode) + " (" + std::to_string(width) + "x" +
+                      std::to_string(height) + "): what lies outside is cut");
 }
 
 void CheckFont(Report& report, const Place& at, std::string_view font_name) {

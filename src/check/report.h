@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/file_identity.h"
+
 namespace kelpy::check {
 
 // Where a finding is: a file as it is found on disk (or as named, when it is not) and its line.
@@ -16,7 +18,8 @@ struct Place {
 
 // What a picture file holds, found once however often it is shown.
 struct PictureFacts {
-  std::string problem;  // empty when the player can show it whole
+  std::string problem;  // what is wrong with it, after its name; empty when the player can show it whole
+  int colours = 0;
   int width = 0, height = 0;
   int offset_x = 0, offset_y = 0;  // the image's place on a GIF's logical screen
 };
@@ -27,10 +30,10 @@ struct Report {
   int broken = 0;  // files named by the presentation that are missing or unreadable
   int screens = 0, pictures = 0, fonts = 0;
   std::set<std::string> live_texts;                     // paths of the Live Text files found
-  std::set<std::string> screens_read;                   // paths of the screen files read so far
+  std::set<host::FileIdentity> screens_read;            // the screen files read so far, by identity
   std::map<std::string, std::string> font_results;      // font name: empty when it loads, else why not
   std::set<std::string> fonts_reported;                 // file and font name of each font finding written
-  std::map<std::string, PictureFacts> picture_results;  // by the picture's upper-case name
+  std::map<std::string, PictureFacts> picture_results;  // by the upper-case name the player opens it by
 
   void Warn(const Place& at, std::string_view text);
   // A file that the presentation names and the player cannot read.

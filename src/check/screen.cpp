@@ -1,6 +1,8 @@
 // Screens read through the player's own screen file reader, line by line, each command's fields and
 // the further lines it takes read as the dispatcher reads them, with one level of include followed in
 // place and the chains and hot-spot targets followed after the screen.
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "check/checks.h"
 #include "common/shared.h"
 #include "fonts/fonts.h"
+#include "host/file_identity.h"
 #include "host/file_read.h"
 #include "host/host.h"
 #include "script/blocks.h"
@@ -15,6 +18,7 @@
 #include "script/pictures.h"
 #include "script/programs.h"
 #include "script/reader.h"
+#include "script/syntax.h"
 #include "ui/draw_state.h"
 #include "ui/mode_traits.h"
 #include "ui/video_mode.h"
@@ -71,9 +75,30 @@ void ReportFields(const ScreenRead& screen) {
   Reader.UnreadableFields.clear();
 }
 
-void Fields(uint8_t first, int count) {
-  Reader.FieldCursor = first;
-  for (int i = 0; i < count; ++i) NextNumberField();
+// The letters a finding names a command by, as the line writes them: up to its first field.
+std::string CommandLetters(const CommandSyntax& syntax) {
+  const std::size_t letters = syntax.first_field == kAfterName ? 1 : syntax.first_field - 1u;
+  return std::string(std::string_view(Reader.ScriptLine).substr(0, std::max<std::size_t>(letters, 1)));
+}
+
+std::string Numbers(int n) {
+  return std::to_string(n) + (n == 1 ? " number" : " numbers");
+}
+
+void TooFew(const ScreenRead& screen, std::string_view what, int wanted, int found) {
+  screen.Warn(std::string(what) + " takes " + Numbers(wanted) + ", found " + std::to_string(found));
+}
+
+// The line's number fields as the dispatcher reads them, told when fewer stand on the line than the
+// command takes: each missing one reads as 0.
+NumberFields ReadFields(const ScreenRead& screen, const CommandSyntax& syntax, std::string_view what) {
+  const NumberFields fields = ReadNumberFields(syntax);
+  if (fields.found < fields.wanted) TooFew(screen, what, fields.wanted, fields.found);
+  return fields;
+}
+
+NumberFields CommandFields(const ScreenRead& screen, const CommandSyntax& syntax) {
+  return ReadFields(screen, syntax, Quoted(CommandLetters(syntax)));
 }
 
 void DoesNothing(const ScreenRead& screen, const std::string& letters) {
@@ -99,76 +124,70 @@ void WindowFont(Report& report, const Place& at, const std::string& font, const 
                         Quoted(meant));
 }
 
-void TextLines(ScreenRead& screen, char sub_letter) {
-  Reader.FieldCursor = 3;
-  if (sub_letter == 'v') {
-    Fields(3, 4);
+// The line a command takes after its own. The file ends with the command when nothing, or only the line
+// feed after the command's own carriage return, is left of it.
+bool TakeLine(ScreenRead& screen, const std::string& letters, std::string_view what) {
+  const int32_t left = Reader.BytesRemaining;
+  const Place command = screen.Here();
+  if (left > 0) NextLine(screen);
+  if (left > 1 || (left == 1 && !Reader.ScriptLine.empty())) return true;
+  screen.report.Warn(command, Quoted(letters) + " takes " + std::string(what) +
+                                  " from the next line, and the file ends here");
+  return false;
+}
+
+// A text line that is itself written as a text command: its text line was left out.
+bool LooksLikeTextCommand(std::string_view line) {
+  if (line.size() < 3 || line[0] != 't') return false;
+  const CommandSyntax* syntax = FindSyntax(line[0], line[1]);
+  return syntax && syntax->acts && (std::isdigit(static_cast<unsigned char>(line[2])) || line[2] == '-');
+}
+
+void TextLines(ScreenRead& screen, const CommandSyntax& syntax) {
+  const std::string letters = CommandLetters(syntax);
+  CommandFields(screen, syntax);
+  if (syntax.takes == Takes::WindowLine) {
     const std::string font(RestOfLine());
     const Place window = screen.Here();
     ReportFields(screen);
-    NextLine(screen);
+    if (!TakeLine(screen, letters, "the Live Text window's speed and file")) return;
     const LiveTextLine live = ParseLiveTextLine();
     ReportFields(screen);
     WindowFont(screen.report, window, font, live.file_name);
     CheckLiveText(screen.report, screen.Here(), live.file_name);
     return;
   }
-  const std::string letters = Letters(Reader.ScriptLine);
-  Fields(3, 2);
   const std::string font = Cut(RestOfLine(), kInputTextMax);
   ReportFields(screen);
-  if (sub_letter == 'i' || sub_letter == 'l') {
-    CheckFont(screen.report, screen.Here(), font);
+  CheckFont(screen.report, screen.Here(), font);
+  if (!TakeLine(screen, letters, "its text")) return;
+  if (syntax.takes == Takes::TextLine) {
+    if (LooksLikeTextCommand(Reader.ScriptLine))
+      screen.Warn("the text of " + Quoted(letters) + " on the line before reads " +
+                  Quoted(Reader.ScriptLine) +
+                  ": this line is drawn as text, not run (the text line is missing)");
+    return;
+  }
+  while (Reader.BytesRemaining > 0 && Reader.ScriptLine != kBlockEnd) NextLine(screen);
+}
+
+void BlockLines(ScreenRead& screen, const CommandSyntax& syntax) {
+  CommandFields(screen, syntax);
+  if (syntax.takes != Takes::PathLines) return;
+  ReportFields(screen);
+  const std::string point = "a point of the path of " + Quoted(CommandLetters(syntax));
+  for (;;) {
     NextLine(screen);
-  } else if (sub_letter == 'e') {
-    CheckFont(screen.report, screen.Here(), font);
-    do NextLine(screen);
-    while (Reader.BytesRemaining > 0 && Reader.ScriptLine != kBlockEnd);
-  } else {
-    DoesNothing(screen, letters);
+    if (Reader.ScriptLine.empty()) break;
+    ReadFields(screen, PathLineSyntax(), point);
+    ReportFields(screen);
   }
-}
-
-void BlockLines(ScreenRead& screen, char sub_letter) {
-  switch (sub_letter) {
-    case 'A':
-      Fields(3, 5);
-      ReportFields(screen);
-      for (;;) {
-        NextLine(screen);
-        if (Reader.ScriptLine.empty()) break;
-        Fields(1, 2);
-        ReportFields(screen);
-      }
-      return;
-    case 'Z':
-      Fields(3, 8);
-      return;
-    case 'F':
-      Fields(3, 4);
-      return;
-    case 'C':
-    case 'V':
-      Fields(3, 6);
-      return;
-    default:
-      Fields(3, 6);
-      DoesNothing(screen, Letters(Reader.ScriptLine));
-  }
-}
-
-void WipeLine(ScreenRead& screen, char sub_letter) {
-  Fields(3, sub_letter == 'e' ? 5 : 1);
-  if (!NamesWipe(sub_letter)) DoesNothing(screen, Letters(Reader.ScriptLine));
 }
 
 void PictureCommandLine(ScreenRead& screen) {
-  const std::string letters = Letters(Reader.ScriptLine);
   const PictureLine picture = ReadPictureLine();
-  if (ShowsPicture(picture.sub_letter))
-    CheckPicture(screen.report, screen.Here(), picture.name, picture.x, picture.y);
-  else
-    DoesNothing(screen, letters);
+  if (picture.numbers_found == 1) TooFew(screen, "the place after the picture's name", 2, 1);
+  CheckPicture(screen.report, screen.Here(), picture.name, picture.x, picture.y);
 }
 
 void ProgramCommandLine(ScreenRead& screen, char letter) {
@@ -177,20 +196,12 @@ void ProgramCommandLine(ScreenRead& screen, char letter) {
     screen.Warn(Quoted(SplitProgramLine(command).program) + " is no program or picture: nothing runs");
 }
 
-void VideoModeLine(ScreenRead& screen) {
-  Reader.FieldCursor = 5;
-  const auto code = static_cast<uint8_t>(NextNumberField());
+void VideoModeLine(ScreenRead& screen, const CommandSyntax& syntax) {
+  const auto code = static_cast<uint8_t>(CommandFields(screen, syntax)[0]);
   const uint8_t mode = ScriptModeToVideoMode(code);
   if (!SelectVideoMode(mode))
     screen.Warn("video mode code " + std::to_string(code) + " asks for mode " + std::to_string(mode) +
                 ", which the display does not offer: the player shows its notice");
-}
-
-void PaletteLine() {
-  if (DacMode())
-    Fields(2, 4);
-  else if (PaletteRegisterMode())
-    Fields(2, 2);
 }
 
 // 'I': the included file is read in place, then this file again from the line after.
@@ -229,37 +240,12 @@ void IncludeLine(ScreenRead& screen) {
   ReseekScreenFile();
 }
 
-void HotSpotLine(ScreenRead& screen) {
-  Fields(2, 4);
+void HotSpotLine(ScreenRead& screen, const CommandSyntax& syntax) {
+  CommandFields(screen, syntax);
   if (*screen.hot_spots >= static_cast<int>(kHotSpotMax))
     return screen.Warn("more than 30 hot spots on one screen: this one is ignored");
   ++*screen.hot_spots;
   screen.leads->emplace_back(screen.Here(), Cut(RestOfLine(), kHotSpotTargetMax));
-}
-
-int FieldCount(char letter) {
-  switch (letter) {
-    case 'a':
-      return 9;
-    case 'd':
-      return 5;
-    case 'C':
-      return 3;
-    case 'E':
-    case 'L':
-      return 4;
-    case 'F':
-    case 'P':
-    case 'S':
-      return 2;
-    case 'D':
-    case 'O':
-    case 'T':
-    case 'W':
-      return 1;
-    default:
-      return 0;
-  }
 }
 
 void CheckLine(ScreenRead& screen) {
@@ -267,25 +253,21 @@ void CheckLine(ScreenRead& screen) {
   const char letter = Reader.ScriptLine[0];
   const char sub_letter = Reader.ScriptLine.size() > 1 ? Reader.ScriptLine[1] : '\0';
   Reader.FieldCursor = 2;
-  if (!NamesCommand(letter)) {
+  const CommandSyntax* syntax = FindSyntax(letter, sub_letter);
+  if (!syntax) {
     if (IsAsciiLetter(letter))
       screen.Warn(Quoted(std::string(1, letter)) + " names no command: the line does nothing");
     return;
   }
   ReportCut(screen);
   if (IsProgramCommand(letter)) return ProgramCommandLine(screen, letter);
+  if (!syntax->acts) return DoesNothing(screen, Letters(Reader.ScriptLine));
   switch (letter) {
     case 't':
-      TextLines(screen, sub_letter);
+      TextLines(screen, *syntax);
       break;
     case 'K':
-      BlockLines(screen, sub_letter);
-      break;
-    case 'R':
-      Fields(3, 4);
-      break;
-    case 'w':
-      WipeLine(screen, sub_letter);
+      BlockLines(screen, *syntax);
       break;
     case 'H':
       PictureCommandLine(screen);
@@ -294,10 +276,7 @@ void CheckLine(ScreenRead& screen) {
       CheckFontProgram(screen.report, screen.Here());
       break;
     case 'm':
-      VideoModeLine(screen);
-      break;
-    case 'n':
-      PaletteLine();
+      VideoModeLine(screen, *syntax);
       break;
     case 'I':
       IncludeLine(screen);
@@ -307,14 +286,14 @@ void CheckLine(ScreenRead& screen) {
       screen.leads->emplace_back(screen.Here(), Cut(TextArgument(), kScreenNameMax));
       break;
     case 'j':
-      HotSpotLine(screen);
+      HotSpotLine(screen, *syntax);
       break;
     case 'Q':
       NextLine(screen, false);
       NextLine(screen, false);
       break;
     default:
-      Fields(2, FieldCount(letter));
+      CommandFields(screen, *syntax);
   }
   ReportFields(screen);
 }
@@ -336,8 +315,9 @@ bool Open(Report& report, const Place& from, std::string_view name) {
                                       : "screen file " + Quoted(name) + " not found" + BlankHint(name));
     return false;
   }
-  if (!report.screens_read.insert(*path).second) return false;
-  if (!host::DosFileReadable(name)) {
+  const std::optional<host::FileIdentity> file = host::IdentifyFile(*path);
+  if (file && !report.screens_read.insert(*file).second) return false;
+  if (!file || !host::DosFileReadable(name)) {
     report.Missing(from, "screen file " + Quoted(name) + " cannot be read");
     return false;
   }
@@ -348,18 +328,43 @@ bool Open(Report& report, const Place& from, std::string_view name) {
   return true;
 }
 
-}  // namespace
+using Leads = std::vector<std::pair<Place, std::string>>;
 
-void CheckScreen(Report& report, const Place& from, std::string_view name) {
-  if (CheckProgramLine(report, from, name)) return;
+// One screen as the presentation loop shows it, and what its chains and hot spots lead to.
+Leads ReadOneScreen(Report& report, const Place& from, std::string_view name) {
+  Leads leads;
+  if (CheckProgramLine(report, from, name)) return leads;
   int hot_spots = 0;
-  std::vector<std::pair<Place, std::string>> leads;
-  if (!Open(report, from, name)) return;
+  if (!Open(report, from, name)) return leads;
   ScreenRead screen{report, CurrentScreenName};
   screen.hot_spots = &hot_spots;
   screen.leads = &leads;
   ReadScreenFile(screen);
-  for (const auto& [place, target] : leads) CheckScreen(report, place, target);
+  return leads;
+}
+
+// A screen file read already, by this spelling of its name or another.
+bool AlreadyRead(const Report& report, std::string_view name) {
+  const std::optional<std::string> path = host::MatchDosName(name);
+  if (!path) return false;
+  const std::optional<host::FileIdentity> file = host::IdentifyFile(*path);
+  return file && report.screens_read.count(*file) > 0;
+}
+
+}  // namespace
+
+// Depth first, in the order the player meets the screens, from a list of the screens still to read
+// rather than by recursion: a chain of any length costs no stack, and a lead to a file read already
+// is dropped where it is found, so the list holds only leads to files not read yet.
+void CheckScreen(Report& report, const Place& from, std::string_view name) {
+  Leads pending = {{from, std::string(name)}};
+  while (!pending.empty()) {
+    const auto [place, target] = std::move(pending.back());
+    pending.pop_back();
+    Leads leads = ReadOneScreen(report, place, target);
+    for (auto lead = leads.rbegin(); lead != leads.rend(); ++lead)
+      if (!AlreadyRead(report, lead->second)) pending.push_back(std::move(*lead));
+  }
 }
 
 }  // namespace kelpy::check

@@ -75,6 +75,8 @@ inline constexpr int kPictureKeepPalette = 1;  // the current palette stays as i
 inline constexpr int kPictureAtPosition = 2;   // the picture's top left at the current position
 int GfxShowPcx(std::string_view name, int flags);
 int GfxShowGif(std::string_view name, int flags);
+// In the format its name says (gfx::PictureOfName).
+int GfxShowPicture(std::string_view name, int flags);
 
 void MouseRelease();
 int MouseInit();  // buttons; below 1: no mouse

@@ -7,30 +7,9 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "gfx/modes.h"
 
 namespace kelpy::gfx {
-
-struct ModeInfo {
-  int mode = 3;
-  int width = 640;
-  int height = 400;
-  int colours = 16;  // 2, 4, 16 or 256
-  int pages = 1;     // pages the adapter has in this mode
-  int char_width = 8;
-  int char_height = 16;
-  int pixels_per_unit = 1;  // image block width unit
-  double pixel_aspect = 1.0;
-  bool text = false;
-  bool dacs = false;  // colours come through the DACs (modes 18 and the 256-colour modes)
-};
-
-// Colours come through the 16 palette registers (the EGA graphics modes).
-inline bool PaletteRegisters(const ModeInfo& info) {
-  return info.colours == 16 && !info.dacs && !info.text;
-}
-
-// nullptr for a mode the kit does not know.
-const ModeInfo* FindMode(int mode);
 
 struct Kit {
   const ModeInfo* info = nullptr;

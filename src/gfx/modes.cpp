@@ -1,4 +1,6 @@
 // Video modes, the displays that offer them, pages, and the frame the host shows.
+#include "gfx/modes.h"
+
 #include <algorithm>
 #include <span>
 
@@ -7,6 +9,86 @@
 
 namespace kelpy::gfx {
 namespace {
+
+// Sizes, colours and pages as the adapters had them; pixel aspects make each mode fill a 4:3 picture.
+constexpr ModeInfo kModes[] = {
+    {.mode = 3, .width = 640, .height = 400, .colours = 16, .pages = 1, .pixel_aspect = 1.2, .text = true},
+    {.mode = 7, .width = 640, .height = 400, .colours = 2, .pages = 1, .pixel_aspect = 1.2, .text = true},
+    {.mode = 4,
+     .width = 320,
+     .height = 200,
+     .colours = 4,
+     .pages = 1,
+     .char_height = 8,
+     .pixels_per_unit = 4,
+     .pixel_aspect = 1.2},
+    {.mode = 6,
+     .width = 640,
+     .height = 200,
+     .colours = 2,
+     .pages = 1,
+     .char_height = 8,
+     .pixels_per_unit = 8,
+     .pixel_aspect = 2.4},
+    {.mode = 11,
+     .width = 720,
+     .height = 348,
+     .colours = 2,
+     .pages = 2,
+     .char_width = 9,
+     .char_height = 8,
+     .pixels_per_unit = 8,
+     .pixel_aspect = 1.5517},
+    {.mode = 14,
+     .width = 640,
+     .height = 200,
+     .colours = 16,
+     .pages = 4,
+     .char_height = 8,
+     .pixels_per_unit = 2,
+     .pixel_aspect = 2.4},
+    {.mode = 16,
+     .width = 640,
+     .height = 350,
+     .colours = 16,
+     .pages = 2,
+     .char_height = 14,
+     .pixels_per_unit = 2,
+     .pixel_aspect = 1.3714},
+    {.mode = 18,
+     .width = 640,
+     .height = 480,
+     .colours = 16,
+     .pages = 1,
+     .char_height = 16,
+     .pixels_per_unit = 2,
+     .pixel_aspect = 1.0,
+     .dacs = true},
+    {.mode = 20,
+     .width = 320,
+     .height = 200,
+     .colours = 256,
+     .pages = 1,
+     .char_height = 8,
+     .pixel_aspect = 1.2,
+     .dacs = true},
+    {.mode = 23,
+     .width = 320,
+     .height = 480,
+     .colours = 256,
+     .pages = 1,
+     .char_height = 12,
+     .pixel_aspect = 0.5,
+     .dacs = true},
+    {.mode = 25,
+     .width = 640,
+     .height = 480,
+     .colours = 256,
+     .pages = 2,
+     .char_height = 16,
+     .pixel_aspect = 1.0,
+     .dacs = true},
+};
 
 constexpr int kSvgaModes[] = {3, 4, 6, 14, 16, 18, 20, 23, 25};
 constexpr int kVgaModes[] = {3, 4, 6, 14, 16, 18, 20, 23};
@@ -54,6 +136,12 @@ uint64_t CurrentSerial() {
 }
 
 }  // namespace
+
+const ModeInfo* FindMode(int mode) {
+  const auto found = std::find_if(std::begin(kModes), std::end(kModes),
+                                  [mode](const ModeInfo& info) { return info.mode == mode; });
+  return found == std::end(kModes) ? nullptr : found;
+}
 
 bool Offered(Display display, int mode) {
   const auto offered = OfferedModes(display);

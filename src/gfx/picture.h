@@ -39,6 +39,17 @@ struct PictureSink {
 bool DecodePcx(std::span<const uint8_t> bytes, const PictureSink& sink);
 bool DecodeGif(std::span<const uint8_t> bytes, const PictureSink& sink);
 
+// The picture formats the kit reads, and the one place a file name is asked which it is.
+enum class PictureFormat { Pcx, Gif };
+struct PictureName {
+  PictureFormat format = PictureFormat::Pcx;  // GIF when ".GIF" stands anywhere in the name, in any case
+  bool has_extension = false;                 // it ends in ".PCX" or ".GIF", as a program line's must
+};
+PictureName PictureOfName(std::string_view name);
+// The format's name as a message gives it ("PCX", "GIF") and its decoder.
+std::string_view FormatName(PictureFormat format);
+bool DecodePicture(PictureFormat format, std::span<const uint8_t> bytes, const PictureSink& sink);
+
 // Standard colour `colour` (0..15) as 0xRRGGBB: the colour of kStandardPalette's register value, and
 // what a picture without a palette of its own is drawn in.
 uint32_t StandardRgb(int colour);

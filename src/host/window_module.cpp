@@ -23,7 +23,7 @@ std::array<std::filesystem::path, 2> ModulePlaces() {
 }
 
 const Backend* Load(std::string& error) {
-  std::string reason = "not found";
+  std::string reason = "not found (--headless plays without a window)";
   for (const std::filesystem::path& place : ModulePlaces()) {
     std::error_code failed;
     if (!std::filesystem::exists(place, failed)) continue;

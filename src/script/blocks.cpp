@@ -10,6 +10,7 @@
 #include "gfx/gfx.h"
 #include "script/commands.h"
 #include "script/reader.h"
+#include "script/syntax.h"
 #include "ui/input.h"
 #include "ui/mode_traits.h"
 #include "ui/video_mode.h"
@@ -25,9 +26,9 @@ struct Block {
   int h() const { return y2 - y1; }
 };
 
-Block ReadBlock() {
-  const Corners c = NextCorners();
-  return {c.x1, c.y1, c.x2, c.y2};
+// The block whose corners are the four number fields from the `first`.
+Block BlockAt(const NumberFields& f, std::size_t first) {
+  return {f[first], f[first + 1], f[first + 2], f[first + 3]};
 }
 
 // Sizes a hostile line could ask for are refused as memory that cannot be had: nothing on the screen
@@ -78,13 +79,9 @@ void TransferBlock(char sub_letter, const Block& b, int x, int y) {
 }
 
 // 'KC', 'KV' and 'KF': the block buffer comes from the heap the chunk buffer is given back to.
-void CopyBlock(char sub_letter) {
-  const Block b = ReadBlock();
-  int x = 0, y = 0;
-  if (sub_letter != 'F') {
-    x = NextNumberField();
-    y = NextNumberField();
-  }
+void CopyBlock(char sub_letter, const NumberFields& f) {
+  const Block b = BlockAt(f, 0);
+  const int x = f[4], y = f[5];  // none for 'KF', which reads 0 0
   if (sub_letter != 'C' && sub_letter != 'V' && sub_letter != 'F') return;
   ReleaseChunkBuffer();
   TransferBlock(sub_letter, b, x, y);
@@ -102,9 +99,9 @@ void MoveAlongPath(const Block& b, std::span<uint8_t> background, std::span<cons
     if (Reader.ScriptLine.empty()) return;
     GfxMove(px, py + h);
     GfxPutImage(background, units, h);
-    Reader.FieldCursor = 1;
-    px = NextNumberField();
-    py = NextNumberField();
+    const NumberFields point = ReadNumberFields(PathLineSyntax());
+    px = point[0];
+    py = point[1];
     GfxMove(px, py + h);
     GfxGetImage(background, units, h);
     GfxMove(px, py + h);
@@ -214,8 +211,7 @@ void WipeDown(int16_t delay) {
 // The rectangle grows from a line along its longer axis, by 1, 2, 3, 4 and then 5 pixels a step on each
 // side, until it fills the corners it was given. Corners given the wrong way round have no middle to
 // grow from: the rectangle between them is filled in one step.
-void WipeOpening(int16_t delay) {
-  const Block box = ReadBlock();
+void WipeOpening(int16_t delay, const Block& box) {
   const int cx = box.w() / 2 + box.x1;
   const int cy = box.h() / 2 + box.y1;
   const int hw = cx - box.x1;
@@ -234,19 +230,19 @@ void WipeOpening(int16_t delay) {
 
 }  // namespace
 
-void BlockCommand(char sub_letter) {
+void BlockCommand(char sub_letter, const NumberFields& f) {
   if (sub_letter == 'A') {
-    AnimateBlock();
+    AnimateBlock(f);
   } else if (sub_letter == 'Z') {
-    ScaleBlock();
+    ScaleBlock(f);
   } else {
-    CopyBlock(sub_letter);
+    CopyBlock(sub_letter, f);
   }
 }
 
-void AnimateBlock() {
-  const Block b = ReadBlock();
-  const int16_t delay = NextNumberField();
+void AnimateBlock(const NumberFields& f) {
+  const Block b = BlockAt(f, 0);
+  const int16_t delay = f[4];
   if (!BlockUsable(b)) return;
   const bool double_buffered = DoubleBufferedMode();
   std::vector<uint8_t> sprite = GetBlockImage(b);
@@ -264,17 +260,17 @@ void AnimateBlock() {
   GfxSetColor(ScriptColour);
 }
 
-void ScaleBlock() {
+void ScaleBlock(const NumberFields& f) {
   ReleaseChunkBuffer();
-  const Block source = ReadBlock();
-  const Block destination = ReadBlock();
+  const Block source = BlockAt(f, 0);
+  const Block destination = BlockAt(f, 4);
   ScaleInto(source, destination);
   GfxSetColor(ScriptColour);
   ReacquireChunkBuffer();
 }
 
-void WipeScreen(char sub_letter) {
-  const int16_t delay = NextNumberField();
+void WipeScreen(char sub_letter, const NumberFields& f) {
+  const int16_t delay = f[0];
   const int step = NarrowMode ? 2 : 4;
   switch (sub_letter) {
     case 'v':
@@ -296,15 +292,11 @@ void WipeScreen(char sub_letter) {
       GfxDissolve(2);
       break;
     case 'e':
-      WipeOpening(delay);
+      WipeOpening(delay, BlockAt(f, 1));
       break;
     default:
       break;
   }
-}
-
-bool NamesWipe(char sub_letter) {
-  return sub_letter != '\0' && std::string_view("vwcosfe").find(sub_letter) != std::string_view::npos;
 }
 
 void PageCommand() {

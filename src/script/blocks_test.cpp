@@ -36,9 +36,11 @@ class BlocksTest : public testing::HeadlessKitTest {
   // Carries out one line of the block, wipe or page family, as the dispatcher does.
   static void Execute(const std::string& line) {
     Reader.ScriptLine = line;
-    Reader.FieldCursor = 3;
-    if (line[0] == 'K') BlockCommand(line[1]);
-    if (line[0] == 'w') WipeScreen(line[1]);
+    const CommandSyntax* syntax = FindSyntax(line[0], line[1]);
+    ASSERT_NE(syntax, nullptr) << line;
+    const NumberFields fields = ReadNumberFields(*syntax);
+    if (line[0] == 'K') BlockCommand(line[1], fields);
+    if (line[0] == 'w') WipeScreen(line[1], fields);
     if (line[0] == 'x') PageCommand();
   }
   // Opens a screen file of `lines` (CR LF ends) so that commands can read on from it.

@@ -8,6 +8,7 @@
 #include "script/pictures.h"
 #include "script/programs.h"
 #include "script/reader.h"
+#include "script/syntax.h"
 #include "ui/input.h"
 #include "ui/status_bar.h"
 #include "ui/video_mode.h"
@@ -31,14 +32,15 @@ char SubLetter() {
 // 'S' lines in a row play one after the other; the speaker falls silent after the run, and the line
 // that ended it is carried out like any other.
 void ToneRun() {
+  const CommandSyntax& tone = *FindSyntax('S', kAnySubLetter);
   do {
-    Reader.FieldCursor = 2;
-    const int frequency = NextNumberField();
+    const NumberFields f = ReadNumberFields(tone);
+    const int frequency = f[0];
     if (frequency >= kLowestTone)
       host::SpeakerTone(frequency);
     else if (frequency <= 0)
       host::SpeakerOff();
-    WaitField(NextNumberField());
+    WaitField(f[1]);
     ReadCommandLine();
   } while (Reader.ScriptLine[0] == 'S');
   host::SpeakerOff();
@@ -58,10 +60,9 @@ void ChainCommand() {
   ChainRequested = true;
 }
 
-void HotSpotCommand() {
-  const Corners c = NextCorners();
+void HotSpotCommand(const NumberFields& f) {
   if (HotSpotTable.count >= kHotSpotMax) return;
-  HotSpotTable.entries[HotSpotTable.count++] = {c.x1, c.y1, c.x2, c.y2, Cut(RestOfLine(), kHotSpotTargetMax)};
+  HotSpotTable.entries[HotSpotTable.count++] = {f[0], f[1], f[2], f[3], Cut(RestOfLine(), kHotSpotTargetMax)};
 }
 
 void SkipTwoLines() {
@@ -88,45 +89,33 @@ void ReplayCommand() {
     RestartReplay();
 }
 
-void PointCommand() {
-  const int x = NextNumberField();
-  const int y = NextNumberField();
-  GfxPoint(x, y);
-}
-
-void FillCommand() {
-  const int x = NextNumberField();
-  const int y = NextNumberField();
-  GfxPaint(x, y);
-}
-
-// Every letter that CarryOut carries out, and 'S', which ExecuteNextLine plays first.
-constexpr std::string_view kCommandLetters = "AaCDdEFfHhIiJjKLlmnOPQRrSsTtUuvWwxZz";
-
-// The search phrase goes on to the Live Text window alone.
-void CarryOut(char letter, std::string_view search_phrase) {
+// Every command of the table but 'S', which ExecuteNextLine plays first; the line's number fields are
+// read as the table says before it is carried out. The search phrase goes on to the Live Text window
+// alone.
+void CarryOut(const CommandSyntax& syntax, const NumberFields& f, std::string_view search_phrase) {
+  const char letter = syntax.letter;
   if (IsProgramCommand(letter)) return ProgramCommand(letter);
   switch (letter) {
     case 'A':
       SuppressBanner = true;
       break;
     case 'a':
-      UiColoursCommand();
+      UiColoursCommand(f);
       break;
     case 'C':
-      CircleCommand();
+      CircleCommand(f);
       break;
     case 'D':
-      WaitField(NextNumberField());
+      WaitField(f[0]);
       break;
     case 'd':
-      DashedLineCommand();
+      DashedLineCommand(f);
       break;
     case 'E':
-      EllipseCommand();
+      EllipseCommand(f);
       break;
     case 'F':
-      FillCommand();
+      GfxPaint(f[0], f[1]);
       break;
     case 'f':
       FontProgramCommand();
@@ -141,46 +130,43 @@ void CarryOut(char letter, std::string_view search_phrase) {
       ChainCommand();
       break;
     case 'j':
-      HotSpotCommand();
+      HotSpotCommand(f);
       break;
     case 'K':
-      Reader.FieldCursor = 3;
-      BlockCommand(SubLetter());
+      BlockCommand(SubLetter(), f);
       break;
     case 'L':
-      LineCommand();
+      LineCommand(f);
       break;
     case 'l':
       ReplayCommand();
       break;
     case 'm':
-      VideoModeCommand();
+      VideoModeCommand(f[0]);
       break;
     case 'n':
-      PaletteEntryCommand();
+      PaletteEntryCommand(f);
       break;
     case 'O':
-      ColourCommand();
+      ColourCommand(f[0]);
       break;
     case 'P':
-      PointCommand();
+      GfxPoint(f[0], f[1]);
       break;
     case 'Q':
       SkipTwoLines();
       break;
     case 'R':
-      Reader.FieldCursor = 3;
-      RectangleCommand(SubLetter());
+      RectangleCommand(SubLetter(), f);
       break;
     case 'r':
       StatusTextCommand();
       break;
     case 'T':
-      LineThickness = static_cast<uint8_t>(NextNumberField());
+      LineThickness = static_cast<uint8_t>(f[0]);
       break;
     case 't':
-      Reader.FieldCursor = 3;
-      TextCommand(SubLetter(), search_phrase);
+      TextCommand(SubLetter(), f, search_phrase);
       break;
     case 'U':
       if (!AutoModeActive) WaitForInput();
@@ -189,11 +175,10 @@ void CarryOut(char letter, std::string_view search_phrase) {
       SkipFinalWait = true;
       break;
     case 'W':
-      FadeToBlack(NextNumberField());
+      FadeToBlack(f[0]);
       break;
     case 'w':
-      Reader.FieldCursor = 3;
-      WipeScreen(SubLetter());
+      WipeScreen(SubLetter(), f);
       break;
     case 'x':
       PageCommand();
@@ -202,14 +187,14 @@ void CarryOut(char letter, std::string_view search_phrase) {
       RestorePalette();
       break;
     default:
-      break;  // names no command: a comment
+      break;  // 'S', played before
   }
 }
 
 }  // namespace
 
 bool NamesCommand(char letter) {
-  return letter != '\0' && kCommandLetters.find(letter) != std::string_view::npos;
+  return FindSyntax(letter, kAnySubLetter) != nullptr;
 }
 
 std::string_view TextArgument() {
@@ -232,7 +217,9 @@ void ExecuteNextLine(std::string_view search_phrase) {
   ReadCommandLine();
   if (Reader.ScriptLine[0] == 'S') ToneRun();
   Reader.FieldCursor = 2;
-  CarryOut(Reader.ScriptLine[0], search_phrase);
+  const CommandSyntax* syntax = FindSyntax(Reader.ScriptLine[0], SubLetter());
+  if (!syntax) return;  // names no command: a comment
+  CarryOut(*syntax, ReadNumberFields(*syntax), search_phrase);
 }
 
 }  // namespace kelpy

@@ -34,35 +34,30 @@ void DrawThickSegment(const Corners& s, bool dashed, uint16_t pattern) {
 
 }  // namespace
 
-void CircleCommand() {
-  const int x = NextNumberField();
-  const int y = NextNumberField();
-  const int radius = NextNumberField();
-  GfxMove(x, y);
-  for (int i = 1; i <= LineThickness; ++i) GfxCircle(radius + i - 1);
+Corners FirstCorners(const NumberFields& f) {
+  return {f[0], f[1], f[2], f[3]};
 }
 
-void EllipseCommand() {
-  const int x = NextNumberField();
-  const int y = NextNumberField();
-  const int rx = NextNumberField();
-  const int ry = NextNumberField();
-  GfxMove(x, y);
-  for (int i = 1; i <= LineThickness; ++i) GfxEllipse(rx + i - 1, ry + i - 1);
+void CircleCommand(const NumberFields& f) {
+  GfxMove(f[0], f[1]);
+  for (int i = 1; i <= LineThickness; ++i) GfxCircle(f[2] + i - 1);
 }
 
-void LineCommand() {
-  DrawThickSegment(NextCorners(), false, 0);
+void EllipseCommand(const NumberFields& f) {
+  GfxMove(f[0], f[1]);
+  for (int i = 1; i <= LineThickness; ++i) GfxEllipse(f[2] + i - 1, f[3] + i - 1);
 }
 
-void DashedLineCommand() {
-  const Corners s = NextCorners();
-  const auto pattern = static_cast<uint16_t>(NextNumberField());
-  DrawThickSegment(s, true, pattern);
+void LineCommand(const NumberFields& f) {
+  DrawThickSegment(FirstCorners(f), false, 0);
 }
 
-void RectangleCommand(char sub_letter) {
-  const Corners s = NextCorners();
+void DashedLineCommand(const NumberFields& f) {
+  DrawThickSegment(FirstCorners(f), true, static_cast<uint16_t>(f[4]));
+}
+
+void RectangleCommand(char sub_letter, const NumberFields& f) {
+  const Corners s = FirstCorners(f);
   GfxSetBoxDepth(LineThickness, LineThickness);
   if (sub_letter == 'F')
     GfxRect(s.x1, s.x2, s.y1, s.y2);
@@ -70,15 +65,15 @@ void RectangleCommand(char sub_letter) {
     GfxBox(s.x1, s.x2, s.y1, s.y2);
 }
 
-void ColourCommand() {
-  ScriptColour = NextNumberField();
+void ColourCommand(int16_t colour) {
+  ScriptColour = colour;
   if (TwoColourMode()) ScriptColour = ScriptColour < 8 ? 0 : 15;
   GfxSetColor(ScriptColour);
 }
 
-void UiColoursCommand() {
+void UiColoursCommand(const NumberFields& f) {
   for (std::size_t i = 0; i < 9; ++i) {
-    const auto colour = static_cast<uint8_t>(NextNumberField());
+    const auto colour = static_cast<uint8_t>(f[i]);
     switch (i) {
       case 0:
         FaceColour = colour;

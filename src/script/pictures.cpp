@@ -8,6 +8,7 @@
 #include "gfx/gfx.h"
 #include "host/host.h"
 #include "script/reader.h"
+#include "script/syntax.h"
 #include "ui/draw_state.h"
 #include "ui/message_box.h"
 #include "ui/mode_traits.h"
@@ -25,33 +26,27 @@ constexpr uint32_t kModeNoticeMs = 2000;
 void ShowPicture(std::string_view name, bool own_palette, int16_t x, int16_t y) {
   const std::string upper = UpperCase(name);
   GfxMove(x, y);
-  const int flags = own_palette ? kPictureAtPosition : kPictureAtPosition | kPictureKeepPalette;
-  if (upper.find(".GIF") != std::string::npos) {
-    GfxShowGif(upper, flags);
-  } else {
-    GfxShowPcx(upper, flags);
-  }
+  GfxShowPicture(upper, own_palette ? kPictureAtPosition : kPictureAtPosition | kPictureKeepPalette);
 }
 
-// The fields x y, when present, are read from the line with its command and sub-letter removed.
+// The name from the third character to the first blank after it, and the fields x y after that blank.
 PictureLine ReadPictureLine() {
   PictureLine line;
-  line.sub_letter = Reader.ScriptLine.size() > 1 ? Reader.ScriptLine[1] : '\0';
-  Reader.ScriptLine = Reader.ScriptLine.size() > 2 ? Reader.ScriptLine.substr(2) : std::string();
-  const std::size_t space = Reader.ScriptLine.find(' ', 1);
-  if (space != std::string::npos) {
-    Reader.FieldCursor = static_cast<uint8_t>(space + 2);
-    line.x = NextNumberField();
-    line.y = NextNumberField();
-    Reader.ScriptLine.resize(space);
-  }
-  line.name = Reader.ScriptLine;
+  const std::string_view text = Reader.ScriptLine;
+  line.sub_letter = text.size() > 1 ? text[1] : '\0';
+  const std::size_t blank = text.find(' ', 3);
+  line.name = text.size() > 2
+                  ? std::string(text.substr(2, blank == std::string_view::npos ? blank : blank - 2))
+                  : std::string();
+  const NumberFields fields = ReadNumberFields(*FindSyntax('H', kAnySubLetter));
+  line.x = fields[0];
+  line.y = fields[1];
+  line.numbers_found = fields.found;
   return line;
 }
 
 bool ShowsPicture(char sub_letter) {
-  return sub_letter == ' ' || sub_letter == 'Y' || sub_letter == 'N' || sub_letter == 'y' ||
-         sub_letter == 'n';
+  return FindSyntax('H', sub_letter)->acts;
 }
 
 bool WithOwnPalette(char sub_letter) {
@@ -93,24 +88,15 @@ void ShowModeNotice() {
   CloseMessageBox();
 }
 
-void VideoModeCommand() {
-  Reader.FieldCursor = 5;
-  const int16_t code = NextNumberField();
+void VideoModeCommand(int16_t code) {
   if (!SelectVideoMode(ScriptModeToVideoMode(static_cast<uint8_t>(code)))) ShowModeNotice();
 }
 
-void PaletteEntryCommand() {
-  if (DacMode()) {
-    const int16_t index = NextNumberField();
-    const int16_t red = NextNumberField();
-    const int16_t green = NextNumberField();
-    const int16_t blue = NextNumberField();
-    GfxSetRgb(index, red, green, blue);
-  } else if (PaletteRegisterMode()) {
-    const int16_t index = NextNumberField();
-    const int16_t value = NextNumberField();
-    GfxSetPalette(index, value);
-  }
+void PaletteEntryCommand(const NumberFields& f) {
+  if (DacMode())
+    GfxSetRgb(f[0], f[1], f[2], f[3]);
+  else if (PaletteRegisterMode())
+    GfxSetPalette(f[0], f[1]);
 }
 
 }  // namespace kelpy

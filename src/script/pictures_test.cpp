@@ -99,11 +99,12 @@ TEST_F(PicturesTest, FadeTakesSixtyFourStepsAndPutsThePaletteBack) {
 TEST_F(PicturesTest, PaletteEntryReadsNoFieldWhereThereAreNoRegisters) {
   ASSERT_TRUE(SelectVideoMode(6));
   Reader.ScriptLine = "n1 2 3 4";
-  Reader.FieldCursor = 2;
-  PaletteEntryCommand();
+  const NumberFields entry = ReadNumberFields(*FindSyntax('n', '1'));
+  EXPECT_EQ(entry.wanted, 0);
   EXPECT_EQ(Reader.FieldCursor, 2);
+  PaletteEntryCommand(entry);
   Reader.ScriptLine = "mode296";  // the low 8 bits are 40: no change of mode
-  VideoModeCommand();
+  VideoModeCommand(ReadNumberFields(*FindSyntax('m', 'o'))[0]);
   EXPECT_EQ(VideoMode, 6);
 }
 

@@ -11,6 +11,7 @@
 
 #include "common/shared.h"
 #include "gfx/gfx.h"
+#include "gfx/picture.h"
 #include "host/host.h"
 #include "host/programs.h"
 #include "script/pictures.h"
@@ -74,7 +75,7 @@ ProgramKind KindOfProgram(std::string_view program) {
   const std::string ext = program.size() > 4 ? UpperCase(program.substr(program.size() - 4)) : std::string();
   if (ext == ".EXE" || ext == ".COM") return ProgramKind::Program;
   if (ext == ".BAT") return ProgramKind::Batch;
-  if (ext == ".PCX" || ext == ".GIF") return ProgramKind::Picture;
+  if (gfx::PictureOfName(program).has_extension) return ProgramKind::Picture;
   return ProgramKind::None;
 }
 

@@ -241,15 +241,6 @@ int16_t NextNumberField() {
   return 0;
 }
 
-Corners NextCorners() {
-  Corners c;
-  c.x1 = NextNumberField();
-  c.y1 = NextNumberField();
-  c.x2 = NextNumberField();
-  c.y2 = NextNumberField();
-  return c;
-}
-
 void CloseScreenFile() {
   ScreenFile.Close();
   ReleaseChunkBuffer();

@@ -42,7 +42,6 @@ int16_t NextNumberField();
 struct Corners {
   int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
-Corners NextCorners();
 void CloseScreenFile();
 void ReleaseChunkBuffer();
 void ReacquireChunkBuffer();

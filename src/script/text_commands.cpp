@@ -24,12 +24,9 @@ struct TextPlace {
 };
 
 // The fields x y and the font name after them, kept in InputText.
-TextPlace ReadTextPlace() {
-  TextPlace place;
-  place.x = NextNumberField();
-  place.y = NextNumberField();
+TextPlace ReadTextPlace(const NumberFields& f) {
   InputText = Cut(RestOfLine(), kInputTextMax);
-  return place;
+  return {f[0], f[1]};
 }
 
 // 'ti' and 'tl': the next line is the text.
@@ -55,8 +52,8 @@ void TextBlock(const TextPlace& place) {
 
 // 'tv': the window's corners and font on this line, its speed and file on the next. The viewer shows
 // its hints whatever the screen did to the status bar.
-void LiveTextWindow(std::string_view search_phrase) {
-  const Corners c = NextCorners();
+void LiveTextWindow(const NumberFields& f, std::string_view search_phrase) {
+  const Corners c = FirstCorners(f);
   DrawTextInFont("", RestOfLine());
   const LiveTextLine line = ReadLiveTextLine();
   const bool enabled = StatusBarEnabled;
@@ -74,19 +71,18 @@ LiveTextLine ReadLiveTextLine() {
 }
 
 LiveTextLine ParseLiveTextLine() {
-  Reader.FieldCursor = 1;
   LiveTextLine line;
-  line.speed = NextNumberField();
+  line.speed = ReadNumberFields(WindowLineSyntax())[0];
   Reader.ScriptLine.erase(0, std::min<std::size_t>(Reader.FieldCursor - 1u, Reader.ScriptLine.size()));
   line.file_name = Reader.ScriptLine;
   return line;
 }
 
-void TextCommand(char sub_letter, std::string_view search_phrase) {
+void TextCommand(char sub_letter, const NumberFields& f, std::string_view search_phrase) {
   if (sub_letter == 'v') {
-    LiveTextWindow(search_phrase);
+    LiveTextWindow(f, search_phrase);
   } else {
-    const TextPlace place = ReadTextPlace();
+    const TextPlace place = ReadTextPlace(f);
     if (sub_letter == 'i' || sub_letter == 'l') {
       SetTextJustify(sub_letter == 'i' ? 0 : -1, 0);
       TextAtPoint(place);

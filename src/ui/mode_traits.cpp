@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "gfx/modes.h"
 #include "ui/video_mode.h"
 
 namespace kelpy {
 
 namespace {
 
-constexpr uint8_t kMonochromeTextMode = 7;
-constexpr uint8_t kCgaFourColourMode = 4;
-constexpr uint8_t kVga16Mode = 18;
 constexpr uint8_t kWidestVgaMode = 23;
 
 bool OneOf(int mode, std::initializer_list<int> modes) {
@@ -22,26 +20,38 @@ bool ModeIsOneOf(std::initializer_list<int> modes) {
   return OneOf(VideoMode, modes);
 }
 
+// The kit's facts about the current mode; a mode the kit does not know has none of its traits.
+const gfx::ModeInfo kUnknownMode{.mode = -1, .colours = 0, .char_width = 8, .pixels_per_unit = 1};
+
+const gfx::ModeInfo& Facts() {
+  const gfx::ModeInfo* info = gfx::FindMode(VideoMode);
+  return info ? *info : kUnknownMode;
+}
+
 }  // namespace
 
+int ModeColours() {
+  return Facts().colours;
+}
+
 bool TwoColourMode() {
-  return ModeIsOneOf({6, 11, 12, 15, 17});
+  return Facts().colours == 2 && !Facts().text;
 }
 
 bool MonochromeInterface() {
-  return TwoColourMode() || VideoMode == kMonochromeTextMode;
+  return Facts().colours == 2;
 }
 
 bool DacMode() {
-  return ModeIsOneOf({18, 20, 23, 25});
+  return Facts().dacs;
 }
 
 int DacCount() {
-  return VideoMode == kVga16Mode ? 16 : 256;
+  return Facts().dacs ? Facts().colours : 256;
 }
 
 bool PaletteRegisterMode() {
-  return ModeIsOneOf({14, 16});
+  return gfx::PaletteRegisters(Facts());
 }
 
 bool DoubleBufferedMode() {
@@ -49,11 +59,11 @@ bool DoubleBufferedMode() {
 }
 
 bool NinePixelCharacters() {
-  return VideoMode == kHerculesMode;
+  return RomCharacterWidth() == 9;
 }
 
 int RomCharacterWidth() {
-  return NinePixelCharacters() ? 9 : 8;
+  return Facts().char_width;
 }
 
 bool FadesAllowed() {
@@ -61,11 +71,11 @@ bool FadesAllowed() {
 }
 
 bool TextMode() {
-  return VideoMode == kColourTextMode || VideoMode == kMonochromeTextMode;
+  return Facts().text;
 }
 
 bool CgaMode() {
-  return VideoMode == kCgaFourColourMode;
+  return Facts().colours == 4;
 }
 
 bool ModeIsNarrow() {
@@ -80,10 +90,7 @@ uint8_t ModeLineHeight() {
 }
 
 int16_t ImageUnitPixels() {
-  if (CgaMode()) return 4;
-  if (ModeIsOneOf({6, 11})) return 8;
-  if (ModeIsOneOf({14, 16, 18})) return 2;
-  return 1;
+  return static_cast<int16_t>(Facts().pixels_per_unit);
 }
 
 int16_t FallbackMode(int16_t mode) {

@@ -1,5 +1,7 @@
-// What the current video mode is like, asked by name: the one place that knows which kit mode numbers
-// have which traits.
+// What the current video mode is like, asked by name. The facts (colours, DACs or palette registers,
+// character width, the image block unit, text or graphics) are the kit's mode table's (gfx/modes.h);
+// what the player makes of the modes (double buffering, fades, narrow screens, line heights, fallbacks)
+// is said here.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,8 @@ inline constexpr int16_t kEgaMode = 16;  // 640 x 350, 16 colours
 inline constexpr int16_t kCgaMode = 6;   // 640 x 200, 2 colours
 inline constexpr int16_t kHerculesMode = 11;
 
+// The colours the mode shows at once.
+int ModeColours();
 // Two colours: a script colour is black or white.
 bool TwoColourMode();
 // The interface draws in black and white: the two-colour modes and monochrome text.

@@ -159,9 +159,9 @@ TEST(UiColours, FollowTheMode) {
     bool few;
   };
   const Colours cases[] = {
-      {6, 15, 0, 0, 0, 0, true},  {7, 15, 0, 0, 0, 0, true},   {11, 15, 0, 0, 0, 0, true},
-      {12, 15, 0, 0, 0, 0, true}, {15, 15, 0, 0, 0, 0, true},  {17, 15, 0, 0, 0, 0, true},
-      {4, 2, 3, 0, 3, 0, true},   {16, 3, 10, 0, 0, 0, false}, {3, 3, 10, 0, 0, 0, false}};
+      {6, 15, 0, 0, 0, 0, true},   {7, 15, 0, 0, 0, 0, true},   {11, 15, 0, 0, 0, 0, true},
+      {4, 2, 3, 0, 3, 0, true},    {16, 3, 10, 0, 0, 0, false}, {3, 3, 10, 0, 0, 0, false},
+      {18, 3, 10, 0, 0, 0, false}, {20, 3, 10, 0, 0, 0, false}, {25, 3, 10, 0, 0, 0, false}};
   const uint8_t saved = VideoMode;
   for (const Colours& c : cases) {
     VideoMode = c.mode;

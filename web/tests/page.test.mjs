@@ -272,31 +272,48 @@ test('resume survives a reload, and one presentation never sees another\'s files
   await page.close();
 });
 
-test('a Live Text print opens the print dialog on the printed bytes', async () => {
-  const page = await open('?p=print.zip&args=--print-to%20out.prn');
-  await page.waitForFunction(() => window.kelpy.state === 'playing');
-  await settledFrame(page);
-  await page.keyboard.press('p');
-  await new Promise((done) => setTimeout(done, 300));
-  await page.keyboard.press('y');
-  await page.waitForFunction(() => window.printed.length > 0, {timeout: 10000});
-
+test('a Live Text print opens the print dialog on the printed bytes; --print-to writes them in storage', async () => {
   const dir = folderOf('print');
   writeFileSync(join(dir, 'events.txt'), 'wait 500\nkey p\nwait 200\nkey y\nwait 500\n');
   spawnSync(native, ['--headless', '--events', 'events.txt', '--print-to', 'out.prn', 'VIEW.SCR'], {cwd: dir});
   const expected = readFileSync(join(dir, 'out.prn'));
   assert.ok(expected.length > 0);
-  const {bytes, file, shown} = await page.evaluate(() => ({
+  const print = async (page) => {
+    await page.waitForFunction(() => window.kelpy.state === 'playing');
+    await settledFrame(page);
+    await page.keyboard.press('p');
+    await new Promise((done) => setTimeout(done, 300));
+    await page.keyboard.press('y');
+  };
+
+  const page = await open('?p=print.zip');
+  await print(page);
+  await page.waitForFunction(() => window.printed.length > 0, {timeout: 10000});
+  const {bytes, shown} = await page.evaluate(() => ({
     bytes: btoa(String.fromCharCode(...window.kelpy.prints[0].bytes)),
-    file: btoa(String.fromCharCode(...window.kelpy.run.FS.readFile(window.kelpy.home + '/out.prn'))),
     shown: window.printed[0],
   }));
   assert.ok(Buffer.from(bytes, 'base64').equals(expected), 'the print dialog has the native printed bytes');
-  assert.ok(Buffer.from(file, 'base64').equals(expected), '--print-to wrote them in the page\'s storage');
   assert.match(shown, /Note 30: the lighthouse keeper écrit\n/);
   await page.emulateMediaType('print');
   assert.equal(await page.$eval('#printout', (element) => getComputedStyle(element).fontFamily), 'monospace');
   await page.close();
+
+  const toFile = await open('?p=print.zip&args=--print-to%20out.prn');
+  await print(toFile);
+  await toFile.waitForFunction(() => {
+    try {
+      return window.kelpy.run.FS.stat(window.kelpy.home + '/out.prn').size > 0;
+    } catch {
+      return false;
+    }
+  }, {timeout: 10000});
+  await new Promise((done) => setTimeout(done, 300));
+  const file = await toFile.evaluate(
+      () => btoa(String.fromCharCode(...window.kelpy.run.FS.readFile(window.kelpy.home + '/out.prn'))));
+  assert.ok(Buffer.from(file, 'base64').equals(expected), '--print-to wrote them in the page\'s storage');
+  assert.equal(await toFile.evaluate(() => window.printed.length), 0, 'a printer file, not the dialog');
+  await toFile.close();
 });
 
 test('a program line says once that programs do not run here', async () => {

@@ -1,7 +1,7 @@
 #include <utility>
 
 #include "host/bios_keys.h"
-#include "host/sdl_parts.h"
+#include "host/window/sdl_parts.h"
 
 namespace kelpy::host::detail {
 

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cstdio>
 
-#include "host/sdl_parts.h"
 #include "host/square_wave.h"
+#include "host/window/sdl_parts.h"
 
 namespace kelpy::host::detail {
 

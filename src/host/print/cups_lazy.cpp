@@ -1,4 +1,4 @@
-#include "host/cups_lazy.h"
+#include "host/print/cups_lazy.h"
 
 #include <dlfcn.h>
 

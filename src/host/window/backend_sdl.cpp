@@ -12,10 +12,10 @@
 #include "host/events.h"
 #include "host/host.h"
 #include "host/key_names.h"
-#include "host/sdl_parts.h"
 #include "host/state.h"
-#include "host/view.h"
-#include "host/wait_timeline.h"
+#include "host/window/sdl_parts.h"
+#include "host/window/view.h"
+#include "host/window/wait_timeline.h"
 
 namespace kelpy::host::detail {
 

@@ -1,10 +1,11 @@
 // A browser tab, or node running the player, starts no programs: every program is one not found, which
 // the presentation goes on from as it does on a machine that lacks the program. The page says once that
 // programs do not run here.
+#include "host/programs.h"
+
 #include <emscripten.h>
 
 #include "host/host.h"
-#include "host/programs.h"
 
 namespace kelpy::host {
 

@@ -1,4 +1,4 @@
-#include "host/view.h"
+#include "host/window/view.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/sdl_parts.h"
+#include "host/window/sdl_parts.h"
 
 namespace kelpy::host::detail {
 

@@ -1,4 +1,4 @@
-#include "host/wait_timeline.h"
+#include "host/window/wait_timeline.h"
 
 namespace kelpy::host::detail {
 
