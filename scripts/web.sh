@@ -53,7 +53,7 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 # Source packages need a deb-src entry beside the binary one, with the same archive and key.
 source_packages=(zlib libpng1.6 giflib)
-if ! apt-cache showsrc zlib 2>/dev/null | grep -q '^Version:'; then
+if [ -z "$(apt-cache showsrc --only-source zlib 2>/dev/null | sed -n 's/^Version: //p')" ]; then
   list=/etc/apt/sources.list.d/debian.sources
   if [ ! -f "$list" ]; then
     echo "web.sh: no $list to take a deb-src entry from; add one for Debian's sources by hand" >&2
