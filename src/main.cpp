@@ -71,6 +71,17 @@ bool ParseScale(const std::string& text, int& scale) {
   return true;
 }
 
+// An output file that cannot be made is found out before the run starts: one line, the file and why.
+[[noreturn]] void OutputError(const std::string& what, const std::string& reason) {
+  std::fprintf(stderr, "kelpy: %s: %s\n", what.c_str(), reason.c_str());
+  std::exit(2);
+}
+
+void CheckOutputFile(const std::string& option, const std::string& path) {
+  std::string reason;
+  if (!kelpy::host::CanMakeOutputFile(path, reason)) OutputError(option + " " + path, reason);
+}
+
 bool ParseMaxTime(const std::string& text, uint32_t& ms) {
   char* end = nullptr;
   const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
@@ -119,6 +130,7 @@ int main(int argc, char** argv) {
       options.events_file = value_of(arg);
     } else if (arg == "--screenshot") {
       options.screenshot = value_of(arg);
+      CheckOutputFile(arg, options.screenshot);
     } else if (arg == "--display") {
       const std::string name = value_of(arg);
       if (!ParseDisplay(name, display)) UsageError("unknown display '" + name + "'");
@@ -126,14 +138,15 @@ int main(int argc, char** argv) {
       options.no_mouse = true;
     } else if (arg == "--audio-out") {
       options.audio_out = value_of(arg);
+      CheckOutputFile(arg, options.audio_out);
     } else if (arg == "--record") {
       options.record = value_of(arg);
-      if (!kelpy::host::CanCreateOutputFile(options.record))
-        UsageError("cannot create the recording " + options.record);
+      CheckOutputFile(arg, options.record);
     } else if (arg == "--print-to") {
       options.print_to = value_of(arg);
-      std::string error;
-      if (!kelpy::host::UsePrinterFile(options.print_to, error)) UsageError(error);
+      std::string reason;
+      if (!kelpy::host::UsePrinterFile(options.print_to, reason))
+        OutputError(arg + " " + options.print_to, reason);
     } else if (arg == "--scale") {
       const std::string text = value_of(arg);
       if (!ParseScale(text, options.scale)) UsageError("--scale takes a whole number from 1 to 16");

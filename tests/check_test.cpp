@@ -315,6 +315,73 @@ TEST(Check, EveryCommandIsToldWhenItsLineLacksANumber) {
 }
 
 // The player ends at once without a screen to show: nothing else is reached, the goto screen neither.
+// The numbers each command reads, written out from the command set as described rather than from the
+// player's own table: a line one number short is told with the described count, a whole line is not.
+TEST(Check, EachCommandTakesTheDescribedNumbers) {
+  struct Case {
+    const char* command;  // its letters
+    int numbers;
+    const char* after = nullptr;  // a line the command takes after its own
+    const char* rest = "";        // the text after the numbers of a whole line
+  };
+  const Case cases[] = {
+      {"a", 9},
+      {"C", 3},
+      {"D", 1},
+      {"d", 5},
+      {"E", 4},
+      {"F", 2},
+      {"KA", 5, ""},
+      {"KC", 6},
+      {"KF", 4},
+      {"KV", 6},
+      {"KZ", 8},
+      {"L", 4},
+      {"O", 1},
+      {"P", 2},
+      {"RF", 4},
+      {"RA", 4},
+      {"R ", 4},
+      {"T", 1},
+      {"W", 1},
+      {"wc", 1},
+      {"wo", 1},
+      {"ws", 1},
+      {"ww", 1},
+      {"we", 5},
+      {"n", 2},
+      {"S", 2},
+      {"j", 4},
+      {"ti", 2, "text"},
+      {"tl", 2, "text"},
+      {"te", 2, "~"},
+      {"tv", 4, "0 NOTES.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string whole, short_of_one;
+    for (int i = 1; i <= c.numbers; ++i) {
+      whole += (i > 1 ? " " : "") + std::to_string(10 * i);
+      if (i < c.numbers) short_of_one = whole;
+    }
+    std::vector<std::string> lines = {c.command + whole + c.rest};
+    if (c.after) lines.push_back(c.after);
+    lines.push_back(c.command + short_of_one);
+    if (c.after) lines.push_back(c.after);
+    const fs::path dir = TestDir();
+    WriteFile(dir / "s.scr", CrLf(lines));
+    WriteFile(dir / "X.SCR", "O1\r\n");
+    WriteFile(dir / "NOTES.TXT", "notes\r\n");
+    const RunResult run = Check(dir, {"s.scr"});
+    const std::string told = "s.scr:" + std::to_string(c.after ? 3 : 2) + ": warning: '" + c.command +
+                             "' takes " + std::to_string(c.numbers) +
+                             (c.numbers == 1 ? " number" : " numbers") + ", found " +
+                             std::to_string(c.numbers - 1) + "\n";
+    EXPECT_NE(run.out.find(told), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("s.scr:1: warning: '"), std::string::npos) << run.out;
+  }
+}
+
 TEST(Check, AMissingOrEmptyListFileIsAllThereIsToSay) {
   const fs::path dir = TestDir();
   WriteFile(dir / "goto", CrLf({"Hnnone.pcx"}));

@@ -157,5 +157,30 @@ TEST(CommandLine, AFirstInAnotherDirectoryIsPlayedThereWhileOurOwnFilesStayHere)
   EXPECT_EQ(run.err, "kelpy: looked for PIC.PCX: not found\n");
 }
 
+// The event script is read by the rule of every file: only a regular file, and not beyond a bound, so a
+// device cannot read on until memory runs out and a directory is not an empty script.
+TEST(CommandLine, AnEventScriptThatIsNotAScriptFileIsOneLineAndExitOne) {
+  const auto dir = TestDir();
+  WriteFile(dir / "a.scr", ScreenFile({"O4", "RF0 0 50 50"}));
+  WriteFile(dir / "huge.txt", std::string((std::size_t{16} << 20) + 1, '#'));
+  const struct {
+    const char* events;
+    const char* reason;
+  } cases[] = {
+      {"/dev/zero", "is not a regular file"},
+      {".", "is a directory"},
+      {"missing.txt", "not found"},
+      {"huge.txt", "is larger than 16 MB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.events);
+    const auto run = testing::Run(KELPY_BINARY, {"--headless", "--events", c.events, "a.scr"}, dir);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(LineCount(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find(std::string(": ") + c.reason + "\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << "nothing ran";
+  }
+}
+
 }  // namespace
 }  // namespace kelpy::testing

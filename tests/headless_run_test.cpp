@@ -123,6 +123,8 @@ TEST(HeadlessRun, CloseEndsALoopingPresentationAndWritesTheResumeFile) {
   EXPECT_EQ(ReadFile(dir / "resume"), "1\r\n");
 }
 
+// A --screenshot that cannot be made at all is refused before the run (tests/output_files_test.cpp);
+// this one is made, and fails when it is written.
 TEST(HeadlessRun, ASnapshotThatCannotBeWrittenIsOneErrorLineAndExitOne) {
   const struct {
     const char* events;
@@ -130,7 +132,7 @@ TEST(HeadlessRun, ASnapshotThatCannotBeWrittenIsOneErrorLineAndExitOne) {
     const char* said;
   } cases[] = {
       {"snap no/such/dir/a.png\n", {}, "snap "},
-      {"", {"--screenshot", "no/such/dir/end.png"}, "--screenshot "},
+      {"", {"--screenshot", "/dev/full"}, "--screenshot "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.said);
@@ -141,7 +143,7 @@ TEST(HeadlessRun, ASnapshotThatCannotBeWrittenIsOneErrorLineAndExitOne) {
     const auto run = RunHeadless(dir, c.events, args);
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err.rfind(std::string("kelpy: ") + c.said, 0), 0u) << run.err;
-    EXPECT_NE(run.err.find(".png: cannot be written\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(": cannot be written\n"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.out.find("kelpy"), std::string::npos) << "the banner: the run went through its shutdown";
   }

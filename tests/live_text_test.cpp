@@ -236,12 +236,31 @@ TEST(LiveText, PPrintsTheFileToThePrinterFile) {
   EXPECT_EQ(ReadFile(dir / "out.prn"), kPrinted) << "N and Esc print nothing";
 }
 
-TEST(LiveText, APrinterFileThatCannotBeOpenedIsAUsageError) {
+TEST(LiveText, APrinterFileThatCannotBeOpenedIsOneLineAndExitTwo) {
   const fs::path dir = TestDir();
   const RunResult run = RunHeadless(dir, "", {"--print-to", "no/such/dir/out.prn", "x.scr"});
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_NE(run.err.find("no/such/dir/out.prn"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("Try 'kelpy --help'"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, "kelpy: --print-to no/such/dir/out.prn: No such file or directory\n");
+}
+
+// The printer file is the printed file itself, by its name or through a link: the print would read
+// back each line it appends and never end. It is a printer problem, said on stderr, and nothing is
+// printed.
+TEST(LiveText, APrintIntoThePrintedFileItselfIsAPrinterProblem) {
+  const fs::path dir = TestDir();
+  WriteFile(dir / "notes.txt", kPrintText);
+  fs::create_symlink("notes.txt", dir / "printer.lnk");
+  for (const char* printer : {"notes.txt", "NOTES.TXT", "printer.lnk"}) {
+    SCOPED_TRACE(printer);
+    if (std::string(printer) == "NOTES.TXT") fs::rename(dir / "notes.txt", dir / "NOTES.TXT");
+    const Played played = PlayScreen(ViewerScreen("10 notes.txt"),
+                                     Paced("snap before.png\nkey p\nkey y\nsnap box.png\nkey Esc\nkey Esc"),
+                                     {"--print-to", printer}, dir);
+    EXPECT_EQ(played.run.err, "kelpy: cannot print notes.txt into itself: it is the printer file\n");
+    EXPECT_EQ(ReadFile(dir / printer), kPrintText);
+    EXPECT_NE(played.Snap("box.png").pixels, played.Snap("before.png").pixels) << "a box waits for a key";
+    if (std::string(printer) == "NOTES.TXT") fs::rename(dir / "NOTES.TXT", dir / "notes.txt");
+  }
 }
 
 TEST(LiveText, AScrambledFileShowsSearchesAndPrintsLikeItsPlainText) {

@@ -137,7 +137,7 @@ TEST(Presentation, ClosingTheWindowQuitsAndRemembers) {
 
 TEST(Presentation, AutoModeCyclesAndStopsOnAKey) {
   const auto dir = MakePresentation(4);
-  // Each screen stays 100 ticks of 19 ms; auto mode starts with the screen after the current one.
+  // Each screen stays 100 ticks of 18 ms; auto mode starts with the screen after the current one.
   const auto run = RunHeadless(dir,
                                Paced("key a\ntype 2\nkey Enter\n") +
                                    "wait 1000\nsnap a.png\nwait 2000\nsnap b.png\n" + Paced("key z\nkey n\n"),

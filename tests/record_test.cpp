@@ -70,9 +70,7 @@ TEST(Record, ARecordingThatCannotBeCreatedIsAnUnusableOptionValue) {
   WriteFile(dir / "screen.scr", ScreenFile({"O4", "RF0 0 10 10"}));
   const RunResult run = RunHeadless(dir, "", {"--record", "no/such/dir/run.gif", "screen.scr"});
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_NE(run.err.find("kelpy: cannot create the recording no/such/dir/run.gif\n"), std::string::npos)
-      << run.err;
-  EXPECT_NE(run.err.find("Try 'kelpy --help'"), std::string::npos);
+  EXPECT_EQ(run.err, "kelpy: --record no/such/dir/run.gif: No such file or directory\n");
 }
 
 // A recording that fails on its way (here a device that is always full) is said once, and the run,

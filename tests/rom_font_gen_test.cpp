@@ -84,7 +84,7 @@ TEST(RomFontGen, RefusesBadRequestsWithOneLineAndNoOutput) {
 TEST(RomFontGen, TheCheckedInTablesAreWhatTheGeneratorMakes) {
   const auto dir = TestDir();
   std::vector<std::string> args = {"fresh.cpp"};
-  for (int rows : {12, 14, 16})
+  for (int rows : {14, 16})
     args.push_back(std::to_string(rows) + "=" + KELPY_TERMINUS_DIR + "/ter-u" + std::to_string(rows) +
                    "b_unicode.pcf.gz");
   const RunResult result = kelpy::testing::Run(kGenerator, args, dir);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gfx/qfn.h"
+#include "host/regular_file.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ constexpr int kDefaultSize = 16;
 constexpr int kMaxSize = 255;
 constexpr int kLastCode = 126;  // record 95, code 127, is the colour escape and stays empty
 constexpr int kHeaderFactorMax = 255;
+// Beyond the largest fonts with every script in them; a larger INPUT is not read.
+constexpr std::size_t kFontFileMax = std::size_t{256} << 20;
 
 constexpr const char* kUsage =
     "usage: kelpy-font [--size PIXELS] INPUT OUTPUT.QFN\n"
@@ -184,8 +187,13 @@ void CheckLimits(const Font& font, const std::string& where) {
 Font Build(const std::string& input, int size) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) Fail("FreeType cannot be started");
+  std::string reason;
+  const auto bytes = kelpy::host::ReadRegularFile(input, kFontFileMax + 1, reason);
+  if (!bytes) Fail(input + ": " + reason);
+  if (bytes->size() > kFontFileMax) Fail(input + ": is larger than 256 MB, more than any font needs");
   FT_Face face = nullptr;
-  if (FT_New_Face(library, input.c_str(), 0, &face) != 0) Fail(input + ": not a font FreeType can read");
+  if (FT_New_Memory_Face(library, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &face) != 0)
+    Fail(input + ": not a font FreeType can read");
   ChooseSize(face, size, input);
   std::vector<std::optional<Raster>> rasters(kQfnGlyphs);
   for (int code = kQfnFirstCode; code <= kLastCode; ++code)
@@ -242,10 +250,13 @@ int Descent(const uint8_t* body, int record_size) {
   return 0;
 }
 
+// As the player reads a font: a regular file, at most a header and the largest glyph table.
 void Show(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(path + ": cannot be opened");
-  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string reason;
+  const auto read = kelpy::host::ReadRegularFile(
+      path, kelpy::gfx::kQfnHeaderSize + kelpy::gfx::QfnBodySize(kelpy::gfx::kQfnMaxRecord), reason);
+  if (!read) Fail(path + ": " + reason);
+  const std::vector<uint8_t>& file = *read;
   if (file.size() < kelpy::gfx::kQfnHeaderSize) Fail(path + ": too short for a .QFN font");
   const int record_size = file[0] * file[1];
   const std::span<const uint8_t> body(file.begin() + kelpy::gfx::kQfnHeaderSize, file.end());

@@ -15,14 +15,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/scramble.h"
+#include "host/regular_file.h"
 
 namespace {
 
@@ -41,14 +40,17 @@ struct Failure {
   std::string message;
 };
 
-std::optional<std::string> ReadWhole(const fs::path& path) {
-  std::error_code error;
-  if (!fs::is_regular_file(path, error)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return bytes;
+// Far beyond any screen or Live Text file; the whole text and its converted form are held at once.
+constexpr std::size_t kInputMax = std::size_t{256} << 20;
+
+std::optional<std::string> ReadWhole(const std::string& path, std::string& reason) {
+  const auto bytes = kelpy::host::ReadRegularFile(path, kInputMax + 1, reason);
+  if (!bytes) return std::nullopt;
+  if (bytes->size() > kInputMax) {
+    reason = "is larger than 256 MB";
+    return std::nullopt;
+  }
+  return std::string(bytes->begin(), bytes->end());
 }
 
 std::optional<Failure> Scramble(std::string_view plain, bool livetext, std::string& out) {
@@ -88,8 +90,20 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Only a regular file that may be written is replaced: a FIFO or a device is no file to rename over,
+// and a read-only file is left alone, as the player leaves a read-only "resume".
+std::optional<Failure> Replaceable(const fs::path& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  if (!S_ISREG(info.st_mode)) return Failure{"is not a regular file; it is left alone"};
+  if ((info.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0)
+    return Failure{"is read-only; it is left alone"};
+  return std::nullopt;
+}
+
 // A temporary file of a name of its own beside OUTPUT, synced, then renamed over it.
 std::optional<Failure> Replace(const fs::path& path, std::string_view bytes) {
+  if (auto refused = Replaceable(path)) return refused;
   const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
   std::string temporary = (dir / (".kelpy-scramble.XXXXXX")).string();
   const int fd = mkstemp(temporary.data());
@@ -151,8 +165,9 @@ int main(int argc, char** argv) {
   if (files.size() != 2) UsageError("needs an INPUT and an OUTPUT file");
   const std::string& input = files[0];
   const std::string& output = files[1];
-  const std::optional<std::string> bytes = ReadWhole(input);
-  if (!bytes) Fail(input, Failure{"cannot be read"});
+  std::string reason;
+  const std::optional<std::string> bytes = ReadWhole(input, reason);
+  if (!bytes) Fail(input, Failure{reason});
   std::string converted;
   if (auto failure =
           to_plain ? Unscramble(*bytes, livetext, converted) : Scramble(*bytes, livetext, converted))

@@ -36,7 +36,11 @@ bool FillBuffer(bool past_holes) {
   if (DataFile.buffer.size() < kReadBlock) DataFile.buffer.resize(kReadBlock);
   if (past_holes) DataFile.read_offset = DataFile.reader.DataFrom(DataFile.read_offset);
   DataFile.buffer_pos = 0;
-  DataFile.buffer_end = DataFile.reader.ReadAt(DataFile.read_offset, DataFile.buffer.data(), kReadBlock);
+  // Reads stop where the file ended when it was opened, so a file that grows while it is read (a
+  // print into the printed file itself) still comes to its end.
+  const int64_t left = std::max<int64_t>(DataFile.size_at_open - DataFile.read_offset, 0);
+  DataFile.buffer_end = DataFile.reader.ReadAt(DataFile.read_offset, DataFile.buffer.data(),
+                                               static_cast<std::size_t>(std::min<int64_t>(left, kReadBlock)));
   DataFile.read_offset += static_cast<int64_t>(DataFile.buffer_end);
   return DataFile.buffer_end > 0;
 }
@@ -55,6 +59,7 @@ void ResetDataFile() {
   host::FileReader opened = host::OpenDosFile(DataFile.name);
   DataFile.pending_error = opened.IsOpen() ? 0 : (errno ? errno : ENOENT);
   DataFile.reader = std::move(opened);
+  DataFile.size_at_open = DataFile.reader.IsOpen() ? DataFile.reader.Size() : 0;
 }
 
 void RewriteDataFile() {

@@ -20,9 +20,10 @@ struct DataFileSlot {
   // What has been read of the file and not yet taken: buffer[buffer_pos, buffer_end).
   std::vector<uint8_t> buffer;
   std::size_t buffer_pos = 0, buffer_end = 0;
-  int64_t read_offset = 0;  // where the next read starts
-  int pending_error = 0;    // 0: none
-  bool line_fed = false;    // the last line read held a line feed that ended no line
+  int64_t read_offset = 0;   // where the next read starts
+  int64_t size_at_open = 0;  // reads end here, where the file ended when it was opened
+  int pending_error = 0;     // 0: none
+  bool line_fed = false;     // the last line read held a line feed that ended no line
 };
 inline DataFileSlot DataFile;
 

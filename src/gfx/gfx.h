@@ -48,6 +48,8 @@ void GfxDissolve(int pause);  // the active page to the drawing colour, pixel by
 
 // n characters of the ROM font at the current position, justified by GfxJustify.
 void GfxText(std::string_view text, int n);
+// The rows of the ROM font's cell in the current mode: what a GfxText reaches below its top.
+int GfxTextHeight();
 void GfxJustify(int h, int v);  // h: -1 starts, 0 centres, 1 ends at x; v: -1 bottom, 0 centre, 1 top at y
 
 // The 16-colour display's standard palette register values, as a mode change sets them.

@@ -1,4 +1,4 @@
-# The 12-, 14- and 16-row ROM fonts are rendered from the Terminus bitmap font (SIL Open Font License,
+# The 14- and 16-row ROM fonts are rendered from the Terminus bitmap font (SIL Open Font License,
 # Debian package xfonts-terminus) by tools/rom_font_gen.cpp; the 8-row font is drawn in rom_font_8x8.cpp.
 # The rendered tables are kept in src/gfx/rom_font_terminus.cpp, so that building the player needs neither
 # FreeType nor the fonts, and a cross build runs nothing on the build machine. The target rom-font-tables
@@ -13,7 +13,7 @@ if(TARGET Freetype::Freetype)
   target_link_libraries(kelpy-rom-font-gen PRIVATE Freetype::Freetype)
 
   set(rom_font_args)
-  foreach(rows 12 14 16)
+  foreach(rows 14 16)
     list(APPEND rom_font_args ${rows}=${KELPY_TERMINUS_DIR}/ter-u${rows}b_unicode.pcf.gz)
   endforeach()
   add_custom_target(

@@ -17,8 +17,6 @@ std::span<const uint8_t> RomGlyph(int height, uint8_t code) {
   switch (height) {
     case 8:
       return Glyph<8>(kRomFont8, code);
-    case 12:
-      return Glyph<12>(kRomFont12, code);
     case 14:
       return Glyph<14>(kRomFont14, code);
     default:

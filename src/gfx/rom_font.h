@@ -1,5 +1,4 @@
-// The kit's ROM font: 8 pixels wide, in the cell heights the adapters had (8, 14 and 16 rows), and 12 rows
-// for the 480-line 256-colour mode, whose interface lines are 12 rows apart.
+// The kit's ROM font: 8 pixels wide, in the cell heights the adapters had (8, 14 and 16 rows).
 #pragma once
 
 #include <cstdint>
@@ -7,7 +6,7 @@
 
 namespace kelpy::gfx {
 
-// The rows of the glyph of `code` (CP437) in the font of `height` rows (8, 12, 14 or 16; any other height
+// The rows of the glyph of `code` (CP437) in the font of `height` rows (8, 14 or 16; any other height
 // gives the 16-row font): `height` bytes, the top row first, bit 7 the leftmost pixel.
 std::span<const uint8_t> RomGlyph(int height, uint8_t code);
 

@@ -12,7 +12,6 @@ using RomFontTable = std::array<uint8_t, 256 * height>;
 // Drawn for this project (rom_font_8x8.cpp).
 extern const RomFontTable<8> kRomFont8;
 // Rendered from the Terminus bitmap font by tools/rom_font_gen.cpp (rom_font_terminus.cpp).
-extern const RomFontTable<12> kRomFont12;
 extern const RomFontTable<14> kRomFont14;
 extern const RomFontTable<16> kRomFont16;
 

@@ -88,4 +88,9 @@ void GfxText(std::string_view text, int n) {
   }
 }
 
+int GfxTextHeight() {
+  const gfx::Kit& kit = State();
+  return kit.info ? kit.info->char_height : 0;
+}
+
 }  // namespace kelpy

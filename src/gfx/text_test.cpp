@@ -43,7 +43,7 @@ TEST(Text, CellHeightsFollowTheMode) {
   };
   const Case cases[] = {{Display::Svga, 4, 8, 8},  {Display::Svga, 6, 8, 8},   {Display::Hercules, 11, 8, 9},
                         {Display::Svga, 14, 8, 8}, {Display::Svga, 16, 14, 8}, {Display::Svga, 18, 16, 8},
-                        {Display::Svga, 20, 8, 8}, {Display::Svga, 23, 12, 8}, {Display::Svga, 25, 16, 8}};
+                        {Display::Svga, 20, 8, 8}, {Display::Svga, 23, 16, 8}, {Display::Svga, 25, 16, 8}};
   for (const Case& c : cases) {
     GfxSetDisplay(c.display);
     GfxSetMode(c.mode);

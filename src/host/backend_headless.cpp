@@ -11,6 +11,8 @@ namespace kelpy::host::detail {
 namespace {
 
 uint32_t clock_ms = 0;
+// Whether the player waited (a wait of some milliseconds) since its last poll.
+bool waited_since_poll = false;
 
 // The first moment past --max-time: the run ends there as after its last event.
 uint32_t PastLimit() {
@@ -45,6 +47,7 @@ bool NothingNew(bool release_unseen) {
 
 bool Start(const Options&, std::string&) {
   clock_ms = 0;
+  waited_since_poll = false;
   return true;
 }
 
@@ -59,17 +62,26 @@ uint32_t Now() {
 }
 
 void Wait(uint32_t ms) {
+  if (ms > 0) waited_since_poll = true;
   AdvanceTo(clock_ms + ms);
 }
 
 // Only a waiting loop's poll may end the run; a flush or a screen start lets the player go on to
 // where it waits. A screen start always takes its millisecond, so a loop of screens keeps time.
+//
+// An empty poll costs 1 ms of the clock only when the player has not waited since its last poll: a
+// loop that only polls (the menu bar, a hot-spot wait) still moves the clock, while a loop that paces
+// itself with waits between its polls (AutoScroll's steps, auto mode's ticks) takes the time of its
+// waits, as on the PC, where a poll took next to no time, and in the window, where a wait counts from
+// the deadline of the one before.
 void Poll() {
   const bool release_unseen = TakeClickRelease();
   const PollKind kind = CurrentPollKind();
+  const bool waited = waited_since_poll;
+  waited_since_poll = false;
   HappenAt(clock_ms);
   if (kind == PollKind::Waiting && NothingNew(release_unseen)) FinishScriptedRun();
-  if (kind == PollKind::Pass || !KeyWaiting()) AdvanceTo(clock_ms + 1);
+  if (kind == PollKind::Pass || (!KeyWaiting() && !waited)) AdvanceTo(clock_ms + 1);
 }
 
 // The program runs in real time; the virtual clock and the script stand still meanwhile.

@@ -2,15 +2,17 @@
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "host/host.h"
 #include "host/key_names.h"
+#include "host/regular_file.h"
 
 namespace kelpy::host::detail {
 
 namespace {
+
+// Far beyond any script written by hand or made by a test; a larger file is not an event script.
+constexpr std::size_t kEventScriptMax = std::size_t{16} << 20;
 
 std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -198,14 +200,13 @@ bool ParseEventScript(std::string_view text, const std::string& name, std::vecto
 bool LoadEventScript(const std::string& path, std::string& error) {
   std::vector<Event> events;
   if (!path.empty()) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      error = "events " + path + ": cannot be read";
+    std::string reason;
+    const auto bytes = ReadRegularFile(path, kEventScriptMax + 1, reason);
+    if (!bytes || bytes->size() > kEventScriptMax) {
+      error = "events " + path + ": " + (bytes ? "is larger than 16 MB" : reason);
       return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!ParseEventScript(text.str(), path, events, error)) return false;
+    if (!ParseEventScript(std::string(bytes->begin(), bytes->end()), path, events, error)) return false;
     for (Event& event : events) {
       if (event.kind != Event::Kind::Snap) continue;
       std::error_code ec;

@@ -128,7 +128,7 @@ TEST(EventScripts, AnErrorNamesTheFileAndLine) {
 TEST(EventScripts, AMissingFileCannotBeRead) {
   std::string error;
   EXPECT_FALSE(LoadEventScript("/nonexistent/events.txt", error));
-  EXPECT_EQ(error, "events /nonexistent/events.txt: cannot be read");
+  EXPECT_EQ(error, "events /nonexistent/events.txt: not found");
 }
 
 }  // namespace

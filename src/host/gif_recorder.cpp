@@ -1,12 +1,14 @@
 #include "host/gif_recorder.h"
 
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bitset>
 #include <cstdio>
 #include <cstring>
 
+#include "host/output_file.h"
 #include "host/state.h"
 
 namespace kelpy::host::detail {
@@ -50,8 +52,12 @@ GifRecorder::~GifRecorder() {
 
 bool GifRecorder::Open(const std::string& path) {
   path_ = path;
+  std::string reason;
+  const int fd = OpenOutputFile(path, OutputMode::Replace, reason);
+  if (fd < 0) return false;
   int error = 0;
-  gif_ = EGifOpenFileName(path.c_str(), false, &error);
+  gif_ = EGifOpenFileHandle(fd, &error);
+  if (!gif_) ::close(fd);
   if (gif_) EGifSetGifVersion(gif_, true);
   return gif_ != nullptr;
 }

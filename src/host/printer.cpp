@@ -1,11 +1,14 @@
 // The printer: the file named on the command line, else the default print queue (host/print_queue.h).
 #include "host/printer.h"
 
-#include <cerrno>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "host/host.h"
+#include "host/output_file.h"
 #include "host/print_queue.h"
 
 namespace kelpy::host {
@@ -18,9 +21,18 @@ std::FILE* printer_file = nullptr;
 
 bool UsePrinterFile(const std::string& path, std::string& error) {
   if (printer_file) std::fclose(printer_file);
-  printer_file = std::fopen(path.c_str(), "ab");
-  if (!printer_file) error = "cannot open the printer file " + path + ": " + std::strerror(errno);
+  std::string reason;
+  printer_file = OpenOutputStream(path, OutputMode::Append, reason);
+  if (!printer_file) error = reason;
   return printer_file != nullptr;
+}
+
+bool PrinterIsFile(std::string_view name) {
+  const auto path = ResolveDosName(name);
+  struct stat printer {};
+  struct stat file {};
+  return printer_file && path && ::fstat(fileno(printer_file), &printer) == 0 &&
+         ::stat(path->c_str(), &file) == 0 && printer.st_dev == file.st_dev && printer.st_ino == file.st_ino;
 }
 
 int PrinterStatus() {

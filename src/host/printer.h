@@ -7,8 +7,12 @@
 namespace kelpy::host {
 
 // Makes `path` the printer, opened now for appending so that nothing printed earlier is lost. False
-// with one line for the user in `error` when it cannot be opened.
+// with the reason in `error` when it cannot be opened (see host/output_file.h for what may be opened).
 bool UsePrinterFile(const std::string& path, std::string& error);
+
+// Whether the printer is the file that the DOS name `name` resolves to (the same file, by device and
+// inode): printing it would append to what is being read.
+bool PrinterIsFile(std::string_view name);
 
 inline constexpr int kPrinterReady = 1;
 inline constexpr int kPrinterOutOfPaper = 2;

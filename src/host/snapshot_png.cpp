@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "host/host.h"
+#include "host/output_file.h"
 #include "host/state.h"
 
 namespace kelpy::host {
@@ -50,7 +52,8 @@ bool WritePng(std::FILE* file, const Frame& frame) {
 
 bool WriteSnapshot(const std::string& path) {
   const Frame frame = detail::CurrentFrame();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::string reason;
+  std::FILE* file = OpenOutputStream(path, OutputMode::Replace, reason);
   if (!file) return false;
   const bool written = WritePng(file, frame);
   return std::fclose(file) == 0 && written;

@@ -1,7 +1,13 @@
 #include "host/wav.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <limits>
+#include <vector>
+
+#include "host/output_file.h"
+#include "host/state.h"
 
 namespace kelpy::host::detail {
 
@@ -27,15 +33,23 @@ void PutTag(uint8_t*& at, const char* tag) {
 
 bool WavWriter::Open(const std::string& path, int sample_rate) {
   Finish();
-  file_ = std::fopen(path.c_str(), "wb");
+  std::string reason;
+  file_ = OpenOutputStream(path, OutputMode::Replace, reason);
   if (!file_) return false;
+  path_ = path;
   sample_rate_ = sample_rate;
   data_bytes_ = 0;
-  WriteHeader();
+  if (!WriteHeader()) Fail(errno);
   return true;
 }
 
-void WavWriter::WriteHeader() {
+void WavWriter::Fail(int error) {
+  ReportFailure("cannot write the audio file " + path_ + ": " + std::strerror(error ? error : EIO));
+  std::fclose(file_);
+  file_ = nullptr;
+}
+
+bool WavWriter::WriteHeader() {
   std::array<uint8_t, kHeaderBytes> header{};
   uint8_t* at = header.data();
   PutTag(at, "RIFF");
@@ -51,7 +65,7 @@ void WavWriter::WriteHeader() {
   Put16(at, 16);
   PutTag(at, "data");
   Put32(at, data_bytes_);
-  std::fwrite(header.data(), 1, header.size(), file_);
+  return std::fwrite(header.data(), 1, header.size(), file_) == header.size();
 }
 
 void WavWriter::Append(const int16_t* samples, std::size_t count) {
@@ -59,21 +73,29 @@ void WavWriter::Append(const int16_t* samples, std::size_t count) {
   // A RIFF file cannot grow past 4 GiB: the recording stops there rather than wrap its sizes.
   const uint32_t room = (std::numeric_limits<uint32_t>::max() - kHeaderBytes - data_bytes_) / 2;
   if (count > room) count = room;
-  std::array<uint8_t, 2> bytes{};
+  std::vector<uint8_t> bytes(count * 2);
   for (std::size_t i = 0; i < count; ++i) {
     const auto value = static_cast<uint16_t>(samples[i]);
-    bytes = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    bytes[2 * i] = static_cast<uint8_t>(value);
+    bytes[2 * i + 1] = static_cast<uint8_t>(value >> 8);
   }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return Fail(errno);
   data_bytes_ += static_cast<uint32_t>(count * 2);
 }
 
+// A device that cannot seek (a terminal) keeps the header as first written; a file must take the sizes.
 void WavWriter::Finish() {
   if (!file_) return;
-  std::fseek(file_, 0, SEEK_SET);
-  WriteHeader();
-  std::fclose(file_);
+  if (std::fflush(file_) != 0) return Fail(errno);
+  if (std::fseek(file_, 0, SEEK_SET) == 0) {
+    if (!WriteHeader()) return Fail(errno);
+  } else if (errno != ESPIPE) {
+    return Fail(errno);
+  }
+  const bool closed = std::fclose(file_) == 0;
+  const int error = errno;
   file_ = nullptr;
+  if (!closed) ReportFailure("cannot write the audio file " + path_ + ": " + std::strerror(error));
 }
 
 }  // namespace kelpy::host::detail

@@ -1,4 +1,5 @@
 // A 16-bit mono WAV file written as the sound is made; its sizes are filled in when it is finished.
+// The first write that fails is said on stderr (the run then exits with 1) and ends the recording.
 #pragma once
 
 #include <cstddef>
@@ -17,9 +18,11 @@ class WavWriter {
   bool IsOpen() const { return file_ != nullptr; }
 
  private:
-  void WriteHeader();
+  bool WriteHeader();
+  void Fail(int error);
 
   std::FILE* file_ = nullptr;
+  std::string path_;
   int sample_rate_ = 0;
   uint32_t data_bytes_ = 0;
 };

@@ -59,12 +59,11 @@ bool ReadMarker(LiveTextFile& file) {
   return StartsWithScrambleMarker(first, static_cast<std::size_t>(file.ReadAt(0, first, sizeof first)));
 }
 
-// Rows that would fall below the screen are not counted, a window of no width or no height holds no
-// row, and a font of line height 0 shows nothing.
+// Rows that reach below the screen count (their drawing is clipped to it); a window of no width or no
+// height holds no row, and a font of line height 0 shows nothing.
 int32_t CountVisibleLines(const LiveTextState& v) {
   if (FontLineHeight == 0 || v.X2 < v.X1) return 0;
-  const int bottom = std::min<int>(v.Y2, GfxMaxY());
-  return std::max((bottom - v.Y1) / FontLineHeight, 0);
+  return std::max((v.Y2 - v.Y1) / FontLineHeight, 0);
 }
 
 void CloseLiveText(LiveTextState& v, LiveTextFile& file) {
@@ -173,7 +172,7 @@ bool Act(LiveTextState& v, LiveTextFile& file) {
     RefillForwardAt(v, kRefillForwardAt);
   }
   if (k == kPageUp) {
-    PageUp(v.Window);
+    if (PageUp(v.Window)) FlushInput();
     RefillBackwardAt(v, kRefillBackwardAt);
   }
   if (k == kScanUp && extended && v.Window.TopPos > 1) {

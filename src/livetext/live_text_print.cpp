@@ -5,6 +5,7 @@
 #include "common/data_file.h"
 #include "common/scramble.h"
 #include "common/shared.h"
+#include "host/host.h"
 #include "host/printer.h"
 #include "livetext/viewer.h"
 #include "ui/draw_state.h"
@@ -63,7 +64,10 @@ void PrintLiveText(LiveTextState& v) {
   AddMessageLine("Is printer ready & on-line? (y/n)");
   AskMessage(-1, -1);
   if (KeyCode == 'Y') {
-    if (host::PrinterStatus() > host::kPrinterReady) {
+    // A print into the printed file itself would read back every line it appends.
+    const bool into_itself = host::PrinterIsFile(v.FileName);
+    if (into_itself) host::Say("cannot print " + v.FileName + " into itself: it is the printer file");
+    if (into_itself || host::PrinterStatus() > host::kPrinterReady) {
       ShowPrinterProblem();
       return;
     }

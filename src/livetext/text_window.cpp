@@ -163,9 +163,30 @@ void PageDown(TextWindowState& w) {
   if (IsLF(w, w.TopPos) && IsLF(w, w.TopPos - 1)) --w.TopPos;
 }
 
-void PageUp(TextWindowState& w) {
+namespace {
+
+// A line-up that stops at the window's first byte while text lies before the window may stand inside
+// a line: the text before it is brought in and the step is made again, so the top is a line's start.
+bool LineUpWithRefill(TextWindowState& w) {
+  bool refilled = false;
+  int32_t from = w.TopPos;
+  LineUp(w);
+  while (w.TopPos < 1 && w.WindowBase > 0 && from + kRefillStep < kWindowSize) {
+    w.TopPos = from;
+    refilled = RefillBackward(w);
+    from = w.TopPos;
+    LineUp(w);
+  }
+  return refilled;
+}
+
+}  // namespace
+
+bool PageUp(TextWindowState& w) {
   const int32_t steps = std::max(w.VisibleLines - 1, 1);
-  for (int32_t k = 0; k < steps; ++k) LineUp(w);
+  bool refilled = false;
+  for (int32_t k = 0; k < steps; ++k) refilled = LineUpWithRefill(w) || refilled;
+  return refilled;
 }
 
 void FitPage(TextWindowState& w) {

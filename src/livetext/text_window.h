@@ -60,7 +60,8 @@ bool RefillBackward(TextWindowState& w);
 void LineDown(TextWindowState& w);
 void LineUp(TextWindowState& w);
 void PageDown(TextWindowState& w);
-void PageUp(TextWindowState& w);
+// Also refills backward when a line-up reaches the window's start; true when it read from the file.
+bool PageUp(TextWindowState& w);
 void FitPage(TextWindowState& w);
 // FitPage, then the rows of the page from TopPos.
 PageText AssemblePage(TextWindowState& w);

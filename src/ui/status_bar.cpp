@@ -1,6 +1,7 @@
 // The status bar: one line of interface text across the top, over a saved band of the screen.
 #include "ui/status_bar.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/shared.h"
@@ -23,11 +24,18 @@ struct Band {
 Band StatusBand;
 DrawState StatusDrawState;
 
+// The bar's face is rows 0 to UiLineHeight; its text, drawn from row 1, reaches row GfxTextHeight(),
+// below the face where the font's cell is taller than the interface line (mode 23: 16 rows in lines 12
+// apart). The band saved and put back covers both, so no descender is left behind when the bar goes.
+int BandBottom() {
+  return std::max<int>(UiLineHeight, GfxTextHeight());
+}
+
 void SaveBand() {
-  StatusBand.height = static_cast<int16_t>(UiLineHeight + 1);
+  StatusBand.height = static_cast<int16_t>(BandBottom() + 1);
   StatusBand.units = ImageRowBytes(static_cast<int16_t>(GfxMaxX() + 1));
   StatusBand.buffer.assign(GfxImageSize(GfxMaxX() + 1, StatusBand.height), 0);
-  GfxMove(0, UiLineHeight);
+  GfxMove(0, StatusBand.height - 1);
   GfxGetImage(StatusBand.buffer, StatusBand.units, StatusBand.height);
   StatusBandSaved = true;
 }
@@ -55,7 +63,7 @@ void ShowStatusBar(std::string_view text) {
 
 void RestoreStatusBar() {
   if (!StatusBandSaved) return;
-  GfxMove(0, UiLineHeight);
+  GfxMove(0, StatusBand.height - 1);
   GfxPutImage(StatusBand.buffer, StatusBand.units, StatusBand.height);
   DiscardStatusBar();
 }

@@ -1,0 +1,27 @@
+// The rule for every file read: only a regular file (once links are followed) is opened, never
+// blocking on a FIFO nor opening a device, and nothing is read beyond a bound. For files named by a
+// path (our own options, the tools); host/file_read.h finds a presentation's files by DOS name first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelpy::host {
+
+// A close-on-exec descriptor of the regular file at `path`, or -1 with errno set (EISDIR for a
+// directory, EINVAL for anything else that is not a regular file).
+int OpenRegularFile(const std::string& path);
+// What a failed OpenRegularFile's errno says: "not found", "is a directory", "is not a regular file",
+// "cannot be read".
+std::string UnreadableReason(int error);
+// At most `limit` bytes of the open file (all of it when shorter) in one read of its size; the
+// descriptor is closed. nullopt when it cannot be read.
+std::optional<std::vector<uint8_t>> ReadAndClose(int fd, std::size_t limit);
+// The two together; nullopt with the reason in `reason`.
+std::optional<std::vector<uint8_t>> ReadRegularFile(const std::string& path, std::size_t limit,
+                                                    std::string& reason);
+
+}  // namespace kelpy::host
