@@ -46,7 +46,6 @@ struct Page {
   uint32_t last_draw = 0;
   bool drawn = false;
   uint64_t shown_serial = 0;
-  bool shown_text = false;
   uint64_t polled_serial = 0;
   int empty_polls = 0;
   int cursor = -1;  // what the page was last told: -1 nothing yet
@@ -76,20 +75,21 @@ void Draw(const Frame& frame) {
                   CurrentOptions().no_aspect ? 1.0 : frame.pixel_aspect);
 }
 
-bool Unshown(const Frame& frame) {
-  return !page.drawn || frame.serial != page.shown_serial || frame.text_mode != page.shown_text;
+// The kit's serial moves on with every change of what the display may show, so a frame is built only
+// when it is new.
+bool Unshown() {
+  return !page.drawn || CurrentFrameSerial() != page.shown_serial;
 }
 
 // A new frame is drawn at most once a display frame; one held back is drawn by a later wait or poll.
 void Present() {
-  const Frame frame = CurrentFrame();
-  if (!Unshown(frame)) return;
+  if (!Unshown()) return;
   const uint32_t now = Now();
   if (page.drawn && now - page.last_draw < kRefreshMs) return;
+  const Frame frame = CurrentFrame();
   page.drawn = true;
   page.last_draw = now;
   page.shown_serial = frame.serial;
-  page.shown_text = frame.text_mode;
   Draw(frame);
 }
 
@@ -135,7 +135,7 @@ void TakeInput() {
 // How long a waiting loop may sleep: at most `limit`, and not past a frame held back or the next
 // scripted event.
 uint32_t SleepLimit(uint32_t now, uint32_t limit) {
-  if (Unshown(CurrentFrame())) {
+  if (Unshown()) {
     const uint32_t since = now - page.last_draw;
     limit = std::min(limit, since >= kRefreshMs ? 0 : kRefreshMs - since);
   }
