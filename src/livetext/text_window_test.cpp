@@ -326,6 +326,51 @@ TEST(TextWindow, MovesOverShortTexts) {
   }
 }
 
+// Worked by hand from the moves as described, over twelve lines and a window of four rows: Page Down
+// goes three lines on, Page Up three lines back and no further than the first, a page past the end is
+// pulled back to the last four lines. Independent of the reference above.
+TEST(TextWindow, PagesWorkedByHand) {
+  struct Case {
+    std::vector<Move> moves;
+    int first;  // the line on the top row, from 1
+  };
+  const Case cases[] = {
+      {{}, 1},
+      {{Move::PageDown}, 4},
+      {{Move::PageDown, Move::PageDown}, 7},
+      {{Move::PageDown, Move::PageDown, Move::PageDown}, 9},  // 10 to 13 would run past the end
+      {{Move::End}, 9},
+      {{Move::End, Move::PageUp}, 6},
+      {{Move::End, Move::PageUp, Move::PageUp}, 3},
+      {{Move::End, Move::PageUp, Move::PageUp, Move::PageUp}, 1},
+      {{Move::End, Move::Home}, 1},
+      {{Move::LineDown, Move::LineDown}, 3},
+      {{Move::LineDown, Move::LineDown, Move::LineUp}, 2},
+      {{Move::PageDown, Move::PageUp}, 1},
+      {{Move::PageDown, Move::LineUp, Move::LineDown, Move::LineDown}, 5},
+  };
+  for (const char* ending : {"\n", "\r\n"}) {
+    std::string text;
+    for (int line = 1; line <= 12; ++line) text += (line < 10 ? "L0" : "L") + std::to_string(line) + ending;
+    for (const Case& c : cases) {
+      MemoryFile memory(text);
+      TextWindowState w;
+      w.File = &memory;
+      w.VisibleLines = 4;
+      LoadFromStart(w);
+      for (Move move : c.moves) {
+        Apply(w, move);
+        FitPage(w);  // each move is followed by the page it shows
+      }
+      std::vector<std::string> rows;
+      for (int line = c.first; line < c.first + 4; ++line)
+        rows.push_back((line < 10 ? "L0" : "L") + std::to_string(line));
+      EXPECT_EQ(AssemblePage(w).rows, rows) << "after " << c.moves.size() << " moves, top " << c.first
+                                            << (ending[0] == '\r' ? ", CR LF" : ", LF");
+    }
+  }
+}
+
 TEST(TextWindow, RefillsKeepTheTextInPlace) {
   std::string text;
   for (int i = 0; text.size() < 20000; ++i) text += "line " + std::to_string(i) + "\n";
