@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libgif-dev libpng-dev libfreetype-dev libcups2-dev cups
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xfonts-terminus xvfb man-db
   "$@"

@@ -23,11 +23,11 @@ for variant in build build-asan; do
   (cd "$variant" && ctest --output-on-failure -j "$jobs" --timeout 300)
 done
 
-# The smallest build: no window, no printing, no tests, and FreeType kept out of sight, so only a C++20
+# The smallest build: no window, no printing, no video, no tests, and FreeType kept out of sight, so only a C++20
 # compiler, CMake, libpng and giflib are needed. It plays a screen headless and draws what the full
 # build draws.
 cmake -S . -B build-minimal -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELPY_WINDOW=OFF -DKELPY_PRINT=OFF \
-  -DKELPY_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Freetype=ON >/dev/null
+  -DKELPY_VIDEO=OFF -DKELPY_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Freetype=ON >/dev/null
 cmake --build build-minimal -j "$jobs" --target kelpy
 screen=$(mktemp -d)
 trap 'rm -rf "$screen"' EXIT

@@ -28,7 +28,9 @@ constexpr const char* kUsage =
     "  --display ADAPTER     svga, vga, ega, cga or hercules (default svga)\n"
     "  --no-mouse            no mouse driver: the pointer is a software arrow\n"
     "  --audio-out FILE      the speaker's sound as a WAV file\n"
-    "  --record FILE.gif     an animated GIF of what the display shows\n"
+    "  --record FILE         what the display shows: FILE.gif an animated GIF, FILE.mp4 or FILE.webm\n"
+    "                        a video with the speaker's sound, FILE.mkv a lossless video\n"
+    "  --record-scale N      a video's picture as N times the canvas (default: at least 720 lines)\n"
     "  --print-to FILE       print into this file instead of the default print queue\n"
     "  --scale N             window size as a multiple of the picture\n"
     "  --fullscreen          start in fullscreen (Alt+Enter or F11 toggles)\n"
@@ -142,6 +144,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--record") {
       options.record = value_of(arg);
       CheckOutputFile(arg, options.record);
+    } else if (arg == "--record-scale") {
+      const std::string text = value_of(arg);
+      if (!ParseScale(text, options.record_scale))
+        UsageError("--record-scale takes a whole number from 1 to 16");
     } else if (arg == "--print-to") {
       options.print_to = value_of(arg);
       std::string reason;
@@ -189,6 +195,10 @@ int main(int argc, char** argv) {
     MakeAbsolute(*path);
 
   std::string error;
+  if (!options.record.empty() && !kelpy::host::RecordingPossible(options.record, error)) {
+    std::fprintf(stderr, "kelpy: %s\n", error.c_str());
+    return 2;
+  }
   if (!kelpy::host::Start(options, error)) {
     std::fprintf(stderr, "kelpy: %s\n", error.c_str());
     return 1;

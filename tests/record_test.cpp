@@ -1,7 +1,11 @@
 // --record: the GIF of a headless run, decoded and played back, shows what the snapshots of the same
 // moments show, frame by frame in the player's time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
 #include <string>
 
 #include "host/gif_recorder.h"
@@ -81,6 +85,256 @@ TEST(Record, ARecordingThatCannotBeWrittenIsOneLineAndExitOne) {
   const RunResult run = RunHeadless(dir, "", {"--record", "/dev/full", "screen.scr"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, "kelpy: cannot write the recording /dev/full\n");
+}
+
+}  // namespace
+}  // namespace kelpy::testing
+
+namespace kelpy::testing {
+namespace {
+
+// A program of the system's own, found on PATH as a shell would; the test fails when it is not there.
+std::string Tool(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    start = end + 1;
+  }
+  ADD_FAILURE() << name << " is not installed (scripts/setup.sh installs it)";
+  return name;
+}
+
+struct Stream {
+  std::string type, codec;
+  int width = 0, height = 0;
+};
+struct Probed {
+  std::vector<Stream> streams;
+  double duration = 0;
+  std::vector<double> frame_times;  // of the video's frames, in seconds
+};
+
+Probed Probe(const std::filesystem::path& video) {
+  const RunResult streams = Run(Tool("ffprobe"),
+                                {"-v", "error", "-show_entries", "stream=codec_type,codec_name,width,height",
+                                 "-show_entries", "format=duration", "-of", "default=nw=1", video.string()},
+                                video.parent_path());
+  EXPECT_EQ(streams.exit_code, 0) << streams.err;
+  Probed probed;
+  std::istringstream lines(streams.out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+    if (key == "codec_name") probed.streams.push_back({.type = "", .codec = value});
+    if (probed.streams.empty()) continue;
+    if (key == "codec_type") probed.streams.back().type = value;
+    if (key == "width") probed.streams.back().width = std::atoi(value.c_str());
+    if (key == "height") probed.streams.back().height = std::atoi(value.c_str());
+    if (key == "duration") probed.duration = std::atof(value.c_str());
+  }
+  const RunResult frames = Run(Tool("ffprobe"),
+                               {"-v", "error", "-select_streams", "v", "-show_entries", "frame=pts_time",
+                                "-of", "csv=p=0", video.string()},
+                               video.parent_path());
+  EXPECT_EQ(frames.exit_code, 0) << frames.err;
+  std::istringstream times(frames.out);
+  for (std::string line; std::getline(times, line);)
+    if (!line.empty()) probed.frame_times.push_back(std::atof(line.c_str()));
+  return probed;
+}
+
+// The frames numbered `which` (in order), decoded to RGB.
+std::vector<std::vector<uint8_t>> DecodeFrames(const std::filesystem::path& video,
+                                               const std::vector<int>& which, int width, int height) {
+  std::string select;
+  for (int n : which)
+    select += (select.empty() ? "" : "+") + std::string("eq(n\\,") + std::to_string(n) + ")";
+  const auto raw = video.parent_path() / "frames.rgb";
+  const RunResult run =
+      Run(Tool("ffmpeg"),
+          {"-v", "error", "-y", "-i", video.string(), "-map", "0:v", "-vf", "select=" + select, "-fps_mode",
+           "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", raw.string()},
+          video.parent_path());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const std::string bytes = ReadFile(raw);
+  const auto size = static_cast<std::size_t>(width) * height * 3;
+  std::vector<std::vector<uint8_t>> frames;
+  for (std::size_t at = 0; at + size <= bytes.size(); at += size)
+    frames.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+  EXPECT_EQ(frames.size(), which.size());
+  return frames;
+}
+
+// The sound track, decoded to 16-bit samples at the speaker's rate.
+std::vector<int16_t> DecodeSound(const std::filesystem::path& video) {
+  const auto raw = video.parent_path() / "sound.raw";
+  const RunResult run = Run(Tool("ffmpeg"),
+                            {"-v", "error", "-y", "-i", video.string(), "-map", "0:a", "-f", "s16le", "-ac",
+                             "1", "-ar", "44100", raw.string()},
+                            video.parent_path());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const std::string bytes = ReadFile(raw);
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+// Tones by the zero crossings of the samples between the two moments; 0 for silence.
+double Frequency(const std::vector<int16_t>& samples, int from_ms, int to_ms) {
+  int changes = 0, previous = 0;
+  const auto last = std::min(samples.size(), static_cast<std::size_t>(to_ms) * 441 / 10);
+  for (std::size_t i = static_cast<std::size_t>(from_ms) * 441 / 10; i < last; ++i) {
+    const int sign = samples[i] > 1000 ? 1 : samples[i] < -1000 ? -1 : 0;
+    if (sign != 0 && previous != 0 && sign != previous) ++changes;
+    if (sign != 0) previous = sign;
+  }
+  return changes / 2.0 / ((to_ms - from_ms) / 1000.0);
+}
+
+// The first moment from `from_ms` on at which the sound is loud, in milliseconds.
+double Onset(const std::vector<int16_t>& samples, int from_ms) {
+  for (std::size_t i = static_cast<std::size_t>(from_ms) * 441 / 10; i < samples.size(); ++i)
+    if (std::abs(samples[i]) > 4000) return static_cast<double>(i) * 10 / 441;
+  return -1;
+}
+
+const std::string kVideoScreen = ScreenFile({
+    "O1", "RF0 0 639 349", "D1000",  // 0 ms: blue
+    "S440 300", "S0 200",            // 1000 ms: a tone, 1300 ms: silence
+    "O4", "RF100 100 200 200",       // 1500 ms: a red square
+    "S880 300",                      // with a higher tone, silent from 1800 ms
+    "D500", "mode6", "O14",          // 2300 ms: mode 18, a yellow square
+    "RF0 0 300 300", "D500", "W20",  // 2800 ms: a fade, 64 steps of 20 ms
+    "D1000",                         // 4080 ms: cleared, the palette back
+});
+constexpr int kMoments[] = {500, 1700, 2600, 3400, 4500};
+
+// A run's video against its GIF: one picture and one sound stream, as long as the run, and at the chosen
+// moments the GIF's canvas scaled up, within the codec's loss (none for the lossless kind).
+void ExpectVideoOfTheRun(const std::string& name, const std::vector<std::string>& options, int scale,
+                         double most_mean_difference) {
+  const Played gif_run = PlayScreen(kVideoScreen, "", {"--record", "run.gif"});
+  const Recording gif = ReadRecording(gif_run.dir / "run.gif");
+  std::vector<std::string> video_options = {"--record", name};
+  video_options.insert(video_options.end(), options.begin(), options.end());
+  const Played video_run = PlayScreen(kVideoScreen, "", video_options, TestDir("video"));
+  const auto video = video_run.dir / name;
+  const Probed probed = Probe(video);
+  ASSERT_EQ(probed.streams.size(), 2u);
+  EXPECT_EQ(probed.streams[0].type, "video");
+  EXPECT_EQ(probed.streams[1].type, "audio");
+  const int width = probed.streams[0].width, height = probed.streams[0].height;
+  ASSERT_EQ(width, gif.width * scale);
+  ASSERT_EQ(height, gif.height * scale);
+  // The GIF's delays are whole centiseconds.
+  EXPECT_NEAR(probed.duration, gif.TotalDelay() / 100.0, 1 / 60.0 + 0.005);
+
+  std::vector<int> which;
+  for (int ms : kMoments) {
+    int n = 0;
+    while (n + 1 < static_cast<int>(probed.frame_times.size()) && probed.frame_times[n + 1] <= ms / 1000.0)
+      ++n;
+    which.push_back(n);
+  }
+  const auto frames = DecodeFrames(video, which, width, height);
+  ASSERT_EQ(frames.size(), std::size(kMoments));
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const Canvas canvas = ShownAt(gif, kMoments[i] / 10);
+    double difference[3] = {};
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const uint32_t rgb = canvas.RgbAt(x / scale, y / scale);
+        const uint8_t* got = frames[i].data() + (static_cast<std::size_t>(y) * width + x) * 3;
+        for (int c = 0; c < 3; ++c)
+          difference[c] += std::abs(got[c] - static_cast<int>(rgb >> (16 - 8 * c) & 0xff));
+      }
+    }
+    for (int c = 0; c < 3; ++c) {
+      const double mean = difference[c] / (static_cast<double>(width) * height);
+      if (most_mean_difference == 0)
+        EXPECT_EQ(mean, 0) << "at " << kMoments[i] << " ms, channel " << c;
+      else
+        EXPECT_LT(mean, most_mean_difference) << "at " << kMoments[i] << " ms, channel " << c;
+    }
+  }
+
+  const auto sound = DecodeSound(video);
+  EXPECT_NEAR(static_cast<double>(sound.size()) / 44100, probed.duration, 0.03);
+  EXPECT_NEAR(Frequency(sound, 1050, 1250), 440, 15);
+  EXPECT_EQ(Frequency(sound, 1350, 1450), 0);
+  EXPECT_NEAR(Frequency(sound, 1550, 1750), 880, 15);
+  EXPECT_EQ(Frequency(sound, 1850, 2250), 0);
+  EXPECT_NEAR(Onset(sound, 500), 1000, 3);
+  EXPECT_NEAR(Onset(sound, 1400), 1500, 3);
+}
+
+TEST(RecordVideo, AnMp4ShowsTheGifsPicturesAt720LinesOrMoreWithTheSpeakersSound) {
+  ExpectVideoOfTheRun("run.mp4", {}, 2, 8);
+}
+
+TEST(RecordVideo, AWebmShowsTheGifsPicturesWithTheSpeakersSound) {
+  ExpectVideoOfTheRun("run.webm", {"--record-scale", "1"}, 1, 8);
+}
+
+TEST(RecordVideo, AnMkvIsLosslessAndItsSoundIsTheSpeakersOwnSamples) {
+  ExpectVideoOfTheRun("run.mkv", {"--record-scale", "1"}, 1, 0);
+  const Played wav_run = PlayScreen(kVideoScreen, "", {"--audio-out", "run.wav"}, TestDir("wav"));
+  const Played mkv_run =
+      PlayScreen(kVideoScreen, "", {"--record", "run.mkv", "--record-scale", "1"}, TestDir("mkv"));
+  const std::string wav = ReadFile(wav_run.dir / "run.wav");
+  const auto sound = DecodeSound(mkv_run.dir / "run.mkv");
+  ASSERT_GE(wav.size(), 44u + sound.size() * 2);
+  std::vector<int16_t> spoken(sound.size());
+  std::memcpy(spoken.data(), wav.data() + 44, spoken.size() * 2);
+  EXPECT_EQ(sound, spoken);
+}
+
+TEST(RecordVideo, AScaleOutsideOneToSixteenIsAUsageError) {
+  const auto dir = TestDir();
+  WriteFile(dir / "screen.scr", ScreenFile({"O4", "RF0 0 10 10"}));
+  const RunResult run = RunHeadless(dir, "", {"--record", "run.mp4", "--record-scale", "0", "screen.scr"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("--record-scale takes a whole number from 1 to 16"), std::string::npos) << run.err;
+}
+
+// FFmpeg's libraries are loaded only for a video; one that cannot be loaded (here a library file that is
+// no library, found first on the library path) stops the run before it starts, in one line.
+TEST(RecordVideo, WithoutFfmpegsLibrariesAVideoIsOneLineAndExitTwo) {
+  const auto dir = TestDir();
+  WriteFile(dir / "screen.scr", ScreenFile({"O4", "RF0 0 10 10"}));
+  const auto libraries = TestDir("libraries");
+  for (const char* name : {"libavutil.so.57", "libavutil.so.58", "libavutil.so.59", "libavutil.so.60"})
+    WriteFile(libraries / name, "not a library");
+  const char* before = std::getenv("LD_LIBRARY_PATH");
+  const std::string kept = before ? before : "";
+  ::setenv("LD_LIBRARY_PATH", libraries.c_str(), 1);
+  const RunResult video = RunHeadless(dir, "", {"--record", "run.mp4", "screen.scr"});
+  const RunResult gif = RunHeadless(dir, "", {"--record", "run.gif", "screen.scr"});
+  if (before)
+    ::setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
+  else
+    ::unsetenv("LD_LIBRARY_PATH");
+  EXPECT_EQ(video.exit_code, 2);
+  EXPECT_EQ(video.err.rfind("kelpy: video recording needs FFmpeg's libraries: cannot load libavutil.so.", 0),
+            0u)
+      << video.err;
+  EXPECT_EQ(std::count(video.err.begin(), video.err.end(), '\n'), 1) << video.err;
+  EXPECT_EQ(gif.exit_code, 0) << "a GIF needs none of them";
+}
+
+// A video that fails on its way is said once, after the run, which exits with 1 as for the GIF.
+TEST(RecordVideo, AVideoThatCannotBeWrittenIsOneLineAndExitOne) {
+  const auto dir = TestDir();
+  WriteFile(dir / "screen.scr", ScreenFile({"O4", "RF0 0 10 10", "D100", "O2", "RF0 0 639 349"}));
+  std::filesystem::create_symlink("/dev/full", dir / "full.mp4");
+  const RunResult run = RunHeadless(dir, "", {"--record", "full.mp4", "screen.scr"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "kelpy: cannot write the recording " + (dir / "full.mp4").string() + "\n");
 }
 
 }  // namespace

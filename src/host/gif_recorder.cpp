@@ -4,8 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bitset>
-#include <cstdio>
+#include <chrono>
 #include <cstring>
 
 #include "host/output_file.h"
@@ -15,13 +14,13 @@ namespace kelpy::host::detail {
 
 namespace {
 
-constexpr int kCanvasWidth = 640;
-constexpr int kCanvasHeight = 480;
 // Browsers play a delay below 2 centiseconds as 10, so a picture shown for less than that is folded
 // into the one after it.
 constexpr int kShortestFrame = 2;
 constexpr int kLongestDelay = 65535;  // centiseconds: the most a frame's 16-bit delay can say
 constexpr int kMsPerCenti = 10;
+constexpr std::size_t kWaitingImages = 16;
+constexpr int kRowBlock = 16;
 
 int BitsFor(int entries) {
   int bits = 1;
@@ -29,17 +28,32 @@ int BitsFor(int entries) {
   return bits;
 }
 
+// The LZW code size of a table: at least 2, as GIF has it.
+int CodeSize(int table_size) {
+  return std::max(2, BitsFor(table_size));
+}
+
 constexpr uint32_t kBlack = 0;
+
+// The first and one past the last place where the rows differ, or -1 when they do not.
+std::pair<int, int> Differences(const uint8_t* a, const uint8_t* b, int width) {
+  if (std::memcmp(a, b, static_cast<std::size_t>(width)) == 0) return {-1, -1};
+  int left = 0;
+  while (a[left] == b[left]) ++left;
+  int right = width;
+  while (a[right - 1] == b[right - 1]) --right;
+  return {left, right};
+}
 
 }  // namespace
 
-CanvasPlace PlaceOnCanvas(int canvas_width, int canvas_height, int width, int height) {
-  CanvasPlace place;
-  place.scale_x = std::max(1, canvas_width / std::max(width, 1));
-  place.scale_y = std::max(1, canvas_height / std::max(height, 1));
-  place.left = (canvas_width - width * place.scale_x) / 2;
-  place.top = (canvas_height - height * place.scale_y) / 2;
-  return place;
+void GifRecorder::Rect::Add(const Rect& other) {
+  if (other.Empty()) return;
+  if (Empty()) {
+    *this = other;
+    return;
+  }
+  *this = {std::min(x1, other.x1), std::min(y1, other.y1), std::max(x2, other.x2), std::max(y2, other.y2)};
 }
 
 bool GifRecorder::Picture::SameShape(const Frame& frame) const {
@@ -66,9 +80,9 @@ int GifRecorder::Centis(uint32_t ms) const {
   return static_cast<int>((ms - origin_ + kMsPerCenti / 2) / kMsPerCenti);
 }
 
+// A pixel has changed when its index has, or the colour its index shows.
 void GifRecorder::Show(const Frame& frame, uint32_t now) {
-  if (!gif_ || Knows(frame.serial)) return;
-  serial_ = frame.serial;
+  if (!gif_) return;
   if (!frame.text_mode && first_width_ == 0) {
     first_width_ = frame.width;
     first_height_ = frame.height;
@@ -76,53 +90,85 @@ void GifRecorder::Show(const Frame& frame, uint32_t now) {
   const bool whole = !seen_ || !latest_.SameShape(frame);
   if (!seen_) origin_ = now;
   seen_ = true;
-  const Rect rect = whole ? Rect{0, 0, frame.width, frame.height} : ChangedSince(frame);
+  Rect rect{0, 0, frame.width, frame.height};
+  bool moved = true;
+  if (!whole) {
+    IndexSet recoloured;
+    for (int i = 0; i < 256; ++i) recoloured[i] = frame.rgb[i] != latest_.rgb[i];
+    rect = IndexChanges(frame);
+    moved = !rect.Empty();
+    if (recoloured.any()) rect.Add(BoxOf(recoloured));
+  }
   if (rect.Empty()) return;
   if (pending_ && Centis(now) - Centis(pending_start_) < kShortestFrame) {
     pending_whole_ = pending_whole_ || whole;
-    pending_rect_ = {std::min(pending_rect_.x1, rect.x1), std::min(pending_rect_.y1, rect.y1),
-                     std::max(pending_rect_.x2, rect.x2), std::max(pending_rect_.y2, rect.y2)};
+    pending_moved_ = pending_moved_ || moved;
+    pending_rect_.Add(rect);
   } else {
     if (pending_) WritePending(Centis(now) - Centis(pending_start_));
     pending_ = true;
     pending_whole_ = whole;
+    pending_moved_ = moved;
     pending_rect_ = rect;
     pending_start_ = now;
   }
   Keep(frame, rect, whole);
+  if (moved) boxes_valid_ = false;
 }
 
 void GifRecorder::Finish(uint32_t now) {
   if (!gif_) return;
   if (pending_) WritePending(Centis(now) - Centis(pending_start_));
   if (!header_written_) WriteHeader();
+  Drain(0);
   if (gif_ && EGifCloseFile(gif_, nullptr) != GIF_OK) ReportFailure("cannot write the recording " + path_);
   gif_ = nullptr;
 }
 
-// A pixel has changed when its index has, or the colour its index shows.
-GifRecorder::Rect GifRecorder::ChangedSince(const Frame& frame) const {
-  std::array<uint8_t, 256> recoloured = {};
-  bool any_recoloured = false;
-  for (int i = 0; i < 256; ++i) {
-    recoloured[i] = frame.rgb[i] != latest_.rgb[i];
-    any_recoloured = any_recoloured || recoloured[i];
-  }
-  Rect rect{frame.width, frame.height, 0, 0};
+// The rows above and below the change are passed over in blocks, one compare for many rows.
+GifRecorder::Rect GifRecorder::IndexChanges(const Frame& frame) const {
   const auto width = static_cast<std::size_t>(frame.width);
-  for (int y = 0; y < frame.height; ++y) {
-    const uint8_t* now = frame.pixels + y * width;
-    const uint8_t* before = latest_.pixels.data() + y * width;
-    if (!any_recoloured && std::memcmp(now, before, width) == 0) continue;
-    auto changed = [&](int x) { return now[x] != before[x] || recoloured[now[x]]; };
-    int left = 0;
-    while (left < frame.width && !changed(left)) ++left;
-    if (left == frame.width) continue;
-    int right = frame.width - 1;
-    while (!changed(right)) --right;
-    rect = {std::min(rect.x1, left), std::min(rect.y1, y), std::max(rect.x2, right + 1), y + 1};
+  const uint8_t* now = frame.pixels;
+  const uint8_t* before = latest_.pixels.data();
+  const auto same = [&](int from, int to) {
+    return std::memcmp(now + from * width, before + from * width, (to - from) * width) == 0;
+  };
+  int top = 0, bottom = frame.height;
+  while (top + kRowBlock <= bottom && same(top, top + kRowBlock)) top += kRowBlock;
+  while (top < bottom && same(top, top + 1)) ++top;
+  if (top == bottom) return {};
+  while (bottom - kRowBlock > top && same(bottom - kRowBlock, bottom)) bottom -= kRowBlock;
+  while (same(bottom - 1, bottom)) --bottom;
+  Rect rect;
+  for (int y = top; y < bottom; ++y) {
+    const auto [left, right] = Differences(now + y * width, before + y * width, frame.width);
+    if (left >= 0) rect.Add({left, y, right, y + 1});
   }
   return rect;
+}
+
+// Where the pixels of `indices` lie in latest_; the box of each index is found once for each picture.
+GifRecorder::Rect GifRecorder::BoxOf(const IndexSet& indices) {
+  if (!boxes_valid_) {
+    boxes_.fill(Rect{});
+    for (int y = 0; y < latest_.height; ++y) {
+      const uint8_t* row = latest_.pixels.data() + static_cast<std::size_t>(y) * latest_.width;
+      std::array<int, 256> left, right;
+      IndexSet in_row;
+      for (int x = 0; x < latest_.width; ++x) {
+        const uint8_t index = row[x];
+        if (!in_row[index]) left[index] = x, in_row.set(index);
+        right[index] = x;
+      }
+      for (int i = 0; i < 256; ++i)
+        if (in_row[i]) boxes_[i].Add({left[i], y, right[i] + 1, y + 1});
+    }
+    boxes_valid_ = true;
+  }
+  Rect box;
+  for (int i = 0; i < 256; ++i)
+    if (indices[i]) box.Add(boxes_[i]);
+  return box;
 }
 
 void GifRecorder::Keep(const Frame& frame, const Rect& rect, bool whole) {
@@ -143,9 +189,9 @@ void GifRecorder::Keep(const Frame& frame, const Rect& rect, bool whole) {
 }
 
 void GifRecorder::WriteHeader() {
-  const bool larger = first_width_ > kCanvasWidth || first_height_ > kCanvasHeight;
-  canvas_width_ = larger ? first_width_ : kCanvasWidth;
-  canvas_height_ = larger ? first_height_ : kCanvasHeight;
+  const CanvasSize canvas = ChooseCanvas(first_width_, first_height_);
+  canvas_width_ = canvas.width;
+  canvas_height_ = canvas.height;
   header_written_ = true;
   if (EGifPutScreenDesc(gif_, canvas_width_, canvas_height_, 8, 0, nullptr) != GIF_OK) Fail();
 }
@@ -159,8 +205,10 @@ void GifRecorder::WritePending(int delay) {
   const int first = std::min(delay, kLongestDelay);
   if (whole)
     WriteWhole(first);
-  else
+  else if (pending_moved_)
     WriteChange(first);
+  else
+    WriteRecolouring(first);
   written_valid_ = true;
   for (int rest = delay - first; rest > 0 && gif_; rest -= kLongestDelay)
     WriteHold(std::min(rest, kLongestDelay));
@@ -168,7 +216,7 @@ void GifRecorder::WritePending(int delay) {
 
 // After a change of mode the whole canvas is drawn: the mode's picture and black about it.
 void GifRecorder::WriteWhole(int delay) {
-  std::bitset<256> used;
+  IndexSet used;
   for (uint8_t index : latest_.pixels) used.set(index);
   int highest = 0;
   for (int i = 0; i < 256; ++i)
@@ -183,37 +231,68 @@ void GifRecorder::WriteWhole(int delay) {
   if (border < 0) border = 0;  // all 256 colours in use and none black: the border shows colour 0
   std::array<uint32_t, 256> table = latest_.rgb;
   if (!used[border]) table[border] = kBlack;
-  WriteImage({0, 0, latest_.width, latest_.height}, latest_.pixels, table, table_size, -1, border, delay);
+  Image image;
+  if (LayOut({0, 0, latest_.width, latest_.height}, border, image)) {
+    image.code = coder_.Start([layout = image.layout, pixels = latest_.pixels,
+                               table_size](LzwEncoder& encoder) {
+      std::vector<uint8_t> canvas;
+      Lay(layout, pixels, canvas);
+      return CodedImage{table_size, -1, encoder.Compress(canvas.data(), canvas.size(), CodeSize(table_size))};
+    });
+    WriteImage(image, table, delay);
+  } else {
+    WriteHold(delay);
+  }
   written_ = latest_;
+  recolouring_.valid = false;
 }
 
 // Pixels of the rectangle that show what they showed before become transparent, when an index is free
-// for that: runs of them cost the encoder next to nothing.
+// for that: runs of them cost the coder next to nothing. The rectangle's pixels then and now are
+// taken along, and the image is made and coded on a coding thread.
 void GifRecorder::WriteChange(int delay) {
-  const Rect& r = pending_rect_;
+  const Rect r = pending_rect_;
   const auto width = static_cast<std::size_t>(r.x2 - r.x1);
   std::array<uint8_t, 256> recoloured = {};
   for (int i = 0; i < 256; ++i) recoloured[i] = latest_.rgb[i] != written_.rgb[i];
-  std::vector<uint8_t> values(width * (r.y2 - r.y1));
+  std::vector<uint8_t> now(width * (r.y2 - r.y1)), before(now.size());
+  for (int y = r.y1; y < r.y2; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * latest_.width + r.x1;
+    std::copy_n(latest_.pixels.begin() + static_cast<std::ptrdiff_t>(at), width,
+                now.begin() + (y - r.y1) * width);
+    std::copy_n(written_.pixels.begin() + static_cast<std::ptrdiff_t>(at), width,
+                before.begin() + (y - r.y1) * width);
+    std::copy_n(latest_.pixels.begin() + static_cast<std::ptrdiff_t>(at), width,
+                written_.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  Image image;
+  if (LayOut(r, -1, image)) {
+    image.code = coder_.Start([layout = image.layout, values = std::move(now), before = std::move(before),
+                               recoloured](LzwEncoder& encoder) mutable {
+      return CodeChange(layout, values, before, recoloured, encoder);
+    });
+    WriteImage(image, latest_.rgb, delay);
+  } else {
+    WriteHold(delay);
+  }
+  written_.rgb = latest_.rgb;
+  recolouring_.valid = false;
+}
+
+CodedImage GifRecorder::CodeChange(const Layout& layout, std::vector<uint8_t>& values,
+                                   const std::vector<uint8_t>& before,
+                                   const std::array<uint8_t, 256>& recoloured, LzwEncoder& encoder) {
   std::vector<uint8_t> same(values.size());
   std::array<uint8_t, 256> used = {};     // shown by a changed pixel
   std::array<uint8_t, 256> present = {};  // shown by an unchanged one
   uint8_t any_same = 0;
-  for (int y = r.y1; y < r.y2; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * latest_.width + r.x1;
-    const uint8_t* now = latest_.pixels.data() + at;
-    const uint8_t* before = written_.pixels.data() + at;
-    uint8_t* out = values.data() + (y - r.y1) * width;
-    uint8_t* kept = same.data() + (y - r.y1) * width;
-    std::copy_n(now, width, out);
-    for (std::size_t x = 0; x < width; ++x) {
-      const uint8_t index = now[x];
-      const uint8_t unchanged = (index == before[x]) & (recoloured[index] ^ 1);
-      kept[x] = unchanged;
-      any_same |= unchanged;
-      used[index] |= unchanged ^ 1;
-      present[index] |= unchanged;
-    }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const uint8_t index = values[i];
+    const uint8_t unchanged = (index == before[i]) & (recoloured[index] ^ 1);
+    same[i] = unchanged;
+    any_same |= unchanged;
+    used[index] |= unchanged ^ 1;
+    present[index] |= unchanged;
   }
   const auto highest = [](const std::array<uint8_t, 256>& set, const std::array<uint8_t, 256>& more) {
     int top = 0;
@@ -228,82 +307,208 @@ void GifRecorder::WriteChange(int delay) {
       if (!used[i]) transparent = i;
     if (transparent < 0 && table_size < 256) transparent = table_size, table_size *= 2;
   }
-  if (transparent >= 0) {
-    for (std::size_t i = 0; i < values.size(); ++i)
-      if (same[i]) values[i] = static_cast<uint8_t>(transparent);
-  } else {
+  if (transparent < 0) {
     table_size = 1 << BitsFor(highest(used, present) + 1);
+    std::vector<uint8_t> canvas;
+    Lay(layout, values, canvas);
+    return {table_size, -1, encoder.Compress(canvas.data(), canvas.size(), CodeSize(table_size))};
   }
-  WriteImage(r, values, latest_.rgb, table_size, transparent, -1, delay);
-  for (int y = r.y1; y < r.y2; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * latest_.width + r.x1;
-    std::copy_n(latest_.pixels.begin() + static_cast<std::ptrdiff_t>(at), width,
-                written_.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+  // An unchanged pixel may also be coded as the index it shows, when the table holds that index.
+  std::vector<uint8_t> choices = values;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!same[i]) continue;
+    if (values[i] >= table_size) choices[i] = static_cast<uint8_t>(transparent);
+    values[i] = static_cast<uint8_t>(transparent);
   }
+  return CodeEither(layout, values, choices, table_size, transparent, encoder);
+}
+
+// The image with its unchanged pixels transparent, or drawn in the indices they show where the table
+// holds them: the one of fewer runs along its lines is coded first, with the other's pixels as the
+// choices the coder may take (where unchanged pixels are all of one background, drawing them makes
+// the picture itself, which codes better than its change in holes of transparency).
+CodedImage GifRecorder::CodeEither(const Layout& layout, const std::vector<uint8_t>& transparent_values,
+                                   const std::vector<uint8_t>& drawn_values, int table_size, int transparent,
+                                   LzwEncoder& encoder) {
+  const auto runs = [](const std::vector<uint8_t>& values) {
+    std::size_t count = 0;
+    for (std::size_t i = 1; i < values.size(); ++i) count += values[i] != values[i - 1];
+    return count;
+  };
+  const bool draw = runs(drawn_values) < runs(transparent_values);
+  std::vector<uint8_t> canvas, others;
+  Lay(layout, draw ? drawn_values : transparent_values, canvas);
+  Lay(layout, draw ? transparent_values : drawn_values, others);
+  return {table_size, transparent,
+          encoder.Compress(canvas.data(), canvas.size(), CodeSize(table_size), others.data())};
+}
+
+// Only colours changed (a fade, a palette command): the pixels of the recoloured indices are sent
+// again as they are, with the new colours as the frame's table, and the others are transparent. The
+// steps of a fade that recolour the same indices send the same pixels, whose code is made once.
+void GifRecorder::WriteRecolouring(int delay) {
+  IndexSet recoloured;
+  for (int i = 0; i < 256; ++i) recoloured[i] = latest_.rgb[i] != written_.rgb[i];
+  const Rect rect = BoxOf(recoloured);
+  IndexSet sent;
+  for (int i = 0; i < 256; ++i) sent[i] = recoloured[i] && !boxes_[i].Empty();
+  if (!recolouring_.valid || recolouring_.rect != rect || recolouring_.sent != sent) {
+    recolouring_.rect = rect;
+    recolouring_.sent = sent;
+    recolouring_.valid = LayOut(rect, -1, recolouring_.image);
+    const auto width = static_cast<std::size_t>(rect.x2 - rect.x1);
+    std::vector<uint8_t> pixels(width * std::max(0, rect.y2 - rect.y1));
+    for (int y = rect.y1; y < rect.y2; ++y)
+      std::copy_n(latest_.pixels.begin() + static_cast<std::ptrdiff_t>(y * latest_.width + rect.x1), width,
+                  pixels.begin() + (y - rect.y1) * width);
+    if (recolouring_.valid)
+      recolouring_.image.code =
+          coder_.Start([layout = recolouring_.image.layout, pixels = std::move(pixels), sent](
+                           LzwEncoder& encoder) { return CodeRecolouring(layout, pixels, sent, encoder); });
+  }
+  if (recolouring_.valid)
+    WriteImage(recolouring_.image, latest_.rgb, delay);
+  else
+    WriteHold(delay);
   written_.rgb = latest_.rgb;
 }
 
-// `values` holds the rectangle's indices row by row. With a border index the image covers the whole
-// canvas and the border fills what the mode leaves of it.
-void GifRecorder::WriteImage(const Rect& rect, const std::vector<uint8_t>& values,
-                             const std::array<uint32_t, 256>& table, int table_size, int transparent,
-                             int border, int delay) {
+CodedImage GifRecorder::CodeRecolouring(const Layout& layout, const std::vector<uint8_t>& pixels,
+                                        const IndexSet& sent, LzwEncoder& encoder) {
+  int highest = 0;
+  for (int i = 0; i < 256; ++i)
+    if (sent[i]) highest = i;
+  int table_size = 1 << BitsFor(highest + 1);
+  int transparent = -1;
+  for (int i = 0; i < table_size && transparent < 0; ++i)
+    if (!sent[i]) transparent = i;
+  if (transparent < 0 && table_size < 256) transparent = table_size, table_size *= 2;
+  // With every index sent, none is left to be transparent: the pixels are all sent.
+  if (transparent < 0) {
+    std::vector<uint8_t> canvas;
+    Lay(layout, pixels, canvas);
+    return {256, -1, encoder.Compress(canvas.data(), canvas.size(), CodeSize(256))};
+  }
+  std::vector<uint8_t> values(pixels.size()), choices(pixels.size());
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const uint8_t index = pixels[i];
+    values[i] = sent[index] ? index : static_cast<uint8_t>(transparent);
+    choices[i] = sent[index] || index < table_size ? index : static_cast<uint8_t>(transparent);
+  }
+  return CodeEither(layout, values, choices, table_size, transparent, encoder);
+}
+
+// Where the rectangle lands on the canvas at the mode's scale; with a border index the image covers
+// the whole canvas and the border fills what the mode leaves of it. False when nothing of the
+// rectangle lies on the canvas.
+bool GifRecorder::LayOut(const Rect& rect, int border, Image& image) const {
   const CanvasPlace place = PlaceOnCanvas(canvas_width_, canvas_height_, latest_.width, latest_.height);
   int left = place.left + rect.x1 * place.scale_x, top = place.top + rect.y1 * place.scale_y;
   int right = place.left + rect.x2 * place.scale_x, bottom = place.top + rect.y2 * place.scale_y;
   if (border >= 0) left = 0, top = 0, right = canvas_width_, bottom = canvas_height_;
   left = std::max(left, 0), top = std::max(top, 0);
   right = std::min(right, canvas_width_), bottom = std::min(bottom, canvas_height_);
-  if (left >= right || top >= bottom) return WriteHold(delay);
-
-  std::vector<GifColorType> colours(static_cast<std::size_t>(table_size));
-  for (int i = 0; i < table_size; ++i) {
-    const uint32_t rgb = table[i];
-    colours[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
-                  static_cast<GifByteType>(rgb)};
-  }
-  ColorMapObject* map = GifMakeMapObject(table_size, colours.data());
-  WriteControl(delay, transparent);
-  const bool ok =
-      map && gif_ && EGifPutImageDesc(gif_, left, top, right - left, bottom - top, false, map) == GIF_OK;
-  GifFreeMapObject(map);
-  if (!ok) return Fail();
-
-  // Which value of the rectangle each canvas column shows; -1 for the border.
-  const int rect_width = rect.x2 - rect.x1;
-  std::vector<int> column(static_cast<std::size_t>(right - left));
+  if (left >= right || top >= bottom) return false;
+  image.left = left, image.top = top, image.width = right - left, image.height = bottom - top;
+  Layout& layout = image.layout;
+  layout.rows.clear();
+  layout.columns.clear();
+  layout.rect_width = rect.x2 - rect.x1;
+  layout.border = static_cast<uint8_t>(std::max(border, 0));
+  // Which value of the rectangle each canvas column and line shows; -1 for the border.
   for (int cx = left; cx < right; ++cx) {
     const int offset = cx - place.left;
     const int x = offset >= 0 ? offset / place.scale_x - rect.x1 : -1;
-    column[cx - left] = offset >= 0 && x >= 0 && x < rect_width ? x : -1;
+    layout.columns.push_back(offset >= 0 && x >= 0 && x < layout.rect_width ? x : -1);
   }
-  std::vector<GifPixelType> line(column.size());
-  const bool direct = border < 0 && place.scale_x == 1;
   for (int cy = top; cy < bottom; ++cy) {
     const int offset = cy - place.top;
     const int y = offset >= 0 ? offset / place.scale_y - rect.y1 : -1;
-    const bool inside = offset >= 0 && y >= 0 && y < rect.y2 - rect.y1;
-    if (direct && inside)
-      std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(y * rect_width + column[0]), line.size(),
-                  line.begin());
-    else
-      for (std::size_t i = 0; i < line.size(); ++i)
-        line[i] = inside && column[i] >= 0 ? values[static_cast<std::size_t>(y) * rect_width + column[i]]
-                                           : static_cast<GifPixelType>(border);
-    if (EGifPutLine(gif_, line.data(), static_cast<int>(line.size())) != GIF_OK) return Fail();
+    layout.rows.push_back(offset >= 0 && y >= 0 && y < rect.y2 - rect.y1 ? y : -1);
+  }
+  return true;
+}
+
+// The rectangle's values (row by row) laid onto the image's part of the canvas.
+void GifRecorder::Lay(const Layout& layout, const std::vector<uint8_t>& from, std::vector<uint8_t>& to) {
+  const std::size_t line_size = layout.columns.size();
+  to.resize(line_size * layout.rows.size());
+  const bool direct = std::find(layout.columns.begin(), layout.columns.end(), -1) == layout.columns.end() &&
+                      layout.columns.back() - layout.columns.front() + 1 == static_cast<int>(line_size);
+  for (std::size_t line = 0; line < layout.rows.size(); ++line) {
+    uint8_t* out = to.data() + line * line_size;
+    const int y = layout.rows[line];
+    if (line > 0 && y >= 0 && y == layout.rows[line - 1]) {
+      std::memcpy(out, out - line_size, line_size);  // a repeat of the line above at this scale
+    } else if (y < 0) {
+      std::fill_n(out, line_size, layout.border);
+    } else if (direct) {
+      std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(y * layout.rect_width + layout.columns[0]),
+                  line_size, out);
+    } else {
+      for (std::size_t i = 0; i < line_size; ++i) {
+        const int x = layout.columns[i];
+        out[i] = x >= 0 ? from[static_cast<std::size_t>(y) * layout.rect_width + x] : layout.border;
+      }
+    }
   }
 }
 
-// A picture shown longer than one delay can say is held by transparent frames of one pixel.
+// The images wait, in order, for their codes; at most a few are waiting at a time.
+void GifRecorder::WriteImage(const Image& image, const std::array<uint32_t, 256>& table, int delay) {
+  outputs_.push_back({.hold = false, .image = image, .table = table, .delay = delay});
+  Drain(kWaitingImages);
+}
+
 void GifRecorder::WriteHold(int delay) {
-  const GifColorType colours[2] = {};
-  ColorMapObject* map = GifMakeMapObject(2, colours);
-  WriteControl(delay, 0);
-  GifPixelType pixel = 0;
-  const bool ok = map && gif_ && EGifPutImageDesc(gif_, 0, 0, 1, 1, false, map) == GIF_OK &&
-                  EGifPutLine(gif_, &pixel, 1) == GIF_OK;
+  outputs_.push_back({.hold = true, .image = {}, .table = {}, .delay = delay});
+  Drain(kWaitingImages);
+}
+
+// Writes what is ready at the front, and whatever is needed to leave at most `waiting` behind.
+void GifRecorder::Drain(std::size_t waiting) {
+  while (!outputs_.empty() && gif_) {
+    const Output& front = outputs_.front();
+    const bool ready =
+        front.hold || front.image.code.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (!ready && outputs_.size() <= waiting) return;
+    Emit(front);
+    outputs_.pop_front();
+  }
+  if (!gif_) outputs_.clear();
+}
+
+void GifRecorder::Emit(const Output& output) {
+  if (output.hold) {
+    // A picture shown longer than one delay can say is held by transparent frames of one pixel.
+    const GifColorType colours[2] = {};
+    ColorMapObject* map = GifMakeMapObject(2, colours);
+    WriteControl(output.delay, 0);
+    GifPixelType pixel = 0;
+    const bool ok = map && gif_ && EGifPutImageDesc(gif_, 0, 0, 1, 1, false, map) == GIF_OK &&
+                    EGifPutLine(gif_, &pixel, 1) == GIF_OK;
+    GifFreeMapObject(map);
+    if (!ok) Fail();
+    return;
+  }
+  const Image& image = output.image;
+  const CodedImage& coded = image.code.get();
+  std::vector<GifColorType> colours(static_cast<std::size_t>(coded.table_size));
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const uint32_t rgb = output.table[i];
+    colours[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
+                  static_cast<GifByteType>(rgb)};
+  }
+  ColorMapObject* map = GifMakeMapObject(coded.table_size, colours.data());
+  WriteControl(output.delay, coded.transparent);
+  bool ok = map && gif_ &&
+            EGifPutImageDesc(gif_, image.left, image.top, image.width, image.height, false, map) == GIF_OK;
   GifFreeMapObject(map);
-  if (!ok) Fail();
+  // giflib has written the minimum code size; the coded blocks follow, then the empty block.
+  const std::vector<uint8_t>& code = coded.code;
+  for (std::size_t at = 0; ok && at < code.size(); at += code[at] + 1u)
+    ok = EGifPutCodeNext(gif_, code.data() + at) == GIF_OK;
+  if (!ok || EGifPutCodeNext(gif_, nullptr) != GIF_OK) Fail();
 }
 
 void GifRecorder::WriteControl(int delay, int transparent) {

@@ -1,53 +1,49 @@
 // An animated GIF of what the display shows, written frame by frame in the player's own time. Each
 // frame holds only the rectangle that changed, in the colour indices of the framebuffer and with the
-// palette shown at that moment as its own colour table, so nothing is dithered.
+// palette shown at that moment as its own colour table, so nothing is dithered. The pixels are coded
+// by our own LZW coder (host/gif_lzw.h); giflib writes the file around them.
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "host/canvas.h"
+#include "host/gif_coder.h"
 #include "host/host.h"
+#include "host/recorder.h"
 
 struct GifFileType;
 
 namespace kelpy::host::detail {
 
-// The one canvas every mode is shown on: 640x480, or the first graphics mode's own size when that
-// mode is larger (720x348 on a Hercules display). Each mode is scaled by the largest whole numbers
-// that fit, across and down separately (320x200 and 640x200 become 640x400), and centred; what it
-// leaves of the canvas is black. Text modes are a black canvas.
-struct CanvasPlace {
-  int scale_x = 1, scale_y = 1;
-  int left = 0, top = 0;  // may be negative: a mode larger than the canvas is cut at its edges
-};
-CanvasPlace PlaceOnCanvas(int canvas_width, int canvas_height, int width, int height);
-
-class GifRecorder {
+// On the canvas of canvas.h.
+class GifRecorder : public Recorder {
  public:
   GifRecorder() = default;
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
-  ~GifRecorder();
+  ~GifRecorder() override;
 
   // Creates the file; false when it cannot be.
   bool Open(const std::string& path);
   bool IsOpen() const { return gif_ != nullptr; }
-  // The frame of this serial is the last one shown.
-  bool Knows(uint64_t serial) const { return seen_ && serial == serial_; }
-  bool Empty() const { return !seen_; }
-  // The display shows `frame` from `now` (milliseconds of the player's clock) on. A frame whose
-  // serial was seen last time costs nothing; one whose pixels and colours are as before adds no frame.
-  void Show(const Frame& frame, uint32_t now);
-  // The last frame lasts until `now`; the file is completed and closed.
-  void Finish(uint32_t now);
+  // A frame whose pixels and colours are as before adds no frame.
+  void Show(const Frame& frame, uint32_t now) override;
+  // The file is completed and closed.
+  void Finish(uint32_t now) override;
 
  private:
   struct Rect {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // mode pixels, x2 and y2 exclusive
     bool Empty() const { return x1 >= x2 || y1 >= y2; }
+    void Add(const Rect& other);
+    bool operator==(const Rect&) const = default;
   };
+  using IndexSet = std::bitset<256>;
   struct Picture {
     int width = 0, height = 0;
     bool text = false;
@@ -55,18 +51,56 @@ class GifRecorder {
     std::array<uint32_t, 256> rgb = {};
     bool SameShape(const Frame& frame) const;
   };
+  // Which value of a rectangle each column and line of an image shows; -1: the border.
+  struct Layout {
+    std::vector<int> columns, rows;
+    int rect_width = 0;
+    uint8_t border = 0;
+  };
+  // A frame's image: where on the canvas, and its code once made.
+  struct Image {
+    int left = 0, top = 0, width = 0, height = 0;
+    Layout layout;
+    GifCoder::Code code;
+  };
+  // What goes into the file next, in order: an image once its code is ready, or a hold.
+  struct Output {
+    bool hold = false;
+    Image image;
+    std::array<uint32_t, 256> table = {};
+    int delay = 0;
+  };
+  // The last frame that only recoloured pixels, kept to be sent again while the pixels stay as they are.
+  struct Recolouring {
+    bool valid = false;
+    Rect rect;
+    IndexSet sent;
+    Image image;
+  };
 
-  Rect ChangedSince(const Frame& frame) const;
+  Rect IndexChanges(const Frame& frame) const;
+  Rect BoxOf(const IndexSet& indices);
   void Keep(const Frame& frame, const Rect& rect, bool whole);
   int Centis(uint32_t ms) const;
   void WritePending(int delay);
   void WriteHeader();
   void WriteWhole(int delay);
   void WriteChange(int delay);
-  void WriteImage(const Rect& rect, const std::vector<uint8_t>& values,
-                  const std::array<uint32_t, 256>& table, int table_size, int transparent, int border,
-                  int delay);
+  void WriteRecolouring(int delay);
+  bool LayOut(const Rect& rect, int border, Image& image) const;
+  static void Lay(const Layout& layout, const std::vector<uint8_t>& from, std::vector<uint8_t>& to);
+  static CodedImage CodeChange(const Layout& layout, std::vector<uint8_t>& values,
+                               const std::vector<uint8_t>& before, const std::array<uint8_t, 256>& recoloured,
+                               LzwEncoder& encoder);
+  static CodedImage CodeEither(const Layout& layout, const std::vector<uint8_t>& transparent_values,
+                               const std::vector<uint8_t>& drawn_values, int table_size, int transparent,
+                               LzwEncoder& encoder);
+  static CodedImage CodeRecolouring(const Layout& layout, const std::vector<uint8_t>& pixels,
+                                    const IndexSet& sent, LzwEncoder& encoder);
+  void WriteImage(const Image& image, const std::array<uint32_t, 256>& table, int delay);
   void WriteHold(int delay);
+  void Drain(std::size_t waiting);
+  void Emit(const Output& output);
   void WriteControl(int delay, int transparent);
   void Fail();
 
@@ -76,15 +110,21 @@ class GifRecorder {
   int canvas_width_ = 0, canvas_height_ = 0;
   int first_width_ = 0, first_height_ = 0;  // the first graphics mode seen; 0 before one
   bool seen_ = false;
-  uint64_t serial_ = 0;
   uint32_t origin_ = 0;  // the clock when the first frame was shown
   Picture latest_;       // what the display shows now
   Picture written_;      // what the frames written so far show
   bool written_valid_ = false;
   bool pending_ = false;  // latest_ is shown from pending_start_ on and not written yet
   bool pending_whole_ = false;
+  bool pending_moved_ = false;  // an index of latest_ differs from written_
   Rect pending_rect_;
   uint32_t pending_start_ = 0;
+
+  std::array<Rect, 256> boxes_;  // where each index lies in latest_
+  bool boxes_valid_ = false;
+  Recolouring recolouring_;
+  GifCoder coder_;
+  std::deque<Output> outputs_;
 };
 
 }  // namespace kelpy::host::detail

@@ -94,6 +94,40 @@ TEST_F(GifRecording, EachFrameHoldsOnlyWhatChangedInTheIndicesAndColoursShownThe
   ExpectShows(ShownAt(gif, gif.StartOf(2)), display, 10, 10, 0, 0);
 }
 
+// A recolouring sends the box of the recoloured index's pixels, wherever they lie, and nothing else;
+// the next step of the same recolouring sends the same pixels with the new colours.
+TEST_F(GifRecording, ARecolouringSendsTheBoxOfItsIndexAndItsStepsTheSamePixels) {
+  Display display;
+  display.Fill(0, 0, 64, 48, 1);
+  display.Fill(2, 2, 6, 6, 7);
+  display.Fill(40, 30, 44, 34, 7);
+  display.Fill(20, 20, 24, 24, 9);
+  recorder.Show(display.Shown(), 0);
+  display.rgb[7] = 0xFF0000;
+  ++display.serial;
+  recorder.Show(display.Shown(), 500);
+  const Display first_step = display;
+  display.rgb[7] = 0x800000;
+  ++display.serial;
+  recorder.Show(display.Shown(), 1000);
+  const Recording gif = Finish(1500);
+  ASSERT_EQ(gif.images.size(), 3u);
+  for (const std::size_t i : {1u, 2u}) {
+    const auto& step = gif.images[i];
+    EXPECT_EQ(step.left, 20);
+    EXPECT_EQ(step.top, 20);
+    EXPECT_EQ(step.width, 42 * 10);
+    EXPECT_EQ(step.height, 32 * 10);
+    const auto sent = std::count(step.pixels.begin(), step.pixels.end(), 7);
+    EXPECT_EQ(sent, 2 * 40 * 40) << "only the pixels of index 7";
+  }
+  EXPECT_EQ(gif.images[1].pixels, gif.images[2].pixels);
+  EXPECT_EQ(gif.images[1].colours[7], 0xFF0000u);
+  EXPECT_EQ(gif.images[2].colours[7], 0x800000u);
+  ExpectShows(ShownAt(gif, gif.StartOf(1)), first_step, 10, 10, 0, 0);
+  ExpectShows(ShownAt(gif, gif.StartOf(2)), display, 10, 10, 0, 0);
+}
+
 TEST_F(GifRecording, UnchangedPixelsInsideTheRectangleAreTransparent) {
   Display display;
   recorder.Show(display.Shown(), 0);

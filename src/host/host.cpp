@@ -57,7 +57,7 @@ bool Start(const Options& requested, std::string& error) {
     backend = &detail::kHeadlessBackend;
     return false;
   }
-  if (!detail::StartFrameRecording(options.record, error)) {
+  if (!detail::StartFrameRecording(options.record, options.record_scale, error)) {
     detail::FinishRecording();
     backend->stop();
     backend = &detail::kHeadlessBackend;

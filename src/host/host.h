@@ -36,7 +36,8 @@ struct Options {
   std::string events_file = {};  // empty: none
   std::string screenshot = {};   // PNG written by TakeFinalScreenshot
   std::string audio_out = {};    // WAV of the speaker
-  std::string record = {};       // animated GIF of what the display shows
+  std::string record = {};       // what the display shows: an animated GIF, or a video with the sound
+  int record_scale = 0;          // a video's picture as a multiple of the canvas; 0: at least 720 lines
   std::string print_to = {};     // printer file; empty: the default print queue
   bool no_mouse = false;
   int scale = 0;  // 0: the backend chooses
@@ -46,6 +47,10 @@ struct Options {
   bool verbose = false;              // Notice lines on stderr
   uint32_t max_time_ms = 3'600'000;  // headless: the run ends when the player's clock passes this
 };
+
+// Whether `path` can be recorded: a video needs FFmpeg's libraries, loaded here. False with one line
+// for the user in `error`.
+bool RecordingPossible(const std::string& path, std::string& error);
 
 // Opens the backend. On failure returns false with one line for the user in `error`
 // (no display and no --headless, an unreadable event script, ...).

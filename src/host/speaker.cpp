@@ -45,14 +45,17 @@ bool StartRecording(const std::string& path, std::string& error) {
   return false;
 }
 
+// The samples are made once, for the WAV file and the recorder alike.
 void RecordUntil(uint32_t now) {
-  if (!recording.wav.IsOpen()) return;
+  const bool to_recorder = RecorderWantsSound();
+  if (!recording.wav.IsOpen() && !to_recorder) return;
   const uint64_t due = uint64_t{now} * kSampleRate / 1000;
   std::array<int16_t, 1024> chunk{};
   while (recording.samples < due) {
     const auto count = static_cast<std::size_t>(std::min<uint64_t>(chunk.size(), due - recording.samples));
     recording.wave.Render(chunk.data(), count);
     recording.wav.Append(chunk.data(), count);
+    if (to_recorder) RecordSound(recording.samples, chunk.data(), count);
     recording.samples += count;
   }
 }

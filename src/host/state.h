@@ -2,6 +2,7 @@
 // operations of the keyboard, mouse and speaker that the backends and the event script drive.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,10 +57,13 @@ void RecordUntil(uint32_t now);
 void FinishRecording();
 void ResetSpeaker();
 
-// The --record GIF: nothing when `path` is empty.
-bool StartFrameRecording(const std::string& path, std::string& error);
+// The --record recorder (host/recorder.h): nothing when `path` is empty.
+bool StartFrameRecording(const std::string& path, int scale, std::string& error);
 // The frame the display shows now goes into the recording if it is new.
 void RecordShownFrame();
+// Whether the recorder keeps the speaker's samples, and those samples as the speaker makes them.
+bool RecorderWantsSound();
+void RecordSound(uint64_t first, const int16_t* samples, std::size_t count);
 void FinishFrameRecording();
 
 }  // namespace kelpy::host::detail

@@ -1,0 +1,55 @@
+#include "host/gif_coder.h"
+
+#include <algorithm>
+
+namespace kelpy::host::detail {
+
+namespace {
+
+// The coder is most of a recording's cost; a few threads beside the player's take it off the run's
+// time without crowding a small machine.
+unsigned CoderThreads() {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 1u, 4u);
+}
+
+}  // namespace
+
+GifCoder::GifCoder() {
+  for (unsigned i = 0; i < CoderThreads(); ++i) threads_.emplace_back([this] { Work(); });
+}
+
+GifCoder::~GifCoder() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& thread : threads_) thread.join();
+}
+
+void GifCoder::Push(Task task) {
+  {
+    const std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  wake_.notify_one();
+}
+
+// Each thread keeps its own coder, whose table is made once. What is queued is coded before it stops.
+void GifCoder::Work() {
+  LzwEncoder encoder;
+  for (;;) {
+    Task task;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+      if (tasks_.empty()) return;
+      task = std::move(tasks_.front());
+      tasks_.pop_front();
+    }
+    task(encoder);
+  }
+}
+
+}  // namespace kelpy::host::detail

@@ -1,0 +1,54 @@
+// The LZW coding of a recording's images on threads of their own: the player's thread lays each
+// image out and goes on while it is coded, and takes the codes back in the order it wants them.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "host/gif_lzw.h"
+
+namespace kelpy::host::detail {
+
+// An image's code and the table it was coded for.
+struct CodedImage {
+  int table_size = 0;
+  int transparent = -1;  // -1: none
+  std::vector<uint8_t> code;
+};
+
+class GifCoder {
+ public:
+  using Code = std::shared_future<CodedImage>;
+
+  GifCoder();
+  GifCoder(const GifCoder&) = delete;
+  GifCoder& operator=(const GifCoder&) = delete;
+  ~GifCoder();
+
+  // `job(encoder)` on a coding thread: it makes the image from what it holds and codes it.
+  template <typename Job>
+  Code Start(Job job) {
+    Task task(std::move(job));
+    Code code = task.get_future().share();
+    Push(std::move(task));
+    return code;
+  }
+
+ private:
+  using Task = std::packaged_task<CodedImage(LzwEncoder&)>;
+  void Push(Task task);
+  void Work();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Task> tasks_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace kelpy::host::detail
