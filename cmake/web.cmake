@@ -19,7 +19,9 @@ set(web_host ${CMAKE_SOURCE_DIR}/src/host/web)
 
 # One library per way of building: node runs the player flat out, the page wants it small.
 function(kelpy_web_core name optimise)
-  add_library(${name} STATIC ${KELPY_WEB_SOURCES} ${web_host}/programs.cpp ${web_host}/libc.cpp)
+  # No video encoder: a video recording is one line and exit 2, as in a desktop build without it.
+  add_library(${name} STATIC ${KELPY_WEB_SOURCES} ${web_host}/programs.cpp ${web_host}/libc.cpp
+                             ${CMAKE_SOURCE_DIR}/src/host/video_off/video_recording.cpp)
   target_compile_options(${name} PRIVATE ${KELPY_WARNINGS} ${optimise})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${KELPY_WEB_DEPS}/include)
   # No installed demo beside node or in a tab: --demo finds none.

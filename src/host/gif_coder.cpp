@@ -7,16 +7,21 @@ namespace kelpy::host::detail {
 namespace {
 
 // The coder is most of a recording's cost; a few threads beside the player's take it off the run's
-// time without crowding a small machine.
+// time without crowding a small machine. A WebAssembly build without threads has none.
 unsigned CoderThreads() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 0;
+#else
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   return std::clamp(cores - 1, 1u, 4u);
+#endif
 }
 
 }  // namespace
 
 GifCoder::GifCoder() {
   for (unsigned i = 0; i < CoderThreads(); ++i) threads_.emplace_back([this] { Work(); });
+  if (threads_.empty()) here_ = std::make_unique<LzwEncoder>();
 }
 
 GifCoder::~GifCoder() {
@@ -28,7 +33,12 @@ GifCoder::~GifCoder() {
   for (auto& thread : threads_) thread.join();
 }
 
+// Without coding threads an image is coded at once, on the player's thread.
 void GifCoder::Push(Task task) {
+  if (here_) {
+    task(*here_);
+    return;
+  }
   {
     const std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
