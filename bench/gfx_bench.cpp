@@ -1,6 +1,8 @@
 // The graphics kit's primitives, each on a 640x480 page of mode 18 (256 colours where that matters),
-// and beside them the plain loops they are measured against (the Reference benchmarks): memset and
-// memcpy of the same bytes, a textbook Bresenham loop, a glyph blit without clipping.
+// and beside them the plain loops they are measured against (the Reference benchmarks), compiled here
+// with the same flags: memset and memcpy of the same bytes, a textbook Bresenham loop, a glyph blit
+// without clipping, a row-wise memcpy. Each reference's buffers escape (DoNotOptimize of their
+// address) and each iteration ends in ClobberMemory, so no write of either side can be dropped.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -64,6 +66,7 @@ BENCHMARK(BM_FullScreenRect);
 
 void BM_ReferenceMemsetScreen(benchmark::State& state) {
   std::vector<uint8_t> page(kScreenBytes);
+  benchmark::DoNotOptimize(page.data());  // the page escapes, so ClobberMemory keeps every write
   uint8_t colour = 1;
   for (auto _ : state) {
     std::memset(page.data(), colour++, page.size());
@@ -98,10 +101,18 @@ void BM_PageCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_PageCopy);
 
+// Two pages in one buffer, the second half a memory page off the first. Two vectors of their own lie
+// 16 bytes apart below 4096, so that each load of the copy looks like one to the page just stored
+// (4K aliasing), which slows memcpy by a fifth to a third and would flatter the kit.
 void BM_ReferenceMemcpyScreen(benchmark::State& state) {
-  std::vector<uint8_t> from(kScreenBytes, 3), to(kScreenBytes);
+  static_assert(kScreenBytes % 4096 == 0);
+  std::vector<uint8_t> buffer(2 * kScreenBytes + 2048, 3);
+  uint8_t* from = buffer.data();
+  uint8_t* to = from + kScreenBytes + 2048;
+  benchmark::DoNotOptimize(from);
+  benchmark::DoNotOptimize(to);
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), kScreenBytes);
+    std::memcpy(to, from, kScreenBytes);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kScreenBytes);
@@ -197,6 +208,7 @@ void PlainLine(uint8_t* page, int x0, int y0, int x1, int y1, uint8_t colour) {
 
 void BM_ReferencePlainBresenham1000(benchmark::State& state) {
   std::vector<uint8_t> page(kScreenBytes);
+  benchmark::DoNotOptimize(page.data());
   for (auto _ : state) {
     for (const Segment& s : Segments()) PlainLine(page.data(), s.x0, s.y0, s.x1, s.y1, 15);
     benchmark::ClobberMemory();
@@ -221,6 +233,7 @@ BENCHMARK(BM_TextLine);
 // The same 8x16 glyphs set into a plain page: no justification, no clipping, no mode.
 void BM_ReferencePlainGlyphBlit(benchmark::State& state) {
   std::vector<uint8_t> page(kScreenBytes);
+  benchmark::DoNotOptimize(page.data());
   for (auto _ : state) {
     for (int i = 0; i < kTextLength; ++i) {
       const auto rows = kelpy::gfx::RomGlyph(16, static_cast<uint8_t>(kTextLine[i]));
@@ -253,6 +266,8 @@ BENCHMARK(BM_GetPutImage);
 // The same block out of a page and into it again, a row at a time.
 void BM_ReferenceRowwiseMemcpy200x150(benchmark::State& state) {
   std::vector<uint8_t> page(kScreenBytes, 5), block(200 * 150);
+  benchmark::DoNotOptimize(page.data());
+  benchmark::DoNotOptimize(block.data());
   for (auto _ : state) {
     for (int r = 0; r < 150; ++r)
       std::memcpy(block.data() + r * 200, page.data() + (100 + r) * kWidth + 100, 200);

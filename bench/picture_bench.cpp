@@ -1,6 +1,7 @@
 // Decoding and showing a full-screen 256-colour PCX: the pictures of a presentation appear at once.
 // The picture is photo-like (a gradient under noise, so few runs); KELPY_BENCH_PCX names a file to
 // use instead, which bench/pcx_against_pillow.sh sets to time the same file as another decoder.
+// Beside the decoder, a plain run-length loop over the same bytes, compiled here with the same flags.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -49,6 +50,38 @@ void DecodePcx640x480(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(kelpy::gfx::DecodePcx(bytes, sink));
 }
 BENCHMARK(DecodePcx640x480)->Unit(benchmark::kMillisecond);
+
+// The reference: a textbook run-length loop over the same bytes, a byte at a time, each row handed on
+// as the decoder hands its rows to the sink (8-bit, one-plane pictures only).
+void ReferencePlainPcxRle640x480(benchmark::State& state) {
+  const auto& bytes = PhotoPcx();
+  if (bytes.size() < 128 || bytes[3] != 8 || bytes[65] != 1) {
+    state.SkipWithError("the reference reads 8-bit one-plane pictures only");
+    return;
+  }
+  const std::size_t width = static_cast<std::size_t>(bytes[66] | bytes[67] << 8);
+  const int height = (bytes[10] | bytes[11] << 8) - (bytes[6] | bytes[7] << 8) + 1;
+  const std::size_t end = bytes.size() - 769;
+  std::vector<uint8_t> row(width);
+  benchmark::DoNotOptimize(row.data());
+  for (auto _ : state) {
+    std::size_t at = 128;
+    for (int y = 0; y < height; ++y) {
+      std::size_t filled = 0;
+      while (filled < width && at < end) {
+        const uint8_t byte = bytes[at++];
+        if (byte < 0xC0) {
+          row[filled++] = byte;
+          continue;
+        }
+        const uint8_t value = at < end ? bytes[at++] : 0;
+        for (int n = byte & 0x3F; n > 0 && filled < width; --n) row[filled++] = value;
+      }
+      benchmark::ClobberMemory();
+    }
+  }
+}
+BENCHMARK(ReferencePlainPcxRle640x480)->Unit(benchmark::kMillisecond);
 
 // The kit's part of showing it, from the file's bytes in memory to the pixels on the page.
 void ShowPcxBytes640x480(benchmark::State& state) {

@@ -2,8 +2,8 @@
 # What --record adds to a headless run: the demo in auto mode once round every screen
 # (examples/demo/auto.txt), timed with and without the recording, and the size of the GIF against
 # gifsicle -O3 of the same GIF (scripts/setup.sh gifsicle installs it); then the MP4 of the same run,
-# its time against the run's 154 s and its size.
-# Uses farm-bench when it is installed, else a plain loop of `time`.
+# its time and its size. The two GIF runs go in turn, pinned to one processor; the medians of 11 are
+# printed.
 # Usage: bench/record_cost.sh   (KELPY=binary times another build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,14 +13,11 @@ gif=$(mktemp --suffix=.gif)
 optimised=$(mktemp --suffix=.gif)
 mp4=$(mktemp --suffix=.mp4)
 trap 'rm -f "$gif" "$optimised" "$mp4"' EXIT
-cd build-release/demo
+cd "$(dirname "$kelpy")/demo"  # the demo built beside the binary
 plain=("$kelpy" --headless --events auto.txt kelpy.cfg)
 recorded=("$kelpy" --headless --events auto.txt --record "$gif" kelpy.cfg)
-if command -v farm-bench >/dev/null; then
-  farm-bench -n 10 --vs "${plain[*]}" -- "${recorded[@]}"
-else
-  for _ in 1 2 3; do time "${plain[@]}" >/dev/null; time "${recorded[@]}" >/dev/null; done
-fi
+{ read -r plain_us; read -r recorded_us; } < <(in_turn_medians 11 plain recorded)
+echo "plain: $(ms "$plain_us") ms; recorded: $(ms "$recorded_us") ms (medians of 11, in turn, pinned)"
 "${recorded[@]}" >/dev/null
 echo "recording: $(stat -c %s "$gif") bytes"
 if command -v gifsicle >/dev/null; then

@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
-# What case-blind names cost in a large directory: a screen naming 132 pictures (names the picture
-# line upper-cases) among 5,140 files, stored in lower case (found case-blind) and in upper case (found
-# as written).
-#   bench/resolver_runs.sh [KELPY_BINARY]   (KELPY=binary does the same)
+# What case-blind names cost in a large directory, whole runs: a screen naming 132 pictures (names
+# the picture line upper-cases) among FILES files (default 100,000; the directory's last change an
+# hour back), stored in lower case (found case-blind, which takes one listing of the directory) and
+# in upper case (found as written). The two runs go in turn, pinned; medians of 11.
+#   bench/resolver_runs.sh [KELPY_BINARY]   (KELPY=binary does the same; FILES=N another size)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib.sh
 KELPY=${1:-${KELPY:-}}
-if [ -n "$KELPY" ]; then kelpy=$KELPY; else release_kelpy kelpy; fi
+if [ -n "$KELPY" ]; then kelpy=$(realpath "$KELPY"); else release_kelpy kelpy; fi
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
+files=${FILES:-100000}
 # Picture names as stored in each directory.
 declare -A stored=([other-case]=pic%s.pcx [disk-case]=PIC%s.PCX)
 for case in other-case disk-case; do
   mkdir "$dir/$case"
-  cd "$dir/$case"
-  for i in $(seq 1 5006); do : >"FILLER$i.DAT"; done
-  for i in $(seq -w 1 132); do printf 'not a picture' >"$(printf "${stored[$case]}" "$i")"; done
-  for i in $(seq -w 1 132); do printf 'H pic%s.pcx\r\n' "$i"; done >screen.scr
-  : >events
-  best=$(($(best_of_five_ns "$kelpy" --headless --events events screen.scr) / 1000))
-  printf '%-10s %d files, best of 5: %d.%06d s\n' "$case" "$(ls | wc -l)" $((best / 1000000)) $((best % 1000000))
+  (
+    cd "$dir/$case"
+    seq 1 $((files - 134)) | sed 's/^/FILLER/; s/$/.DAT/' | xargs touch
+    for i in $(seq -w 1 132); do printf 'not a picture' >"$(printf "${stored[$case]}" "$i")"; done
+    for i in $(seq -w 1 132); do printf 'H pic%s.pcx\r\n' "$i"; done >screen.scr
+    : >events
+    touch -d '1 hour ago' .
+  )
 done
+cd "$dir"
+other=(sh -c 'cd other-case && exec "$0" --headless --events events screen.scr' "$kelpy")
+disk=(sh -c 'cd disk-case && exec "$0" --headless --events events screen.scr' "$kelpy")
+{ read -r other_us; read -r disk_us; } < <(in_turn_medians 11 other disk)
+echo "$(ls other-case | wc -l) files in each directory; medians of 11, in turn, pinned:"
+echo "  stored in lower case (case-blind): $(ms "$other_us") ms"
+echo "  stored as written (disk's case):   $(ms "$disk_us") ms"

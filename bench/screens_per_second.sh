@@ -10,7 +10,8 @@ source bench/lib.sh
 release_kelpy
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-cp build-release/demo/LOGO16.PCX build-release/demo/SUNSET.PCX "$dir"
+demo=$(dirname "$kelpy")/demo  # the demo built beside the binary
+cp "$demo/LOGO16.PCX" "$demo/SUNSET.PCX" "$dir"
 
 # Screen i in the mode, picture and placement of its kind, chaining to screen i + 1 unless it is last.
 write_screen() {
@@ -43,10 +44,11 @@ for ((i = 0; i < screens; ++i)); do write_screen "$i" $((screens - 1)); done
 printf 'mode6\r\n' >"$dir/ONE.SCR"
 
 cd "$dir"
-one=$(best_of_five_ns "$kelpy" --headless --screenshot last.png ONE.SCR)
-chain=$(best_of_five_ns "$kelpy" --headless --screenshot last.png S0.SCR)
+one_run=("$kelpy" --headless --screenshot last.png ONE.SCR)
+chain_run=("$kelpy" --headless --screenshot last.png S0.SCR)
+{ read -r one; read -r chain; } < <(in_turn_medians 5 one_run chain_run)
 awk -v n="$screens" -v one="$one" -v chain="$chain" 'BEGIN {
   per = (chain - one) / n;
-  printf "run of one screen: %.1f ms; run of %d screens: %.1f ms\n", one / 1e6, n, chain / 1e6;
-  printf "%.0f screens per second (%.0f us a screen)\n", 1e9 / per, per / 1e3;
+  printf "run of one screen: %.1f ms; run of %d screens: %.1f ms (medians of 5, in turn, pinned)\n", one / 1e3, n, chain / 1e3;
+  printf "%.0f screens per second (%.0f us a screen)\n", 1e6 / per, per;
 }'

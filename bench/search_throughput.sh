@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Throughput of the screen search against grep, side by side in one run.
 #
-# Makes a presentation of 132 screens whose 'tv' screens name about 10 MB of Live Text files, then
+# Makes a presentation of 100 screens whose 'tv' screens name about 20 MB of Live Text files, then
 # times, in turn, a whole headless search for a phrase found nowhere (from the F key to "Nothing
 # found.", then the window closed) and `grep -F -i -c` for the same phrase over the same files.
-# Prints the median time of each, the bytes per second, and the ratio kelpy / grep.
+# grep runs in the C locale (its fastest honest setting: bytes, ASCII case folding, as the search
+# folds) and, for comparison, in the UTF-8 locale. Each is run pinned to one processor (taskset) in
+# turn with kelpy. Prints the median time of each, the bytes per second, and the ratios.
 #
-# Usage: bench/search_throughput.sh [REPETITIONS]   (default 15; KELPY=path uses that binary)
+# Usage: bench/search_throughput.sh [REPETITIONS]   (default 15; KELPY=path uses that binary;
+#        SCREENS=N and MEGABYTES=M change the presentation; KEEP=DIR leaves it in DIR)
 set -euo pipefail
 [ -n "${EPOCHREALTIME:-}" ] || { echo "bash 5 or later is needed (EPOCHREALTIME)" >&2; exit 2; }
 cd "$(dirname "$0")/.."
@@ -17,14 +20,23 @@ if [ -z "${KELPY:-}" ]; then
   KELPY=$PWD/build-release/kelpy
 fi
 
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+screens=${SCREENS:-100}
+megabytes=${MEGABYTES:-20}
+if [ -n "${KEEP:-}" ]; then
+  dir=$KEEP
+  mkdir -p "$dir"
+else
+  dir=$(mktemp -d)
+  trap 'rm -rf "$dir"' EXIT
+fi
 cd "$dir"
 phrase="silver kettle"
+pin=(taskset -c "${CPU:-2}")
 
 # Every fourth screen opens a Live Text window; its file is the last word of the 'tv' line, where the
-# search looks for it. Each file is about 10 MB / 33 of lines of 6 to 15 words, CR LF ended.
-awk -v screens=132 'BEGIN {
+# search looks for it. Each file holds an equal share of the megabytes: lines of 6 to 15 words, CR LF ended.
+awk -v screens="$screens" -v megabytes="$megabytes" 'BEGIN {
+  files = int(screens / 4)
   srand(7)
   n = split("the a keeper lamp light tower harbour ship rope anchor tide wave storm night coast " \
             "rock signal fog bell shore island window stair oil wick glass beam sea gull cliff", words, " ")
@@ -36,7 +48,7 @@ awk -v screens=132 'BEGIN {
       text = sprintf("T%03d.TXT", k)
       printf "tv20 20 620 280 DEFAULT %s\r\n5 %s\r\n", text, text > name
       size = 0
-      while (size < 10 * 1024 * 1024 / 33) {
+      while (size < megabytes * 1024 * 1024 / files) {
         line = ""
         count = 6 + int(rand() * 10)
         for (w = 0; w < count; ++w) line = line (w ? " " : "") words[1 + int(rand() * n)]
@@ -73,21 +85,26 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # Warm the page cache and check that both find nothing and the search reached the last screen.
 "$KELPY" --headless --events events.txt bench.cfg >/dev/null
-[ "$(tr -d '\r\n' <resume)" = 132 ] || { echo "the search did not reach the last screen" >&2; exit 1; }
+[ "$(tr -d '\r\n' <resume)" = "$screens" ] || { echo "the search did not reach the last screen" >&2; exit 1; }
 ! grep -F -i -q "$phrase" "${files[@]}" || { echo "the phrase is in the files" >&2; exit 1; }
 
 kelpy_us=()
-grep_us=()
+grep_c_us=()
+grep_utf8_us=()
 for ((r = 0; r < reps; ++r)); do
-  kelpy_us+=("$(timed "$KELPY" --headless --events events.txt bench.cfg)")
-  grep_us+=("$(timed grep -F -i -c "$phrase" "${files[@]}")")
+  kelpy_us+=("$(timed "${pin[@]}" "$KELPY" --headless --events events.txt bench.cfg)")
+  grep_c_us+=("$(LC_ALL=C timed "${pin[@]}" grep -F -i -c "$phrase" "${files[@]}")")
+  grep_utf8_us+=("$(LC_ALL=C.UTF-8 timed "${pin[@]}" grep -F -i -c "$phrase" "${files[@]}")")
 done
 kelpy_med=$(printf '%s\n' "${kelpy_us[@]}" | median)
-grep_med=$(printf '%s\n' "${grep_us[@]}" | median)
+grep_c_med=$(printf '%s\n' "${grep_c_us[@]}" | median)
+grep_utf8_med=$(printf '%s\n' "${grep_utf8_us[@]}" | median)
 
-awk -v bytes="$bytes" -v k="$kelpy_med" -v g="$grep_med" -v reps="$reps" -v files="${#files[@]}" 'BEGIN {
-  printf "%d files, %.1f MB, %d repetitions each, medians:\n", files, bytes / 1e6, reps
-  printf "  kelpy search  %8.2f ms  %8.1f MB/s\n", k / 1e3, bytes / (k / 1e6) / 1e6
-  printf "  grep -F -i -c %8.2f ms  %8.1f MB/s\n", g / 1e3, bytes / (g / 1e6) / 1e6
-  printf "throughput ratio kelpy / grep: %.2f\n", g / k
+awk -v bytes="$bytes" -v k="$kelpy_med" -v c="$grep_c_med" -v u="$grep_utf8_med" -v reps="$reps" \
+  -v files="${#files[@]}" 'BEGIN {
+  printf "%d files, %.1f MB, %d repetitions each in turn, pinned, medians:\n", files, bytes / 1e6, reps
+  printf "  kelpy search               %8.2f ms  %8.1f MB/s\n", k / 1e3, bytes / (k / 1e6) / 1e6
+  printf "  LC_ALL=C grep -F -i -c     %8.2f ms  %8.1f MB/s\n", c / 1e3, bytes / (c / 1e6) / 1e6
+  printf "  LC_ALL=C.UTF-8 grep -F -i -c %6.2f ms  %8.1f MB/s\n", u / 1e3, bytes / (u / 1e6) / 1e6
+  printf "speed of kelpy over grep: %.2f (C locale), %.2f (UTF-8 locale)\n", c / k, u / k
 }'

@@ -1,22 +1,23 @@
 #!/usr/bin/env bash
-# Whole-process timings of headless runs: start-up, the demo presentation driven through every screen,
-# and shutdown. Uses hyperfine when it is installed, else a plain loop of `time`.
+# Whole-process timings of the demo played headless in auto mode, once round every screen
+# (examples/demo/auto.txt): start-up, every screen and shutdown. With REFERENCE=binary (another
+# build, for one made from an earlier commit in the same way) the two run in turn, pinned to one
+# processor, and the ratio of their medians is printed.
+# Usage: bench/time_runs.sh [RUNS]   (default 21; KELPY=binary times another build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-release -j "$(nproc)" >/dev/null
-cd build-release/demo
-events=$(mktemp)
-trap 'rm -f "$events"' EXIT
-# Every screen of the demo, its hot spots clicked, then Quit.
-{
-  printf 'wait 5000\nkey n\nwait 5000\nclick 320 152\n'
-  for _ in 1 2 3 4 5; do printf 'wait 30000\nkey n\n'; done
-  printf 'wait 5000\nclick 180 105\nwait 5000\nkey n\nwait 2000\nkey q\nwait 100\nkey y\n'
-} >"$events"
-run=(../kelpy --headless --events "$events" --screenshot last.png kelpy.cfg)
-if command -v hyperfine >/dev/null; then
-  hyperfine --warmup 2 --output=null "${run[*]}"
-else
-  for _ in 1 2 3; do time "${run[@]}" >/dev/null; done
+runs=${1:-21}
+source bench/lib.sh
+release_kelpy
+cd "$(dirname "$kelpy")/demo"  # the demo built beside the binary
+this=("$kelpy" --headless --events auto.txt kelpy.cfg)
+if [ -z "${REFERENCE:-}" ]; then
+  echo "demo in auto mode: $(ms "$(in_turn_medians "$runs" this)") ms (median of $runs, pinned)"
+  exit 0
 fi
+reference=("$REFERENCE" --headless --events auto.txt kelpy.cfg)
+{ read -r this_us; read -r reference_us; } < <(in_turn_medians "$runs" this reference)
+echo "demo in auto mode, medians of $runs, in turn, pinned:"
+echo "  $kelpy: $(ms "$this_us") ms"
+echo "  $REFERENCE: $(ms "$reference_us") ms"
+awk -v a="$this_us" -v b="$reference_us" 'BEGIN { printf "time over the reference: %.2f\n", a / b }'

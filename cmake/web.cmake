@@ -17,19 +17,20 @@ list(FILTER KELPY_WEB_SOURCES EXCLUDE REGEX "/host/(window_module|programs)\\.cp
 set(web_dir ${CMAKE_SOURCE_DIR}/web)
 set(web_host ${CMAKE_SOURCE_DIR}/src/host/web)
 
-# One library per way of building: node runs the player flat out, the page wants it small.
+# One library per way of building: node runs the player flat out, the page wants it small. Both have
+# WebAssembly's SIMD, which the SSE2 compares of the phrase scanner are carried over to.
 function(kelpy_web_core name optimise)
   # No video encoder: a video recording is one line and exit 2, as in a desktop build without it.
   add_library(${name} STATIC ${KELPY_WEB_SOURCES} ${web_host}/programs.cpp ${web_host}/libc.cpp
                              ${CMAKE_SOURCE_DIR}/src/host/video_off/video_recording.cpp)
-  target_compile_options(${name} PRIVATE ${KELPY_WARNINGS} ${optimise})
+  target_compile_options(${name} PRIVATE ${KELPY_WARNINGS} ${optimise} -msimd128 -msse2)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${KELPY_WEB_DEPS}/include)
   # No installed demo beside node or in a tab: --demo finds none.
   target_compile_definitions(${name} PRIVATE KELPY_DEMO_FROM_BIN="demo")
   target_link_libraries(${name} PUBLIC ${KELPY_WEB_DEPS}/lib/libpng16.a ${KELPY_WEB_DEPS}/lib/libgif.a
                                        ${KELPY_WEB_DEPS}/lib/libz.a)
 endfunction()
-kelpy_web_core(kelpy_node_core -O3 -msimd128 -mbulk-memory -flto)
+kelpy_web_core(kelpy_node_core -O3 -mbulk-memory -flto)
 kelpy_web_core(kelpy_page_core -Os)
 
 # Node: the machine's files as they are (NODERAWFS), the exit status as the program's.

@@ -75,27 +75,50 @@ void ResetColours() {
   kit.dacs = default_dacs;
   kit.cga_palette = 1;
   kit.cga_background = 0;
+  ColoursChanged();
 }
 
 uint32_t StandardRgb(int colour) {
   return EgaRgb(kStandardPalette[colour]);
 }
 
-uint32_t ShownRgb(int index) {
-  const Kit& kit = State();
+namespace {
+
+uint32_t ComputeShownRgb(const Kit& kit, int index) {
   const ModeInfo& info = *kit.info;
-  index = StoreColour(index);
   if (info.colours == 2) return index ? 0xFFFFFF : 0;
   if (info.colours == 4) return CgaRgb(kit, index);
   if (info.dacs) return DacRgb(kit.dacs[index]);
   return EgaRgb(kit.palette[index]);
 }
 
+}  // namespace
+
+void ColoursChanged() {
+  MarkChanged();
+  State().shown_current = false;
+}
+
+const std::array<uint32_t, 256>& ShownColours() {
+  Kit& kit = State();
+  if (!kit.shown_current) {
+    kit.shown.fill(0);
+    for (int i = 0; i < kit.info->colours; ++i) kit.shown[i] = ComputeShownRgb(kit, i);
+    kit.shown_current = true;
+  }
+  return kit.shown;
+}
+
+uint32_t ShownRgb(int index) {
+  return ShownColours()[StoreColour(index)];
+}
+
 int NearestIndex(uint32_t rgb) {
   const int colours = State().info->colours;
+  const std::array<uint32_t, 256>& shown = ShownColours();
   int best = 0;
   for (int i = 1; i < colours; ++i) {
-    if (Distance(ShownRgb(i), rgb) < Distance(ShownRgb(best), rgb)) best = i;
+    if (Distance(shown[i], rgb) < Distance(shown[best], rgb)) best = i;
   }
   return best;
 }
@@ -107,7 +130,7 @@ namespace kelpy {
 using gfx::State;
 
 void GfxSetPalette(int n, int v) {
-  gfx::MarkChanged();
+  gfx::ColoursChanged();
   gfx::Kit& kit = State();
   if (kit.info->colours == 4) {
     kit.cga_palette = n & 1;
@@ -118,13 +141,13 @@ void GfxSetPalette(int n, int v) {
 }
 
 void GfxSetPalettes(const int16_t values[16]) {
-  gfx::MarkChanged();
+  gfx::ColoursChanged();
   for (int i = 0; i < 16; ++i) State().palette[i] = static_cast<uint8_t>(values[i] & 63);
 }
 
 void GfxSetRgb(int n, int r, int g, int b) {
   if (n < 0 || n > 255) return;
-  gfx::MarkChanged();
+  gfx::ColoursChanged();
   State().dacs[n] = {static_cast<uint8_t>(r & 63), static_cast<uint8_t>(g & 63),
                      static_cast<uint8_t>(b & 63)};
 }
@@ -149,7 +172,7 @@ void GfxGetDacs(int first, int count, uint8_t* rgb) {
 
 void GfxSetDacs(int first, int count, const uint8_t* rgb) {
   const auto [start, n] = DacRange(first, count);
-  gfx::MarkChanged();
+  gfx::ColoursChanged();
   for (int i = 0; i < n; ++i) {
     for (int c = 0; c < 3; ++c) State().dacs[start + i][c] = rgb[3 * i + c] & 63;
   }

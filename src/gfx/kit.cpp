@@ -6,30 +6,31 @@
 namespace kelpy::gfx {
 namespace {
 
-Kit MakeStartKit() {
-  Kit kit;
-  kit.info = FindMode(3);
-  kit.pages.assign(1, std::vector<uint8_t>(static_cast<size_t>(kit.info->width) * kit.info->height, 0));
-  return kit;
-}
-
 bool OnScreen(const ModeInfo& info, int x, int y) {
   return x >= 0 && y >= 0 && x < info.width && y < info.height;
 }
 
 }  // namespace
 
-Kit& State() {
-  static Kit kit = MakeStartKit();
+Kit MakeStartKit() {
+  Kit kit;
+  kit.info = FindMode(3);
+  kit.pages.assign(1, std::vector<uint8_t>(static_cast<size_t>(kit.info->width) * kit.info->height, 0));
+  kit.cleared_pages = 1;
   return kit;
 }
 
 void EnterMode(const ModeInfo& info) {
   Kit& kit = State();
   kit.info = &info;
-  // The pages keep their memory from mode to mode, so a mode change costs a clear, not fresh pages.
+  // The pages keep their memory from mode to mode, so a mode change costs a clear, not fresh pages,
+  // and nothing for a page of the same size that is clear already.
+  const auto size = static_cast<size_t>(info.width) * info.height;
   kit.pages.resize(info.pages);
-  for (std::vector<uint8_t>& page : kit.pages) page.assign(static_cast<size_t>(info.width) * info.height, 0);
+  for (size_t p = 0; p < kit.pages.size(); ++p) {
+    if (kit.pages[p].size() != size || (kit.cleared_pages & (1u << p)) == 0) kit.pages[p].assign(size, 0);
+  }
+  kit.cleared_pages = (1u << info.pages) - 1;
   kit.active_page = 0;
   kit.x = kit.y = 0;
   kit.colour = 0;
@@ -46,11 +47,23 @@ bool Drawable() {
 std::vector<uint8_t>& ActivePage() {
   Kit& kit = State();
   ++kit.serial;
+  kit.cleared_pages &= ~(1u << kit.active_page);
   return kit.pages[kit.active_page];
 }
 
 void MarkChanged() {
   ++State().serial;
+}
+
+void ClearActivePage() {
+  Kit& kit = State();
+  const uint32_t bit = 1u << kit.active_page;
+  if ((kit.cleared_pages & bit) == 0) {
+    std::vector<uint8_t>& page = ActivePage();
+    std::fill(page.begin(), page.end(), 0);
+  }
+  kit.cleared_pages |= bit;
+  MarkChanged();
 }
 
 PageView WritePage() {

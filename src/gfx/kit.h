@@ -16,6 +16,8 @@ struct Kit {
   Display display = Display::Svga;
   std::vector<std::vector<uint8_t>> pages;  // each width * height colour indices
   int active_page = 0;
+  // Bit p: page p is known to be all 0, as a clear left it; taking a page for writing drops its bit.
+  uint32_t cleared_pages = 0;
   int x = 0, y = 0;
   int colour = 0;
   int justify_h = -1, justify_v = -1;
@@ -24,12 +26,21 @@ struct Kit {
   std::array<std::array<uint8_t, 3>, 256> dacs = {};  // 6-bit red, green, blue
   int cga_palette = 1, cga_background = 0;            // mode 4
   bool mouse_shown = false;
+  // The colour each index shows, kept until the palette, the DACs or the mode change.
+  std::array<uint32_t, 256> shown = {};
+  bool shown_current = false;
   // Moves on whenever what the display shows may have changed (pixels, colours, the mode), so the
   // host shows and records a frame only when it is new.
   uint64_t serial = 0;
 };
 
-Kit& State();
+// The kit as it starts: mode 3, one blank page.
+Kit MakeStartKit();
+// Inline, for the primitives ask for it often.
+inline Kit& State() {
+  static Kit kit = MakeStartKit();
+  return kit;
+}
 
 // The modes a display offers (GfxSetMode and GfxTestMode accept only these).
 bool Offered(Display display, int mode);
@@ -43,6 +54,8 @@ bool Drawable();
 std::vector<uint8_t>& ActivePage();
 // What the display shows may have changed.
 void MarkChanged();
+// The active page all 0, cleared only when it is not so already.
+void ClearActivePage();
 // The active page as one primitive writes it: taken once per primitive (which counts as a change), so
 // the pixel loops need no state lookup; one that waits between writes marks each step changed. In the
 // text modes it has no pixels and counts no change.
@@ -71,6 +84,10 @@ int GetPixel(int x, int y);
 uint8_t StoreColour(int colour);
 // The colour that index `index` shows now, as 8-bit-per-component 0xRRGGBB.
 uint32_t ShownRgb(int index);
+// The same for every index the mode has (the rest 0).
+const std::array<uint32_t, 256>& ShownColours();
+// The palette registers, DACs or CGA palette changed: what they show is made anew when next asked.
+void ColoursChanged();
 // The index of the current palette that shows the colour nearest to 0xRRGGBB.
 int NearestIndex(uint32_t rgb);
 

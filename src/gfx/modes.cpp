@@ -127,8 +127,14 @@ host::Frame CurrentFrame() {
                     .pixel_aspect = info.pixel_aspect,
                     .text_mode = info.text,
                     .serial = kit.serial};
-  for (int i = 0; i < info.colours; ++i) frame.rgb[i] = ShownRgb(i);
+  frame.rgb = ShownColours();
   return frame;
+}
+
+host::FrameSize CurrentSize() {
+  const ModeInfo& info = *State().info;
+  if (info.text) return {};
+  return {.width = info.width, .height = info.height};
 }
 
 uint64_t CurrentSerial() {
@@ -161,6 +167,7 @@ void GfxSetDisplay(Display display) {
 void GfxInit() {
   host::SetFrameSource(&gfx::CurrentFrame);
   host::SetFrameSerialSource(&gfx::CurrentSerial);
+  host::SetFrameSizeSource(&gfx::CurrentSize);
 }
 
 void GfxSetMode(int mode) {
@@ -203,7 +210,10 @@ int GfxGetPage() {
 
 void GfxCopyPage(int from, int to) {
   if (!gfx::PageExists(from) || !gfx::PageExists(to) || from == to) return;
-  State().pages[to] = State().pages[from];
+  gfx::Kit& kit = State();
+  kit.pages[to] = kit.pages[from];
+  const uint32_t to_bit = 1u << to;
+  kit.cleared_pages = (kit.cleared_pages & ~to_bit) | ((kit.cleared_pages >> from & 1u) << to);
   gfx::MarkChanged();
 }
 

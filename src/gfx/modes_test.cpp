@@ -132,6 +132,44 @@ TEST(Pages, SwitchAndCopyOnlyPagesThatExist) {
   EXPECT_EQ(GfxGetPixel(10, 10), 4);
 }
 
+// A clear is skipped only for a page that nothing has written since it was cleared, whichever way
+// the writing came: a primitive, a copy from a drawn page, text, or the same mode set again.
+TEST(Pages, EraseAndModeChangeClearEveryPageThatWasWritten) {
+  auto all_clear = [] {
+    for (const std::vector<uint8_t>& page : gfx::State().pages) {
+      for (uint8_t pixel : page) {
+        if (pixel != 0) return false;
+      }
+    }
+    return true;
+  };
+  struct Case {
+    const char* what;
+    void (*draw)();
+    void (*clear)();
+  };
+  const Case cases[] = {
+      {"point, erase", [] { GfxPoint(3, 3); }, [] { GfxErase(); }},
+      {"point, erase twice", [] { GfxPoint(3, 3); }, [] { GfxErase(), GfxPoint(4, 4), GfxErase(); }},
+      {"filled rectangle on page 1, erase there", [] { GfxSetPage(1), GfxClipRect(0, 639, 0, 349); },
+       [] { GfxErase(), GfxSetPage(0); }},
+      {"text, same mode again", [] { GfxMove(20, 20), GfxText("AB", 2); }, [] { GfxSetMode(-1); }},
+      {"copy of a drawn page onto a clear one", [] { GfxPoint(5, 5), GfxCopyPage(0, 1), GfxErase(); },
+       [] { GfxSetPage(1), GfxErase(), GfxSetPage(0); }},
+      {"page 1 drawn, mode set again", [] { GfxSetPage(1), GfxPoint(7, 7); }, [] { GfxSetMode(16); }},
+      {"page 1 drawn, another mode", [] { GfxSetPage(1), GfxPoint(7, 7); }, [] { GfxSetMode(25); }},
+  };
+  GfxSetDisplay(Display::Svga);
+  for (const Case& c : cases) {
+    GfxSetMode(16);
+    GfxSetColor(9);
+    c.draw();
+    ASSERT_FALSE(all_clear()) << c.what;
+    c.clear();
+    EXPECT_TRUE(all_clear()) << c.what;
+  }
+}
+
 TEST(TextModes, DrawNothing) {
   GfxSetDisplay(Display::Svga);
   GfxSetMode(3);

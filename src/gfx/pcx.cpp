@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "gfx/gfx.h"
@@ -100,12 +101,12 @@ constexpr std::array<uint64_t, 256> kSpreadBits = [] {
   return table;
 }();
 
-// Eight pixels from each byte column of the 1-bit planes, plane p giving bit p of the value.
-template <int planes>
-void SpreadPlanes(const uint8_t* line, std::size_t stride, uint8_t* row) {
+// Eight pixels from each byte column of the 1-bit planes, plane p giving bit p of the value; the
+// planes are spelt out, so each column is one table lookup per plane.
+template <std::size_t... plane>
+void SpreadPlanes(const uint8_t* line, std::size_t stride, uint8_t* row, std::index_sequence<plane...>) {
   for (std::size_t at = 0; at < stride; ++at) {
-    uint64_t pixels = 0;
-    for (int plane = 0; plane < planes; ++plane) pixels |= kSpreadBits[line[plane * stride + at]] << plane;
+    const uint64_t pixels = ((kSpreadBits[line[plane * stride + at]] << plane) | ...);
     std::memcpy(row + 8 * at, &pixels, sizeof pixels);
   }
 }
@@ -117,13 +118,13 @@ void AssembleRow(const std::vector<uint8_t>& line, const PcxHeader& header, std:
   if (header.bits == 1) {
     switch (header.planes) {
       case 1:
-        return SpreadPlanes<1>(line.data(), stride, row.data());
+        return SpreadPlanes(line.data(), stride, row.data(), std::make_index_sequence<1>());
       case 2:
-        return SpreadPlanes<2>(line.data(), stride, row.data());
+        return SpreadPlanes(line.data(), stride, row.data(), std::make_index_sequence<2>());
       case 3:
-        return SpreadPlanes<3>(line.data(), stride, row.data());
+        return SpreadPlanes(line.data(), stride, row.data(), std::make_index_sequence<3>());
       default:
-        return SpreadPlanes<4>(line.data(), stride, row.data());
+        return SpreadPlanes(line.data(), stride, row.data(), std::make_index_sequence<4>());
     }
   }
   const int per_byte = 8 / header.bits, mask = (1 << header.bits) - 1;

@@ -29,7 +29,16 @@ class ColourMapping {
     if (direct_ && mask_ == 0xFF) {
       std::memcpy(target, source, count);
     } else if (direct_) {
-      for (std::size_t i = 0; i < count; ++i) target[i] = source[i] & mask_;
+      // Eight indices at a time, then the rest one by one.
+      const uint64_t mask = 0x0101010101010101 * mask_;
+      std::size_t i = 0;
+      for (; i + 8 <= count; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, source + i, sizeof eight);
+        eight &= mask;
+        std::memcpy(target + i, &eight, sizeof eight);
+      }
+      for (; i < count; ++i) target[i] = source[i] & mask_;
     } else {
       for (std::size_t i = 0; i < count; ++i) {
         int16_t& known = nearest_[source[i]];

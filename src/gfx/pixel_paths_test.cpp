@@ -343,7 +343,8 @@ TEST(PixelPaths, DrawWhatThePerPixelReferenceDraws) {
       GfxSetMode(m.mode);
       ASSERT_EQ(GfxGetMode(), m.mode);
       const ModeInfo& info = *State().info;
-      std::vector<uint8_t>& pixels = State().pages[0];
+      std::vector<uint8_t>& pixels =
+          ActivePage();  // page 0, taken for writing as the kit's own paths take it
       const auto mask = static_cast<uint8_t>(info.colours - 1);
       Background(pixels, info.width, mask);
       Reference reference{info.width, info.height, mask, pixels};
@@ -363,8 +364,10 @@ TEST(PixelPaths, PageCopyIsTheWholePage) {
   for (int mode : {11, 14, 16, 25}) {
     GfxSetDisplay(mode == 11 ? Display::Hercules : Display::Svga);
     GfxSetMode(mode);
-    std::vector<uint8_t>& from = State().pages[1];
+    GfxSetPage(1);
+    std::vector<uint8_t>& from = ActivePage();
     Background(from, State().info->width, static_cast<uint8_t>(State().info->colours - 1));
+    GfxSetPage(0);
     GfxCopyPage(1, 0);
     EXPECT_EQ(State().pages[0], State().pages[1]) << "mode " << mode;
   }

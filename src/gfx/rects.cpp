@@ -82,8 +82,7 @@ void GfxXorBox(int x1, int x2, int y1, int y2) {
 }
 
 void GfxErase() {
-  auto& page = gfx::ActivePage();
-  std::fill(page.begin(), page.end(), 0);
+  gfx::ClearActivePage();
 }
 
 }  // namespace kelpy

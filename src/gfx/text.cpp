@@ -1,7 +1,10 @@
 // Text in the ROM font, placed by the justification: set glyph pixels take the drawing colour, clear
 // ones leave the picture as it is.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "gfx/kit.h"
@@ -28,6 +31,20 @@ int64_t JustifiedTop(int64_t y, int justify, int height) {
   return bottom - height + 1;
 }
 
+// For each row of 8 glyph bits, the 8 page bytes it sets as a byte mask, leftmost pixel first in memory.
+constexpr std::array<uint64_t, 256> MakeRowMasks() {
+  std::array<uint64_t, 256> masks = {};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    for (int c = 0; c < 8; ++c) {
+      if (bits & (0x80u >> c)) masks[bits] |= uint64_t{0xFF} << (8 * c);
+    }
+  }
+  return masks;
+}
+constexpr std::array<uint64_t, 256> kRowMasks = MakeRowMasks();
+static_assert(std::endian::native == std::endian::little,
+              "the row masks are laid out for little-endian memory");
+
 // The glyph's rows and columns that fall on the page are found once; each row is then a plain blit.
 void DrawGlyph(const PageView& page, int cell_width, int cell_height, int64_t left, int64_t top, uint8_t code,
                uint8_t colour) {
@@ -37,13 +54,17 @@ void DrawGlyph(const PageView& page, int cell_width, int cell_height, int64_t le
       std::min<int64_t>({cell_height, static_cast<int64_t>(rows.size()), page.height - top});
   const int first_column = static_cast<int>(std::max<int64_t>(0, -left));
   const int last_column = static_cast<int>(std::min<int64_t>(cell_width, page.width - left));
-  // An 8-pixel cell wholly across the page: a plain blit of its rows.
+  // An 8-pixel cell wholly across the page: each row merged into the page's 8 bytes at once, without
+  // a branch on the glyph's bits (a blank row merges nothing).
   if (cell_width == 8 && first_column == 0 && last_column == 8) {
-    for (int64_t r = first_row; r < last_row; ++r) {
-      uint8_t* cell = page.Row(top + r) + left;
-      for (int c = 0; c < 8; ++c) {
-        if (rows[r] & (0x80u >> c)) cell[c] = colour;
-      }
+    const uint64_t ink = uint64_t{0x0101010101010101} * colour;
+    uint8_t* cell = page.Row(top + first_row) + left;
+    for (int64_t r = first_row; r < last_row; ++r, cell += page.width) {
+      const uint64_t mask = kRowMasks[rows[r]];
+      uint64_t pixels;
+      std::memcpy(&pixels, cell, sizeof pixels);
+      pixels = (pixels & ~mask) | (ink & mask);
+      std::memcpy(cell, &pixels, sizeof pixels);
     }
     return;
   }

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -30,26 +30,58 @@ std::vector<std::string> Parts(std::string_view path) {
   return parts;
 }
 
-bool Exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(path, ec);
+// What stat says of a path: nothing there, a directory, or something else.
+enum class Kind { Missing, Directory, Other };
+
+Kind KindOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return Kind::Missing;
+  return S_ISDIR(info.st_mode) ? Kind::Directory : Kind::Other;
 }
 
-bool IsDirectory(const fs::path& path) {
-  std::error_code ec;
-  return fs::is_directory(path, ec);
+bool Fits(Kind kind, bool need_directory) {
+  return need_directory ? kind == Kind::Directory : kind != Kind::Missing;
 }
 
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return folded;
+uint8_t Folded(uint8_t c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c - 'A' + 'a') : c;
 }
 
-// A directory's entries by their case-blind form, each with its names in sorted order, kept for as
-// long as the directory stays the one listed: same device and inode, same modification time to the
-// nanosecond, same size.
-struct Listing {
+// Eight bytes at once, A to Z made a to z: a byte whose low seven bits lie from 'A' to 'Z' and whose
+// top bit is clear gains 0x20.
+uint64_t FoldedWord(uint64_t bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  const uint64_t low = bytes & ~kHighs;
+  const uint64_t from_a = low + (0x80 - 'A') * kOnes;      // top bit set where the byte is 'A' or more
+  const uint64_t past_z = low + (0x80 - 'Z' - 1) * kOnes;  // top bit set where it is past 'Z'
+  const uint64_t upper = from_a & ~past_z & ~bytes & kHighs;
+  return bytes | upper >> 2;
+}
+
+// The case-blind form's hash, eight bytes a step, computed as the directory is read.
+uint64_t FoldedHash(std::string_view name) {
+  uint64_t hash = 0x9e3779b97f4a7c15 ^ name.size();
+  for (std::size_t at = 0; at < name.size(); at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, std::min<std::size_t>(8, name.size() - at));
+    hash = (hash ^ FoldedWord(word)) * 0xff51afd7ed558ccd;
+    hash ^= hash >> 32;
+  }
+  return hash;
+}
+
+bool FoldedEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Folded(static_cast<uint8_t>(a[i])) != Folded(static_cast<uint8_t>(b[i]))) return false;
+  return true;
+}
+
+// A directory's entries, hashed by their case-blind form as they are read, kept for as long as the
+// directory stays the one listed: same device and inode, same modification time to the nanosecond,
+// same size. A lookup then costs one hash probe, whatever the size of the directory.
+class Listing {
+ public:
   dev_t device = 0;
   ino_t inode = 0;
   timespec modified = {};
@@ -58,7 +90,61 @@ struct Listing {
   // same tick of the file system's clock might not have moved the modification time, so a name the
   // listing lacks is looked for again, and a name it holds is checked to be still there.
   bool settled = false;
-  std::unordered_map<std::string, std::vector<std::string>> names;
+
+  void Add(std::string_view name, unsigned char type) {
+    if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+    const uint64_t hash = FoldedHash(name);
+    const auto index = static_cast<uint32_t>(entries_.size());
+    entries_.push_back({.offset = static_cast<uint32_t>(names_.size()),
+                        .length = static_cast<uint32_t>(name.size()),
+                        .hash = hash,
+                        .type = type});
+    names_.append(name);
+    uint32_t& slot = slots_[Probe(hash, name)];
+    // The same case-blind form again: the entry joins the chain of the first.
+    entries_.back().next = slot;
+    slot = index + 1;
+  }
+
+  // The entries whose case-blind form is `name`'s, each as its name and its directory-entry type.
+  template <class Visit>
+  void ForEachNamed(std::string_view name, Visit visit) const {
+    if (slots_.empty()) return;
+    for (uint32_t at = slots_[Probe(FoldedHash(name), name)]; at != 0; at = entries_[at - 1].next)
+      visit(Name(entries_[at - 1]), entries_[at - 1].type);
+  }
+
+ private:
+  struct Entry {
+    uint32_t offset = 0, length = 0;
+    uint64_t hash = 0;
+    uint32_t next = 0;  // the next entry of the same case-blind form, plus one; 0 ends the chain
+    unsigned char type = DT_UNKNOWN;
+  };
+
+  std::string_view Name(const Entry& entry) const { return {names_.data() + entry.offset, entry.length}; }
+
+  // The slot of `name`'s case-blind form: the one that holds its chain, or the empty one where it goes.
+  std::size_t Probe(uint64_t hash, std::string_view name) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const uint32_t slot = slots_[at];
+      if (slot == 0) return at;
+      const Entry& entry = entries_[slot - 1];
+      if (entry.hash == hash && FoldedEqual(Name(entry), name)) return at;
+    }
+  }
+
+  void Grow() {
+    const std::vector<uint32_t> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(64, 2 * old.size()), 0);
+    for (const uint32_t head : old)
+      if (head != 0) slots_[Probe(entries_[head - 1].hash, Name(entries_[head - 1]))] = head;
+  }
+
+  std::string names_;  // every name, one after the other
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> slots_;  // open addressing: the chain's first entry plus one, 0 when empty
 };
 
 constexpr time_t kSettledSeconds = 2;  // the coarsest clock of a common file system
@@ -81,15 +167,14 @@ Listing ListDirectory(const std::string& dir, const struct stat& info) {
   ::clock_gettime(CLOCK_REALTIME, &now);
   listing.settled = now.tv_sec - info.st_mtim.tv_sec > kSettledSeconds;
   if (DIR* stream = ::opendir(dir.c_str())) {
-    while (const dirent* entry = ::readdir(stream))
-      listing.names[Folded(entry->d_name)].push_back(entry->d_name);
+    while (const dirent* entry = ::readdir(stream)) listing.Add(entry->d_name, entry->d_type);
     ::closedir(stream);
   }
-  for (auto& [folded, names] : listing.names) std::sort(names.begin(), names.end());
   return listing;
 }
 
-// The listing of `dir` as it is now: the kept one when the directory has not changed since.
+// The listing of `dir` as it is now (one stat of the directory): the kept one when the directory
+// has not changed since, or when `fresh`, a new one.
 const Listing* CurrentListing(const std::string& dir, bool fresh) {
   struct stat info {};
   if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -101,30 +186,44 @@ const Listing* CurrentListing(const std::string& dir, bool fresh) {
   return &(listings[dir] = ListDirectory(dir, info));
 }
 
-// The first name in sorted order among `names` that is still there and, for a part with more after
-// it, a directory.
-std::optional<fs::path> FirstFitting(const fs::path& dir, const std::vector<std::string>& names,
-                                     bool need_directory, bool check_present) {
-  for (const auto& name : names) {
-    const fs::path path = dir / name;
-    if (need_directory ? IsDirectory(path) : !check_present || Exists(path)) return path;
-  }
+// The entry of the listed `dir` that `part` names: `part` itself when the directory holds it, else
+// the first in sorted order of the same case-blind form, and for a part with more after it only
+// directories. Nothing more is asked of the system when the listing is settled and says what each
+// entry is; otherwise the entry is checked to be there, and to be a directory.
+std::optional<fs::path> FromListing(const Listing& listing, const fs::path& dir, const std::string& part,
+                                    bool need_directory) {
+  // A name made after an unsettled listing within its clock tick is not in it; as written comes first.
+  if (!listing.settled && Fits(KindOf((dir / part).string()), need_directory)) return dir / part;
+  auto fits = [&](std::string_view name, unsigned char type) {
+    if (listing.settled && (!need_directory || type == DT_DIR)) return true;
+    if (listing.settled && type != DT_LNK && type != DT_UNKNOWN) return false;
+    return Fits(KindOf((dir / name).string()), need_directory);
+  };
+  std::vector<std::pair<std::string_view, unsigned char>> same;
+  listing.ForEachNamed(part,
+                       [&](std::string_view name, unsigned char type) { same.emplace_back(name, type); });
+  std::sort(same.begin(), same.end());
+  const auto exact = std::find_if(same.begin(), same.end(),
+                                  [&](const auto& entry) { return entry.first == std::string_view(part); });
+  if (exact != same.end() && fits(exact->first, exact->second)) return dir / part;
+  for (const auto& [name, type] : same)
+    if (fits(name, type)) return dir / name;
   return std::nullopt;
 }
 
-// The entry of `dir` named `part` in any case: the first in sorted order, and for a part with more
-// after it, only directories.
+// The entry of `dir` named `part` in any case. Without a listing of `dir` the name as written is
+// tried first (one stat); with one, the listing answers for the written name too, after one stat of
+// the directory that shows the listing is current.
 std::optional<fs::path> MatchBlind(const fs::path& dir, const std::string& part, bool need_directory) {
-  const fs::path exact = dir / part;
-  if (Exists(exact) && (!need_directory || IsDirectory(exact))) return exact;
   const std::string key = dir.empty() ? std::string(".") : dir.string();
-  const std::string folded = Folded(part);
+  if (!listings.contains(key)) {
+    const fs::path exact = dir / part;
+    if (Fits(KindOf(exact.string()), need_directory)) return exact;
+  }
   for (const bool fresh : {false, true}) {
     const Listing* listing = CurrentListing(key, fresh);
     if (!listing) return std::nullopt;
-    const auto names = listing->names.find(folded);
-    if (names != listing->names.end())
-      if (auto found = FirstFitting(dir, names->second, need_directory, !listing->settled)) return found;
+    if (auto found = FromListing(*listing, dir, part, need_directory)) return found;
     if (listing->settled || fresh) return std::nullopt;
   }
   return std::nullopt;
@@ -139,8 +238,6 @@ std::optional<std::string> ResolveIn(const std::string& base, std::string_view n
   std::replace(path.begin(), path.end(), '\\', '/');
   if (path.empty()) return std::nullopt;
   const bool absolute = path.front() == '/';
-  const fs::path written = absolute || base.empty() ? fs::path(path) : fs::path(base) / path;
-  if (Exists(written)) return written.string();
   fs::path at = absolute ? fs::path("/") : fs::path(base);
   const auto parts = Parts(path);
   for (std::size_t i = 0; i < parts.size(); ++i) {

@@ -98,6 +98,66 @@ TEST_F(DosFiles, AnIntermediatePartMustBeADirectory) {
   EXPECT_EQ(ResolveDosName("sub\\FILE.TXT"), "SUB/file.txt");
 }
 
+// A settled listing answers from what the directory said of each entry: a link counts by what it
+// points at, a file never stands for a directory part, and among many entries each name finds its own.
+TEST_F(DosFiles, ListedDirectoriesAnswerByTheKindOfEachEntry) {
+  for (const bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "listed long after its last change" : "listed just after a change");
+    const fs::path dir = dir_ / (settled ? "old" : "new");
+    fs::create_directory(dir);
+    fs::current_path(dir);
+    Make("sub");
+    Make("SUB/file.txt");
+    Make("real/x.txt");
+    fs::create_directory_symlink("real", "Link");
+    fs::create_symlink("real/x.txt", "Pointer.TXT");
+    for (int i = 0; i < 2000; ++i) Make("F" + std::to_string(i) + ".dat");
+    if (settled) {
+      const timespec hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, ".", hour_ago, 0), 0);
+    }
+    ASSERT_EQ(ResolveDosName("f1.DAT"), "F1.dat");  // the listing is taken here
+    const struct {
+      const char* name;
+      std::optional<std::string> path;
+    } cases[] = {
+        {"sub\\FILE.TXT", "SUB/file.txt"}, {"LINK\\X.TXT", "Link/x.txt"},
+        {"pointer.txt", "Pointer.TXT"},    {"sub", "sub"},
+        {"F1999.DAT", "F1999.dat"},        {"f2000.dat", std::nullopt},
+        {"link\\y.txt", std::nullopt},     {"Pointer.TXT\\x", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ResolveDosName(c.name), c.path) << c.name;
+    for (int i = 0; i < 2000; i += 7) {
+      const std::string name = "f" + std::to_string(i) + ".DAT";
+      EXPECT_EQ(ResolveDosName(name), "F" + std::to_string(i) + ".dat") << name;
+    }
+    fs::current_path(dir_);
+  }
+}
+
+// Only A to Z and a to z are one another's case: the characters beside them in ASCII, and bytes
+// above 127 whose low seven bits would be letters, are not; names of every length fold alike.
+TEST_F(DosFiles, OnlyAsciiLettersFoldAtAnyPlaceOfAName) {
+  Make("@AZ[`az{.TXT");
+  Make("A Longer Name Of Many Words.Dat");
+  Make("\xC1\xDAx.BIN");
+  Make("Q");
+  const struct {
+    const char* name;
+    std::optional<std::string> path;
+  } cases[] = {
+      {"@az[`AZ{.txt", "@AZ[`az{.TXT"},
+      {"`AZ[`az{.TXT", std::nullopt},
+      {"@AZ{`az{.TXT", std::nullopt},
+      {"a lONGER nAME oF mANY wORDS.dAT", "A Longer Name Of Many Words.Dat"},
+      {"A LONGER NAME OF MANY WORDS.DA", std::nullopt},
+      {"\xC1\xDAX.bin", "\xC1\xDAx.BIN"},
+      {"\xE1\xFAx.BIN", std::nullopt},
+      {"q", "Q"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolveDosName(c.name), c.path) << c.name;
+}
+
 TEST_F(DosFiles, ProgramsAreFoundHereFirstThenAlongPath) {
   Make("first/TOOL.EXE", "1");
   Make("second/tool.exe", "2");

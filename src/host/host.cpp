@@ -17,6 +17,7 @@ const detail::Backend* backend = &detail::kHeadlessBackend;
 bool started = false;
 FrameSource frame_source = nullptr;
 FrameSerialSource frame_serial_source = nullptr;
+FrameSizeSource frame_size_source = nullptr;
 void (*close_handler)() = nullptr;
 void (*events_done_handler)() = nullptr;
 bool finishing = false;
@@ -33,12 +34,18 @@ constexpr double kTextAspect = 1.2;  // 640x400 on a 4:3 screen
 
 }  // namespace
 
+// The size source belongs to the frame source it was given with.
 void SetFrameSource(FrameSource source) {
   frame_source = source;
+  frame_size_source = nullptr;
 }
 
 void SetFrameSerialSource(FrameSerialSource source) {
   frame_serial_source = source;
+}
+
+void SetFrameSizeSource(FrameSizeSource source) {
+  frame_size_source = source;
 }
 
 bool Start(const Options& requested, std::string& error) {
@@ -191,6 +198,17 @@ Frame BlankTextFrame() {
 
 uint64_t CurrentFrameSerial() {
   return frame_serial_source ? frame_serial_source() : 0;
+}
+
+// A source that gives no size has its frame asked instead.
+FrameSize CurrentFrameSize() {
+  if (!frame_size_source) {
+    const Frame frame = CurrentFrame();
+    return {.width = frame.width, .height = frame.height};
+  }
+  const FrameSize size = frame_size_source();
+  if (size.width > 0 && size.height > 0) return size;
+  return {.width = kTextWidth, .height = kTextHeight};
 }
 
 // A frame shown as the blank text screen keeps its serial: the serial says when the display changed.

@@ -30,6 +30,14 @@ void SetFrameSource(FrameSource source);
 // And the serial alone, so that a frame is built only when it is new.
 using FrameSerialSource = uint64_t (*)();
 void SetFrameSerialSource(FrameSerialSource source);
+// And the size alone (0 by 0 in a text mode), for what needs only the bounds, such as the pointer;
+// given after the frame source, which drops the size source of the one before.
+struct FrameSize {
+  int width = 0;
+  int height = 0;
+};
+using FrameSizeSource = FrameSize (*)();
+void SetFrameSizeSource(FrameSizeSource source);
 
 struct Options {
   bool headless = false;

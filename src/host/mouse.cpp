@@ -23,7 +23,7 @@ struct Mouse {
 Mouse mouse;
 
 void Place(int& x, int& y) {
-  const Frame frame = detail::CurrentFrame();
+  const FrameSize frame = detail::CurrentFrameSize();
   if (!mouse.placed) {
     mouse.x = frame.width / 2;
     mouse.y = frame.height / 2;

@@ -17,6 +17,8 @@ const Options& CurrentOptions();
 Frame CurrentFrame();
 // The serial of that frame, without building it.
 uint64_t CurrentFrameSerial();
+// The size of that frame, without building it.
+FrameSize CurrentFrameSize();
 // What a text mode shows: black, 640x400.
 Frame BlankTextFrame();
 // The picture's pixel aspect on a 4:3 screen (text modes count as 640x400).

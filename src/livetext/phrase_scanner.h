@@ -13,15 +13,33 @@
 
 namespace kelpy {
 
+// The places in [from, limit) where three of the phrase's characters stand (its first, its second
+// and its last), in windows of 64.
+struct SiftWindow {
+  const uint8_t* at;  // the window's first place
+  uint64_t places;    // bit i: the place at + i
+};
+struct Sift {
+  static constexpr int kCharacters = 3;
+  std::array<std::size_t, kCharacters> offset{};  // of each sifted character in the phrase; the first 0
+  // The stored bytes that show as each sifted character, the last of them repeated when there are
+  // fewer than three.
+  std::array<std::array<uint8_t, 3>, kCharacters> stored{};
+};
+// The first window from `from` on that has a place, or {limit, 0}.
+using SiftFunction = SiftWindow (*)(const uint8_t* from, const uint8_t* limit, const Sift& sift);
+
 class PhraseScanner {
  public:
-  // The lines of a scrambled file are unscrambled before they are looked at. An empty phrase, or one
-  // that no line can hold (an LF in it, more than 100 characters), is found nowhere.
-  PhraseScanner(std::string_view phrase, bool scrambled);
+  // How many bytes one compare takes: the most the processor offers (32 with AVX2), or 16 (SSE2).
+  enum class Compares { Widest, Sse2 };
 
-  // The next bytes of the file; a scrambled block is unscrambled in place. True when a line that
-  // ends in this block holds the phrase.
-  bool Feed(uint8_t* data, std::size_t size);
+  // The lines of a scrambled file are looked at as they read unscrambled. An empty phrase, or one
+  // that no line can hold (an LF in it, more than 100 characters), is found nowhere.
+  PhraseScanner(std::string_view phrase, bool scrambled, Compares compares = Compares::Widest);
+
+  // The next bytes of the file, as stored. True when a line that ends in this block holds the phrase.
+  bool Feed(const uint8_t* data, std::size_t size);
   // The end of the file: true when the last line, which needs no LF, holds the phrase.
   bool Finish() const;
 
@@ -29,16 +47,13 @@ class PhraseScanner {
   bool LineHolds(const uint8_t* line, std::size_t size) const;
   bool MatchesAt(const uint8_t* at) const;
   bool LinesHold(const uint8_t* begin, const uint8_t* end) const;
-  const uint8_t* NextCandidate(const uint8_t* from, const uint8_t* limit) const;
   void AddToLine(const uint8_t* bytes, std::size_t size);
 
   std::string phrase_;  // upper-cased
   bool searchable_;
-  bool scrambled_;
-  std::array<uint8_t, 256> plain_{};  // a stored byte as the line holds it
-  // The two bytes that upper-case to the phrase's first and last characters (the same byte twice
-  // for a character that is no letter).
-  uint8_t first_[2]{}, last_[2]{};
+  std::array<uint8_t, 256> key_{};  // a stored byte as the line holds it, upper-cased
+  Sift sift_;
+  SiftFunction sift_function_ = nullptr;
   std::array<uint8_t, kLiveTextLineMax> line_{};  // the counted start of a line cut by a block end
   std::size_t line_size_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,13 +14,25 @@
 namespace kelpy {
 namespace {
 
-// The text fed in blocks of `block` bytes, as the file would be read.
-bool Scan(std::string_view text, std::string_view phrase, bool scrambled, std::size_t block) {
-  PhraseScanner scanner(phrase, scrambled);
-  std::vector<uint8_t> bytes(text.begin(), text.end());
+using Compares = PhraseScanner::Compares;
+
+// The text fed in blocks of `block` bytes, as the file would be read, with the compares asked for.
+bool ScanWith(Compares compares, std::string_view text, std::string_view phrase, bool scrambled,
+              std::size_t block) {
+  PhraseScanner scanner(phrase, scrambled, compares);
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
   for (std::size_t at = 0; at < bytes.size(); at += block)
     if (scanner.Feed(bytes.data() + at, std::min(block, bytes.size() - at))) return true;
   return scanner.Finish();
+}
+
+// The same with the widest compares and with SSE2's; both must agree (the widest are AVX2's where the
+// processor has them).
+bool Scan(std::string_view text, std::string_view phrase, bool scrambled, std::size_t block) {
+  const bool widest = ScanWith(Compares::Widest, text, phrase, scrambled, block);
+  EXPECT_EQ(ScanWith(Compares::Sse2, text, phrase, scrambled, block), widest)
+      << text.substr(0, 200) << " / " << phrase << " / " << block;
+  return widest;
 }
 
 // The scrambled bytes after the marker, which the search skips before the scanner sees the file.
@@ -91,6 +104,16 @@ TEST(PhraseScanner, ALineAcrossTheBoundaryOfTwoBlocksIsFoundWhole) {
   EXPECT_FALSE(Scan(text, "LIGHTHOUSES", false, 3000));
 }
 
+// The last place a match can start in a block, wherever it falls in the sift's windows.
+TEST(PhraseScanner, AMatchThatEndsTheLastLineOfABlockIsFound) {
+  for (std::size_t pad = 0; pad < 200; ++pad) {
+    const std::string text = "first\n" + std::string(pad, '\n') + "the abcde\ntail";
+    EXPECT_TRUE(Scan(text, "ABCDE", false, text.size())) << pad;
+    EXPECT_TRUE(Scan(ScrambledText(text), "ABCDE", true, text.size())) << pad;
+    EXPECT_FALSE(Scan(text, "ABCDEF", false, text.size())) << pad;
+  }
+}
+
 // Random texts over a small alphabet put matches everywhere: at line starts and ends, at the 100th
 // character, across LFs and across block ends.
 TEST(PhraseScanner, AgreesWithTheRuleOnRandomTexts) {
@@ -114,6 +137,61 @@ TEST(PhraseScanner, AgreesWithTheRuleOnRandomTexts) {
       ASSERT_EQ(Scan(ScrambledText(text), phrase, true, block), expected)
           << "round " << round << " block " << block;
     }
+  }
+}
+
+// Texts of any byte, or of the printable characters with CR and LF, and phrases drawn from them, so
+// that every byte stands at either end of a phrase. A scrambled file holds random stored bytes, any
+// of the 256, and is held to the rule over what they read as unscrambled.
+TEST(PhraseScanner, AgreesWithTheRuleOverEveryByte) {
+  std::mt19937 random(21);
+  std::string printable;
+  for (int c = 32; c < 127; ++c) printable.push_back(static_cast<char>(c));
+  printable += "\r\n";
+  for (int round = 0; round < 600; ++round) {
+    const bool any_byte = round % 2 == 0, scrambled = round % 4 >= 2;
+    auto pick = [&] {
+      if (!any_byte)
+        return printable[std::uniform_int_distribution<std::size_t>(0, printable.size() - 1)(random)];
+      if (std::uniform_int_distribution<int>(0, 60)(random) == 0) return '\n';
+      return static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+    };
+    std::string stored;
+    const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 3000)(random);
+    for (std::size_t i = 0; i < length; ++i) stored.push_back(pick());
+    std::string text = stored;
+    if (scrambled)
+      for (char& c : text) c = static_cast<char>(UnscrambleChar(static_cast<uint8_t>(c)));
+    // Phrases taken from the text (often found, in either case) or made up (rarely found).
+    std::string phrase;
+    const std::size_t phrase_length = std::uniform_int_distribution<std::size_t>(1, 12)(random);
+    if (text.size() > phrase_length && round % 3 != 0) {
+      phrase = text.substr(std::uniform_int_distribution<std::size_t>(0, text.size() - phrase_length)(random),
+                           phrase_length);
+      for (char& c : phrase)
+        if (std::uniform_int_distribution<int>(0, 1)(random) == 0)
+          c = static_cast<char>(UpperCaseKey(static_cast<uint8_t>(c)));
+    } else {
+      for (std::size_t i = 0; i < phrase_length; ++i) phrase.push_back(pick());
+    }
+    const bool expected = Reference(text, phrase);
+    for (std::size_t block : {std::size_t{1}, std::size_t{64}, std::size_t{97}, stored.size() + 1})
+      ASSERT_EQ(Scan(stored, phrase, scrambled, block), expected)
+          << "round " << round << " block " << block << (scrambled ? " scrambled" : "");
+  }
+}
+
+// The sift looks for at most three stored bytes for each character of a phrase.
+TEST(PhraseScanner, EveryCharacterHasAtMostThreeStoredForms) {
+  for (bool scrambled : {false, true}) {
+    std::array<int, 256> forms = {};
+    for (int stored = 0; stored < 256; ++stored) {
+      const auto plain =
+          scrambled ? UnscrambleChar(static_cast<uint8_t>(stored)) : static_cast<uint8_t>(stored);
+      ++forms[UpperCaseKey(plain)];
+    }
+    for (int upper = 0; upper < 256; ++upper)
+      EXPECT_LE(forms[upper], 3) << upper << " scrambled " << scrambled;
   }
 }
 

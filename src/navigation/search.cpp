@@ -26,7 +26,7 @@ constexpr std::array<std::string_view, 4> kSkippedSuffixes = {".EXE", ".BAT", ".
 constexpr std::string_view kFoundHint = "[Enter] to continue, [Esc] to quit";
 // The bytes of a Live Text file taken at one read: the scanner finds the same lines whatever the
 // size, and few large reads keep the search as fast as the disk.
-constexpr std::size_t kReadSize = 64 * 3000;
+constexpr std::size_t kReadSize = 48 * 4096;
 
 // Taken at the first Live Text file a search reads and held until the search ends.
 std::unique_ptr<uint8_t[]> BlockBuffer;
