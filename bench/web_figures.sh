@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build's figures, after scripts/web.sh has built it:
 #   1. screens per second of the headless player as WebAssembly under node against the native
-#      Release build (bench/screens_per_second.sh, run alternately, three times each, the best kept);
+#      Release build (bench/screens_per_second.sh: medians of runs in turn, pinned; the two builds
+#      alternately, three times each, the best kept);
 #   2. the page's time from navigation to the demo's first frame, nothing cached, on 127.0.0.1;
 #   3. the page's wasm (and js) gzipped;
 #   4. the idle page's main-thread busy share at the demo's menu bar;

@@ -145,6 +145,8 @@ cat >build-web/kelpy-node <<'SCRIPT'
 exec node --no-experimental-fetch "$(dirname "$0")/wasm/kelpy-node.js" "$@"
 SCRIPT
 chmod +x build-web/kelpy-node
+# The demo beside it, as beside a native kelpy.
+ln -sfn "$top/$native/demo" build-web/demo
 
 # The site: the page, the player and the demo, ready for any static web server.
 site=build-web/site
