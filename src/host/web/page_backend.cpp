@@ -197,7 +197,7 @@ void Tone(int hz) {
   kelpy_page_tone(hz);
 }
 
-void WaitForChild(pid_t, bool) {}
+void WaitForProgram(RunningProgram&, bool) {}
 
 void SetTitle(const std::string& title) {
   kelpy_page_title(title.c_str());
@@ -212,7 +212,7 @@ const Backend kPageBackend = {
     .warp_mouse = WarpMouse,
     .show_cursor = ShowCursor,
     .tone = Tone,
-    .wait_for_child = WaitForChild,
+    .wait_for_program = WaitForProgram,
     .set_title = SetTitle,
 };
 

@@ -28,4 +28,17 @@ bool RunExecutable(const std::string&, const std::vector<std::string>&, bool) {
   return false;
 }
 
+namespace detail {
+
+// Nothing is ever started, so nothing is ever waited for.
+struct RunningProgram {};
+
+bool ProgramEnded(RunningProgram&) {
+  return true;
+}
+
+void AwaitProgramEnd(RunningProgram&) {}
+
+}  // namespace detail
+
 }  // namespace kelpy::host
