@@ -282,17 +282,37 @@ void GifRecorder::WriteChange(int delay) {
 CodedImage GifRecorder::CodeChange(const Layout& layout, std::vector<uint8_t>& values,
                                    const std::vector<uint8_t>& before,
                                    const std::array<uint8_t, 256>& recoloured, LzwEncoder& encoder) {
-  std::vector<uint8_t> same(values.size());
+  const std::size_t count = values.size();
+  std::vector<uint8_t> same(count);
+  uint8_t* const out = values.data();
+  const uint8_t* const then = before.data();
+  uint8_t* const unchanged = same.data();
+  // Four tables of what each index shows (1: a changed pixel, 2: an unchanged one), so that a run of
+  // one index does not wait on its own last store.
+  std::array<std::array<uint8_t, 256>, 4> shows = {};
+  uint8_t any_same = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4)
+    for (std::size_t k = 0; k < 4; ++k) {
+      const uint8_t index = out[i + k];
+      const uint8_t kept = (index == then[i + k]) & (recoloured[index] ^ 1);
+      unchanged[i + k] = kept;
+      any_same |= kept;
+      shows[k][index] |= static_cast<uint8_t>(1 << kept);
+    }
+  for (; i < count; ++i) {
+    const uint8_t index = out[i];
+    const uint8_t kept = (index == then[i]) & (recoloured[index] ^ 1);
+    unchanged[i] = kept;
+    any_same |= kept;
+    shows[0][index] |= static_cast<uint8_t>(1 << kept);
+  }
   std::array<uint8_t, 256> used = {};     // shown by a changed pixel
   std::array<uint8_t, 256> present = {};  // shown by an unchanged one
-  uint8_t any_same = 0;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const uint8_t index = values[i];
-    const uint8_t unchanged = (index == before[i]) & (recoloured[index] ^ 1);
-    same[i] = unchanged;
-    any_same |= unchanged;
-    used[index] |= unchanged ^ 1;
-    present[index] |= unchanged;
+  for (int v = 0; v < 256; ++v) {
+    const int all = shows[0][v] | shows[1][v] | shows[2][v] | shows[3][v];
+    used[v] = all & 1;
+    present[v] = static_cast<uint8_t>(all >> 1);
   }
   const auto highest = [](const std::array<uint8_t, 256>& set, const std::array<uint8_t, 256>& more) {
     int top = 0;
@@ -314,11 +334,13 @@ CodedImage GifRecorder::CodeChange(const Layout& layout, std::vector<uint8_t>& v
     return {table_size, -1, encoder.Compress(canvas.data(), canvas.size(), CodeSize(table_size))};
   }
   // An unchanged pixel may also be coded as the index it shows, when the table holds that index.
-  std::vector<uint8_t> choices = values;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (!same[i]) continue;
-    if (values[i] >= table_size) choices[i] = static_cast<uint8_t>(transparent);
-    values[i] = static_cast<uint8_t>(transparent);
+  std::vector<uint8_t> choices(count);
+  uint8_t* const choice = choices.data();
+  const auto clear = static_cast<uint8_t>(transparent);
+  for (std::size_t p = 0; p < count; ++p) {
+    const uint8_t index = out[p];
+    choice[p] = unchanged[p] && index >= table_size ? clear : index;
+    out[p] = unchanged[p] ? clear : index;
   }
   return CodeEither(layout, values, choices, table_size, transparent, encoder);
 }
@@ -331,8 +353,9 @@ CodedImage GifRecorder::CodeEither(const Layout& layout, const std::vector<uint8
                                    const std::vector<uint8_t>& drawn_values, int table_size, int transparent,
                                    LzwEncoder& encoder) {
   const auto runs = [](const std::vector<uint8_t>& values) {
+    const uint8_t* const value = values.data();
     std::size_t count = 0;
-    for (std::size_t i = 1; i < values.size(); ++i) count += values[i] != values[i - 1];
+    for (std::size_t i = 1; i < values.size(); ++i) count += value[i] != value[i - 1];
     return count;
   };
   const bool draw = runs(drawn_values) < runs(transparent_values);
