@@ -35,6 +35,16 @@ int CodeSize(int table_size) {
 
 constexpr uint32_t kBlack = 0;
 
+ColorMapObject* MakeMap(const uint32_t* table, int size) {
+  std::vector<GifColorType> colours(static_cast<std::size_t>(size));
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const uint32_t rgb = table[i];
+    colours[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
+                  static_cast<GifByteType>(rgb)};
+  }
+  return GifMakeMapObject(size, colours.data());
+}
+
 // The first and one past the last place where the rows differ, or -1 when they do not.
 std::pair<int, int> Differences(const uint8_t* a, const uint8_t* b, int width) {
   if (std::memcmp(a, b, static_cast<std::size_t>(width)) == 0) return {-1, -1};
@@ -119,7 +129,8 @@ void GifRecorder::Show(const Frame& frame, uint32_t now) {
 void GifRecorder::Finish(uint32_t now) {
   if (!gif_) return;
   if (pending_) WritePending(Centis(now) - Centis(pending_start_));
-  if (!header_written_) WriteHeader();
+  if (canvas_width_ == 0) ChooseSize();
+  if (!header_written_) WriteHeader(nullptr, 0);
   Drain(0);
   if (gif_ && EGifCloseFile(gif_, nullptr) != GIF_OK) ReportFailure("cannot write the recording " + path_);
   gif_ = nullptr;
@@ -188,17 +199,28 @@ void GifRecorder::Keep(const Frame& frame, const Rect& rect, bool whole) {
   }
 }
 
-void GifRecorder::WriteHeader() {
+// The canvas is known once the first picture is.
+void GifRecorder::ChooseSize() {
   const CanvasSize canvas = ChooseCanvas(first_width_, first_height_);
   canvas_width_ = canvas.width;
   canvas_height_ = canvas.height;
+}
+
+// `table`, the first image's colours, becomes the file's own.
+void GifRecorder::WriteHeader(const std::array<uint32_t, 256>* table, int table_size) {
   header_written_ = true;
-  if (EGifPutScreenDesc(gif_, canvas_width_, canvas_height_, 8, 0, nullptr) != GIF_OK) Fail();
+  ColorMapObject* map = nullptr;
+  if (table) {
+    global_table_.assign(table->begin(), table->begin() + table_size);
+    map = MakeMap(global_table_.data(), table_size);
+  }
+  if (EGifPutScreenDesc(gif_, canvas_width_, canvas_height_, 8, 0, map) != GIF_OK) Fail();
+  GifFreeMapObject(map);
 }
 
 void GifRecorder::WritePending(int delay) {
   pending_ = false;
-  if (!header_written_) WriteHeader();
+  if (canvas_width_ == 0) ChooseSize();
   if (!gif_) return;
   const bool whole = pending_whole_ || !written_valid_ || written_.width != latest_.width ||
                      written_.height != latest_.height || written_.text != latest_.text;
@@ -231,6 +253,7 @@ void GifRecorder::WriteWhole(int delay) {
   if (border < 0) border = 0;  // all 256 colours in use and none black: the border shows colour 0
   std::array<uint32_t, 256> table = latest_.rgb;
   if (!used[border]) table[border] = kBlack;
+  if (!header_written_) WriteHeader(&table, table_size);
   Image image;
   if (LayOut({0, 0, latest_.width, latest_.height}, border, image)) {
     image.code = coder_.Start([layout = image.layout, pixels = latest_.pixels,
@@ -516,15 +539,14 @@ void GifRecorder::Emit(const Output& output) {
   }
   const Image& image = output.image;
   const CodedImage& coded = image.code.get();
-  std::vector<GifColorType> colours(static_cast<std::size_t>(coded.table_size));
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    const uint32_t rgb = output.table[i];
-    colours[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
-                  static_cast<GifByteType>(rgb)};
-  }
-  ColorMapObject* map = GifMakeMapObject(coded.table_size, colours.data());
+  const auto size = static_cast<std::size_t>(coded.table_size);
+  // giflib gives an image the code size of the table it is shown in: the file's table serves an image
+  // whose table is as long as it and holds the same colours.
+  const bool global = size == global_table_.size() &&
+                      std::equal(global_table_.begin(), global_table_.end(), output.table.begin());
+  ColorMapObject* map = global ? nullptr : MakeMap(output.table.data(), coded.table_size);
   WriteControl(output.delay, coded.transparent);
-  bool ok = map && gif_ &&
+  bool ok = (global || map) && gif_ &&
             EGifPutImageDesc(gif_, image.left, image.top, image.width, image.height, false, map) == GIF_OK;
   GifFreeMapObject(map);
   // giflib has written the minimum code size; the coded blocks follow, then the empty block.
