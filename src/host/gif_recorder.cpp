@@ -546,6 +546,11 @@ void GifRecorder::Emit(const Output& output) {
                       std::equal(global_table_.begin(), global_table_.end(), output.table.begin());
   ColorMapObject* map = global ? nullptr : MakeMap(output.table.data(), coded.table_size);
   WriteControl(output.delay, coded.transparent);
+  // giflib keeps a copy of the last image's own table and, given none, forgets it without freeing it.
+  if (global && gif_ && gif_->Image.ColorMap) {
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   bool ok = (global || map) && gif_ &&
             EGifPutImageDesc(gif_, image.left, image.top, image.width, image.height, false, map) == GIF_OK;
   GifFreeMapObject(map);
