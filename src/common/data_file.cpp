@@ -70,6 +70,16 @@ void RewriteDataFile() {
   DataFile.rewrite = host::FileRewrite::Start(DataFile.name, DataFile.pending_error);
 }
 
+void WriteWholeDataFile(std::string_view text) {
+  DataFile.pending_error = 0;
+  CloseQuietly();
+  if (host::AlreadyHolds(host::MatchDosName(DataFile.name).value_or(DataFile.name), text)) return;
+  RewriteDataFile();
+  if (DataFile.pending_error != 0) return;
+  WriteDataText(text);
+  CloseDataFile();
+}
+
 void CloseDataFile() {
   DataFile.pending_error = 0;
   CloseQuietly();
