@@ -59,7 +59,7 @@ void ResetDataFile() {
   host::FileReader opened = host::OpenDosFile(DataFile.name);
   DataFile.pending_error = opened.IsOpen() ? 0 : (errno ? errno : ENOENT);
   DataFile.reader = std::move(opened);
-  DataFile.size_at_open = DataFile.reader.IsOpen() ? DataFile.reader.Size() : 0;
+  DataFile.size_at_open = DataFile.reader.SizeAtOpen();
 }
 
 void RewriteDataFile() {

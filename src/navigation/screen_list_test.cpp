@@ -1,7 +1,6 @@
 #include "navigation/screen_list.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@ namespace kelpy {
 namespace {
 
 namespace fs = std::filesystem;
+using kelpy::testing::GiveToRoot;
 using kelpy::testing::GiveToUser;
 using kelpy::testing::LookAt;
 using kelpy::testing::ReadFile;
@@ -233,8 +233,8 @@ TEST_F(ScreenListTest, AResumeHoldingTheScreenAlreadyIsLeftAsItIs) {
     const char* what;
     std::function<void()> make;
     Files after;
-    bool kept;  // the very file that was there
-    bool root_only = false;
+    bool kept;                   // the very file that was there
+    bool given_to_root = false;  // made another owner's: only where the tests run as root
   } cases[] = {
       {"the same screen", [] { WriteFile("resume", "9\r\n"); }, Files{{"resume", "9\r\n"}}, true},
       {"the same screen under another case", [] { WriteFile("RESUME", "9\r\n"); }, Files{{"RESUME", "9\r\n"}},
@@ -265,7 +265,6 @@ TEST_F(ScreenListTest, AResumeHoldingTheScreenAlreadyIsLeftAsItIs) {
        Files{{"resume", "9\r\n"}}, false, true},
   };
   for (const Case& c : cases) {
-    if (c.root_only && ::geteuid() != 0) continue;
     const fs::path dir = dir_ / "case";
     fs::current_path(dir_);
     fs::remove_all(dir);
@@ -273,9 +272,7 @@ TEST_F(ScreenListTest, AResumeHoldingTheScreenAlreadyIsLeftAsItIs) {
     fs::current_path(dir);
     c.make();
     GiveToUser(dir);
-    if (c.root_only) {
-      ASSERT_EQ(::lchown("resume", 0, 0), 0) << c.what;
-    }
+    if (c.given_to_root && !GiveToRoot("resume")) continue;
     const std::string name = fs::exists("RESUME") ? "RESUME" : "resume";
     const auto before = LookAt(name);
     ASSERT_TRUE(before) << c.what;
