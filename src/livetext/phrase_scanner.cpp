@@ -7,6 +7,7 @@
 // comes.
 #include "livetext/phrase_scanner.h"
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <algorithm>
@@ -146,7 +147,7 @@ bool StoredAs(const std::array<uint8_t, 256>& key, uint8_t upper, std::array<uin
 }
 
 SiftFunction ChooseSift(int values, PhraseScanner::Compares compares) {
-  const bool wide = compares == PhraseScanner::Compares::Widest && __builtin_cpu_supports("avx2");
+  const bool wide = compares == PhraseScanner::Compares::Widest && ProcessorHasAvx2();
   if (values == 3) return wide ? SiftAvx2<3> : SiftSse2<3>;
   return wide ? SiftAvx2<2> : SiftSse2<2>;
 }
@@ -246,6 +247,26 @@ bool PhraseScanner::LinesHold(const uint8_t* begin, const uint8_t* end) const {
     }
   }
   return false;
+}
+
+// Asked of the processor itself, the first time only: the compiler's own check would set up a table of every
+// feature at start, whether or not a search ever runs, and each question to the processor is slow in a
+// virtual machine.
+bool ProcessorHasAvx2() {
+  static const bool has = [] {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid_max(0, nullptr) < 7 || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+    constexpr unsigned kOsSaves = 1u << 27, kAvx = 1u << 28;
+    if ((ecx & (kOsSaves | kAvx)) != (kOsSaves | kAvx)) return false;
+    unsigned saved_low = 0, saved_high = 0;
+    asm("xgetbv" : "=a"(saved_low), "=d"(saved_high) : "c"(0));
+    constexpr unsigned kSseAndAvxState = 0x6;
+    if ((saved_low & kSseAndAvxState) != kSseAndAvxState) return false;
+    __cpuid_count(7, 0, eax, ebx, ecx, edx);
+    constexpr unsigned kAvx2 = 1u << 5;
+    return (ebx & kAvx2) != 0;
+  }();
+  return has;
 }
 
 }  // namespace kelpy
