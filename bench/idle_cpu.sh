@@ -30,8 +30,11 @@ export DISPLAY=":$(cat "$work/display")"
 printf 'O1\r\nRF0 0 639 349\r\nO15\r\nti320 175 DEFAULT\r\nIdle\r\n' >"$work/idle.scr"
 printf 'idle.scr\r\n' >"$work/idle.cfg"
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# SDL's dummy sound driver unless told otherwise: a sound device that exists, on any machine.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+# Time on a processor, in nanoseconds, of every thread (the scheduler's own count, finer than ticks).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s}'; }
 # Voluntary and involuntary switches of every thread: each one is a wake-up.
 switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s}'; }
 
@@ -42,13 +45,13 @@ measure() {
   player=$!
   sleep 1.5  # the screen is drawn and the player has settled into its wait
   local t0 s0 c0 t1 s1 c1
-  t0=$(date +%s.%N); c0=$(cpu_ticks "$player"); s0=$(switches "$player")
+  t0=$(date +%s.%N); c0=$(cpu_ns "$player"); s0=$(switches "$player")
   sleep "$seconds"
-  t1=$(date +%s.%N); c1=$(cpu_ticks "$player"); s1=$(switches "$player")
+  t1=$(date +%s.%N); c1=$(cpu_ns "$player"); s1=$(switches "$player")
   kill "$player"; wait "$player" 2>/dev/null || true
   player=""
-  awk -v what="$what" -v c="$((c1 - c0))" -v s="$((s1 - s0))" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
-    'BEGIN { t = t1 - t0; printf "%-24s %5.2f %% of a core, %6.0f wake-ups a second\n", what, 100 * c / hz / t, s / t }'
+  awk -v what="$what" -v c="$((c1 - c0))" -v s="$((s1 - s0))" -v t0="$t0" -v t1="$t1" \
+    'BEGIN { t = t1 - t0; printf "%-24s %7.4f %% of a core, %7.2f wake-ups a second\n", what, 100 * c / 1e9 / t, s / t }'
 }
 
 measure "menu bar" idle.cfg

@@ -30,7 +30,7 @@ if(KELPY_WINDOW)
   file(GLOB WINDOW_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/host/window/*_test.cpp)
   add_executable(kelpy_window_tests ${WINDOW_TESTS} $<TARGET_OBJECTS:kelpy_window_objects>)
   target_compile_options(kelpy_window_tests PRIVATE ${KELPY_WARNINGS})
-  target_link_libraries(kelpy_window_tests PRIVATE kelpy_system PkgConfig::SDL2 GTest::gtest_main)
+  target_link_libraries(kelpy_window_tests PRIVATE kelpy_system ${KELPY_WINDOW_LIBRARIES} GTest::gtest_main)
   gtest_discover_tests(kelpy_window_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endif()
 

@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libgif-dev libpng-dev libfreetype-dev libcups2-dev cups
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xfonts-terminus xvfb man-db
+  fonts-dejavu-core xfonts-terminus xvfb openbox xdotool x11-utils man-db
   "$@"
 )
 

@@ -41,7 +41,12 @@ constexpr const char* kUsage =
     "  --check               read the presentation without showing it and report what is broken\n"
     "  --demo                play the demo presentation that comes with kelpy\n"
     "  -h, --help, --version\n"
-    "  --                    ends the options (for a FIRST that begins with -)\n";
+    "  --                    ends the options (for a FIRST that begins with -)\n"
+    "keys of the window, never passed to the presentation:\n"
+    "  Alt+Enter, F11        fullscreen on and off\n"
+    "  Ctrl+F5               screenshot kelpy-YYYYMMDD-HHMMSS.png in the starting directory\n"
+    "  Pause, Alt+Pause      stop the player's clock and sound; again to go on\n"
+    "  Ctrl+F8               mute and unmute\n";
 
 // What is wrong, and where to read more: the whole usage would bury the one line that matters.
 [[noreturn]] void UsageError(const std::string& message) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -197,6 +198,12 @@ std::vector<std::string> LineShape(const Snapshot& shot) {
   return rows;
 }
 
+// `text` is one line, ended by a line feed, that matches `pattern`.
+bool OneLineLike(const std::string& text, const std::string& pattern) {
+  return !text.empty() && text.back() == '\n' && text.find('\n') == text.size() - 1 &&
+         std::regex_match(text.substr(0, text.size() - 1), std::regex(pattern));
+}
+
 bool SameLine(const Snapshot& a, const Snapshot& b) {
   const std::vector<std::string> shape = LineShape(a);
   return !shape.empty() && shape == LineShape(b);
@@ -205,14 +212,17 @@ bool SameLine(const Snapshot& a, const Snapshot& b) {
 TEST_F(PrintServer, PrintsOneJobOfThePrintedLayoutAndRefusesAStoppedQueue) {
   const fs::path dir = TestDir();
   WriteFile(dir / "notes.txt", kText);
-  PlayScreen(ViewerScreen(), Paced("key p\nkey y"), {}, dir);
+  const Played printed = PlayScreen(ViewerScreen(), Paced("key p\nkey y"), {}, dir);
   ASSERT_TRUE(WaitFor([&] { return fs::exists(device_) && fs::file_size(device_) >= kPrinted.size(); }))
       << "nothing reached the device";
   EXPECT_EQ(ReadFile(device_), kPrinted);
   EXPECT_EQ(ReadFile(root_ / "titles"), "notes.txt\n") << "one job, titled with the file's name";
+  EXPECT_TRUE(OneLineLike(printed.run.err, "kelpy: printed notes.txt to queue kelpy-test, job [0-9]+"))
+      << printed.run.err;
 
   ASSERT_EQ(RunTool({"/usr/sbin/cupsdisable", kQueue}), 0);
   const Played stopped = PlayScreen(ViewerScreen(), Paced("key p\nkey y\nsnap problem.png"), {}, dir);
+  EXPECT_EQ(stopped.run.err, "kelpy: cannot print: queue kelpy-test is stopped\n");
   const Snapshot problem = stopped.Snap("problem.png");
   EXPECT_EQ(problem.At(kBoxLeft + 1, kBoxTop + 1), kFace) << "a message box";
   const Snapshot expected = MessageLine("Problem with printer");
@@ -233,6 +243,7 @@ TEST_F(PrintServer, APrinterOutOfPaperSaysSoAndPrintsNothing) {
   const Played played = PlayScreen(ViewerScreen(), Paced("key p\nkey y\nsnap paper.png"), {}, dir);
   const Snapshot paper = played.Snap("paper.png");
   EXPECT_TRUE(SameLine(paper, MessageLine("Printer out of paper")));
+  EXPECT_EQ(played.run.err, "kelpy: cannot print: queue kelpy-test is out of paper\n");
   EXPECT_EQ(ReadFile(device_), printed);
 }
 
@@ -246,13 +257,39 @@ TEST_F(PrintServer, NoServerOrNoDefaultQueueIsAProblemWithThePrinter) {
   ASSERT_EQ(RunTool({"/usr/sbin/lpadmin", "-x", kQueue}), 0);
   for (const bool server : {true, false}) {
     SCOPED_TRACE(server ? "no default queue" : "no server");
-    if (!server) setenv("CUPS_SERVER", (root_ / "absent.sock").c_str(), 1);
+    const std::string absent = (root_ / "absent.sock").string();
+    if (!server) setenv("CUPS_SERVER", absent.c_str(), 1);
     const Played played = PlayScreen(ViewerScreen(), Paced("key p\nkey y\nsnap problem.png"), {}, dir);
     const Snapshot problem = played.Snap("problem.png");
     const Snapshot expected = MessageLine("Problem with printer");
     EXPECT_TRUE(SameLine(problem, expected));
     EXPECT_FALSE(fs::exists(device_));
+    EXPECT_EQ(played.run.err,
+              server ? "kelpy: cannot print: the print server at " + socket_ + " has no default queue\n"
+                     : "kelpy: cannot print: no print server answers at " + absent + "\n");
   }
+}
+
+// A system without a usable print library: the search path's first libcups.so.2 is no library at all.
+// The player goes on, the box says there is a problem, and stderr says why.
+TEST(PrintLibrary, OneThatCannotBeLoadedIsAProblemWithThePrinter) {
+  const fs::path dir = TestDir();
+  WriteFile(dir / "notes.txt", kText);
+  const fs::path libraries = TestDir("libraries");
+  WriteFile(libraries / "libcups.so.2", "");
+  const char* old_path = std::getenv("LD_LIBRARY_PATH");
+  const std::string kept = old_path ? old_path : "";
+  setenv("LD_LIBRARY_PATH", (libraries.string() + (kept.empty() ? "" : ":" + kept)).c_str(), 1);
+  const Played played =
+      PlayScreen(ViewerScreen(), Paced("key p\nkey y\nsnap problem.png\nkey Esc\nkey Esc"), {}, dir);
+  if (old_path)
+    setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
+  else
+    unsetenv("LD_LIBRARY_PATH");
+  EXPECT_TRUE(SameLine(played.Snap("problem.png"), MessageLine("Problem with printer")));
+  EXPECT_TRUE(OneLineLike(played.run.err,
+                          "kelpy: cannot print: cannot load the print library: .*libcups\\.so\\.2: .*"))
+      << played.run.err;
 }
 
 }  // namespace

@@ -229,11 +229,14 @@ TEST(LiveText, PPrintsTheFileToThePrinterFile) {
   const fs::path dir = TestDir();
   WriteFile(dir / "notes.txt", kPrintText);
   WriteFile(dir / "out.prn", "earlier\r\n");
-  PlayScreen(ViewerScreen("10 notes.txt"), Paced("key p\nkey y"), {"--print-to", "out.prn"}, dir);
+  const Played printed =
+      PlayScreen(ViewerScreen("10 notes.txt"), Paced("key p\nkey y"), {"--print-to", "out.prn"}, dir);
   EXPECT_EQ(ReadFile(dir / "out.prn"), kPrinted);
-  PlayScreen(ViewerScreen("10 notes.txt"), Paced("key p\nkey n\nkey P\nkey Esc"), {"--print-to", "out.prn"},
-             dir);
+  EXPECT_EQ(printed.run.err, "kelpy: printed notes.txt to out.prn\n") << "where the print went";
+  const Played declined = PlayScreen(ViewerScreen("10 notes.txt"), Paced("key p\nkey n\nkey P\nkey Esc"),
+                                     {"--print-to", "out.prn"}, dir);
   EXPECT_EQ(ReadFile(dir / "out.prn"), kPrinted) << "N and Esc print nothing";
+  EXPECT_EQ(declined.run.err, "");
 }
 
 TEST(LiveText, APrinterFileThatCannotBeOpenedIsOneLineAndExitTwo) {

@@ -1,9 +1,6 @@
-#include <sys/wait.h>
-
-#include <cerrno>
-
 #include "host/backend.h"
 #include "host/events.h"
+#include "host/programs.h"
 #include "host/state.h"
 
 namespace kelpy::host::detail {
@@ -85,10 +82,8 @@ void Poll() {
 }
 
 // The program runs in real time; the virtual clock and the script stand still meanwhile.
-void WaitForChild(pid_t pid, bool) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+void WaitForProgram(RunningProgram& program, bool) {
+  AwaitProgramEnd(program);
 }
 
 }  // namespace
@@ -102,7 +97,7 @@ const Backend kHeadlessBackend = {
     .warp_mouse = WarpMouse,
     .show_cursor = ShowCursor,
     .tone = Tone,
-    .wait_for_child = WaitForChild,
+    .wait_for_program = WaitForProgram,
     .set_title = nullptr,
 };
 

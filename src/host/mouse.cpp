@@ -71,6 +71,10 @@ void SetMousePosition(int x, int y) {
   mouse.placed = true;
 }
 
+void MousePosition(int& x, int& y) {
+  Place(x, y);
+}
+
 void PressButtons(int mask, bool click) {
   mouse.script_buttons |= mask;
   if (click) mouse.click_buttons |= mask;

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +17,19 @@ namespace kelpy::host {
 namespace {
 
 std::FILE* printer_file = nullptr;
+std::string printer_path;
+
+// The print into the printer file in progress.
+struct FilePrint {
+  std::string title;
+  bool open = false;
+};
+FilePrint file_print;
+
+void CannotPrintToFile(const char* reason) {
+  Say("cannot print: " + file_print.title + " to " + printer_path + ": " + reason);
+  file_print.open = false;
+}
 
 }  // namespace
 
@@ -23,6 +37,7 @@ bool UsePrinterFile(const std::string& path, std::string& error) {
   if (printer_file) std::fclose(printer_file);
   std::string reason;
   printer_file = OpenOutputStream(path, OutputMode::Append, reason);
+  printer_path = path;
   if (!printer_file) error = reason;
   return printer_file != nullptr;
 }
@@ -40,20 +55,28 @@ int PrinterStatus() {
 }
 
 bool BeginPrint(std::string_view title) {
-  return printer_file ? true : detail::QueueBegin(title);
+  if (!printer_file) return detail::QueueBegin(title);
+  file_print = FilePrint{.title = std::string(title), .open = true};
+  return true;
 }
 
 bool PrintBytes(std::string_view bytes) {
-  if (printer_file) return std::fwrite(bytes.data(), 1, bytes.size(), printer_file) == bytes.size();
-  return detail::QueueWrite(bytes);
+  if (!printer_file) return detail::QueueWrite(bytes);
+  if (!file_print.open) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), printer_file) == bytes.size()) return true;
+  CannotPrintToFile(std::strerror(errno));
+  return false;
 }
 
+// A print that worked says where it went.
 void EndPrint() {
-  if (printer_file) {
-    std::fflush(printer_file);
+  if (!printer_file) {
+    detail::QueueEnd();
     return;
   }
-  detail::QueueEnd();
+  if (file_print.open && std::fflush(printer_file) != 0) CannotPrintToFile(std::strerror(errno));
+  if (file_print.open) Say("printed " + file_print.title + " to " + printer_path);
+  file_print = FilePrint{};
 }
 
 }  // namespace kelpy::host

@@ -17,11 +17,13 @@ bool PrinterIsFile(std::string_view name);
 inline constexpr int kPrinterReady = 1;
 inline constexpr int kPrinterOutOfPaper = 2;
 inline constexpr int kPrinterProblem = 3;
-// 1 ready, 2 out of paper, 3 any other problem (no default queue, no server, a stopped queue).
+// 1 ready, 2 out of paper, 3 any other problem (no print library, no server, no default queue, a
+// stopped queue); when not ready, one line on stderr says why.
 int PrinterStatus();
 
-// One print: a job titled `title`, its bytes, then its end. Each returns false on an error, after
-// which the print is over (EndPrint is still called and does nothing more).
+// One print: a job titled `title`, its bytes, then its end. Each returns false on an error, said in one
+// line on stderr, after which the print is over (EndPrint is still called and does nothing more); the
+// end of a print that worked says on stderr where it went.
 bool BeginPrint(std::string_view title);
 bool PrintBytes(std::string_view bytes);
 void EndPrint();

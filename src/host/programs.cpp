@@ -2,8 +2,10 @@
 
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "host/backend.h"
@@ -13,6 +15,31 @@
 extern char** environ;
 
 namespace kelpy::host {
+
+namespace detail {
+
+struct RunningProgram {
+  pid_t pid = 0;
+  bool ended = false;
+};
+
+bool ProgramEnded(RunningProgram& program) {
+  if (program.ended) return true;
+  int status = 0;
+  const pid_t done = ::waitpid(program.pid, &status, WNOHANG);
+  program.ended = done == program.pid || (done < 0 && errno != EINTR);
+  return program.ended;
+}
+
+void AwaitProgramEnd(RunningProgram& program) {
+  int status = 0;
+  while (!program.ended) {
+    const pid_t done = ::waitpid(program.pid, &status, 0);
+    program.ended = done == program.pid || (done < 0 && errno != EINTR);
+  }
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -57,9 +84,9 @@ bool RunExecutable(const std::string& path, const std::vector<std::string>& args
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-  detail::ActiveBackend().wait_for_child(pid, text_screen);
+  detail::RunningProgram program;
+  if (posix_spawn(&program.pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  detail::ActiveBackend().wait_for_program(program, text_screen);
   return true;
 }
 

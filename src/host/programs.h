@@ -15,4 +15,14 @@ std::optional<std::string> FindProgram(std::string_view name);
 // False when the program could not be started.
 bool RunExecutable(const std::string& path, const std::vector<std::string>& args, bool text_screen);
 
+namespace detail {
+
+struct RunningProgram;
+// Whether the program has ended, without waiting; an ended program is reaped.
+bool ProgramEnded(RunningProgram& program);
+// Waits for the program's end.
+void AwaitProgramEnd(RunningProgram& program);
+
+}  // namespace detail
+
 }  // namespace kelpy::host

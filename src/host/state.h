@@ -43,6 +43,8 @@ void ReportFailure(const std::string& line);
 
 void ResetMouse(bool present);
 void SetMousePosition(int x, int y);
+// Where the pointer is, kept to the frame.
+void MousePosition(int& x, int& y);
 // Scripted buttons: a click is released by the first GetMouse that sees it.
 void PressButtons(int mask, bool click);
 void ReleaseButtons();

@@ -1,13 +1,26 @@
+// Finding the window backend: linked in (KELPY_WINDOW_STATIC), or a module loaded with dlopen on the
+// first window, whose one entry takes the host's services and gives the backend's table.
+#include "host/backend.h"
+
+#ifndef KELPY_WINDOW_STATIC
+
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
 #include <system_error>
 
-#include "host/backend.h"
+#endif
 
 namespace kelpy::host::detail {
+
+#ifdef KELPY_WINDOW_STATIC
+
+const Backend* WindowBackend(std::string&) {
+  return OpenWindowBackend(Services());
+}
+
+#else
 
 namespace {
 
@@ -32,8 +45,8 @@ const Backend* Load(std::string& error) {
       reason = ::dlerror();
       continue;
     }
-    using Entry = const Backend* (*)();
-    if (const auto entry = reinterpret_cast<Entry>(::dlsym(module, kEntryName))) return entry();
+    if (const auto entry = reinterpret_cast<WindowEntry>(::dlsym(module, kEntryName)))
+      if (const Backend* backend = entry(Services())) return backend;
     reason = place.string() + " has no window backend";
     ::dlclose(module);
   }
@@ -50,5 +63,7 @@ const Backend* WindowBackend(std::string& error) {
   if (!backend) error = load_error;
   return backend;
 }
+
+#endif
 
 }  // namespace kelpy::host::detail

@@ -22,10 +22,10 @@ constexpr std::string_view kMargin = "        ";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kCtrlZ = 26;
 
-void ShowPrinterProblem() {
+void ShowPrinterProblem(int status) {
   MessageCentred = true;
   MessageBox.MessageLines[0] =
-      host::PrinterStatus() == host::kPrinterOutOfPaper ? "Printer out of paper" : "Problem with printer";
+      status == host::kPrinterOutOfPaper ? "Printer out of paper" : "Problem with printer";
   MessageBox.MessageLines[1] = "Press any key..";
   ShowMessageWait(-1, -1);
   SetTextJustify(-1, 1);
@@ -67,8 +67,9 @@ void PrintLiveText(LiveTextState& v) {
     // A print into the printed file itself would read back every line it appends.
     const bool into_itself = host::PrinterIsFile(v.FileName);
     if (into_itself) host::Say("cannot print " + v.FileName + " into itself: it is the printer file");
-    if (into_itself || host::PrinterStatus() > host::kPrinterReady) {
-      ShowPrinterProblem();
+    const int status = into_itself ? host::kPrinterProblem : host::PrinterStatus();
+    if (status > host::kPrinterReady) {
+      ShowPrinterProblem(status);
       return;
     }
     AssignDataFile(v.FileName);

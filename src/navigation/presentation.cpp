@@ -184,6 +184,7 @@ void RunAutoMode() {
   AskAutoDelay();
   CycleScreens();
   AutoModeActive = false;
+  ShowWindowTitle();
   MenuChoice = kMenuNoRedraw;
 }
 

@@ -11,6 +11,7 @@
 #include "livetext/phrase_scanner.h"
 #include "navigation/presentation.h"
 #include "navigation/screen_list.h"
+#include "navigation/window_title.h"
 #include "script/reader.h"
 #include "ui/draw_state.h"
 #include "ui/input.h"
@@ -143,9 +144,11 @@ void ShowSearchProgress() {
 
 void ShowFoundScreen(std::string_view search_phrase) {
   SearchStopped = false;
+  SetSearchHitTitle(true);
   ShowScreen(search_phrase);
   ShowStatusBar(kFoundHint);
   if (search_phrase.empty()) WaitForInput();
+  SetSearchHitTitle(false);
 }
 
 void ReportNothingFound() {

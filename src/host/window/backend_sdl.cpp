@@ -1,18 +1,13 @@
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "host/backend.h"
-#include "host/events.h"
-#include "host/host.h"
 #include "host/key_names.h"
-#include "host/state.h"
 #include "host/window/sdl_parts.h"
 #include "host/window/view.h"
 #include "host/window/wait_timeline.h"
@@ -25,14 +20,23 @@ constexpr const char* kNoDisplay = "no display available; use --headless to run 
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 constexpr const char* kTitle = "kelpy";
+constexpr const char* kPausedTitle = " — Paused";
+// The player's pointer is drawn at the size it would have on a 640 pixel wide picture.
+constexpr double kPointerPictureWidth = 640.0;
+// A wait for an event with nothing due: SDL takes a timeout in milliseconds as an int.
+constexpr uint32_t kForever = 1u << 30;
 
 struct Window {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* frame = nullptr;  // the frame's pixels in colour
-  SDL_Texture* sharp = nullptr;  // the frame scaled up by whole numbers, smoothed on the final fit
+  SDL_Texture* frame = nullptr;    // the frame's pixels in colour
+  SDL_Texture* sharp = nullptr;    // the frame scaled up by whole numbers, smoothed down on the final fit
+  SDL_Texture* pointer = nullptr;  // the player's pointer
   int frame_width = 0, frame_height = 0;
   int sharp_width = 0, sharp_height = 0;
+  int pointer_width = 0, pointer_height = 0;
+  uint64_t texture_serial = 0;  // the frame the frame texture holds
+  bool texture_filled = false;
   Layout layout;
   int shown_width = kDefaultWidth, shown_height = kDefaultHeight;  // the frame the layout is for
   std::chrono::steady_clock::time_point start_time = {};
@@ -41,22 +45,33 @@ struct Window {
   uint32_t last_draw = 0;
   bool drawn = false;
   uint64_t shown_serial = 0;
-  bool shown_text = false;
+  bool shown_program_screen = false;
   bool needs_redraw = true;
   uint64_t polled_serial = 0;
   int empty_polls = 0;  // polls in a row that found nothing, with no drawing and no wait between them
   bool sized_for_frame = false;
   bool discard_keys = false;
+  // The system pointer's last place on the desktop, and what is left over of its moves in frame
+  // pixels: the player's pointer follows the system pointer's moves, never the other way round.
+  int pointer_x = 0, pointer_y = 0;
+  double carry_x = 0, carry_y = 0;
+  bool fullscreen = false;
+  bool paused = false;
+  bool muted = false;
+  int tone_hz = 0;
+  std::string title = kTitle;
+  std::filesystem::path start_dir;
   Options options;
 };
 
 // After this many empty polls the player is plainly idle (the menu bar, a final wait): a poll may then
-// sleep up to a display frame, still waking at once on input.
+// sleep until something is due, still waking at once on input.
 constexpr int kIdleAfterPolls = 20;
 
 uint32_t Now();
 
 Window view;
+const HostServices* services = nullptr;
 
 bool HasDisplay() {
   const char* x11 = std::getenv("DISPLAY");
@@ -81,25 +96,23 @@ double OutputPerWindow() {
   return win_width > 0 ? static_cast<double>(out_width) / win_width : 1.0;
 }
 
-int ChosenScale(int picture_width, int picture_height) {
-  if (view.options.scale > 0) return view.options.scale;
+Size WindowSizeFor(int width, int height, double aspect) {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  int scale = 1;
-  while (picture_width * (scale + 1) <= usable.w * 4 / 5 && picture_height * (scale + 1) <= usable.h * 4 / 5)
-    ++scale;
-  return scale;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kDefaultWidth, kDefaultHeight};
+  return WindowSize(width, height, aspect, Size{usable.w, usable.h}, view.options.integer_scale,
+                    view.options.scale);
 }
 
-// The window starts at the size of a 640x480 picture and takes the first graphics frame's size once.
+// The window opens for a 4:3 picture and takes the first graphics frame's size once, which differs
+// only with whole-number scales, square pixels or an explicit scale.
 void SizeForFrame(const Frame& frame) {
   if (view.sized_for_frame || frame.text_mode) return;
   view.sized_for_frame = true;
-  if (SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN) return;
-  const int width = frame.width;
-  const int height = static_cast<int>(std::lround(frame.height * AspectOf(frame)));
-  const int scale = ChosenScale(width, height);
-  SDL_SetWindowSize(view.window, width * scale, height * scale);
+  if (view.fullscreen || (SDL_GetWindowFlags(view.window) & SDL_WINDOW_MAXIMIZED)) return;
+  const Size size = WindowSizeFor(frame.width, frame.height, AspectOf(frame));
+  int width = 0, height = 0;
+  SDL_GetWindowSize(view.window, &width, &height);
+  if (size.width != width || size.height != height) SDL_SetWindowSize(view.window, size.width, size.height);
 }
 
 bool EnsureTexture(SDL_Texture*& texture, int access, int width, int height, int& have_width,
@@ -110,6 +123,7 @@ bool EnsureTexture(SDL_Texture*& texture, int access, int width, int height, int
   have_width = texture ? width : 0;
   have_height = texture ? height : 0;
   if (texture) SDL_SetTextureScaleMode(texture, mode);
+  view.texture_filled = false;
   return texture != nullptr;
 }
 
@@ -124,9 +138,12 @@ void FillFrameTexture(const Frame& frame) {
     for (int x = 0; x < frame.width; ++x) row[x] = 0xFF000000u | frame.rgb[from[x]];
   }
   SDL_UnlockTexture(view.frame);
+  view.texture_serial = frame.serial;
+  view.texture_filled = true;
 }
 
-void UpdateCursor() {
+// The system pointer shows beside the picture; over it the player's own pointer is the one that counts.
+void UpdateSystemPointer() {
   int x = 0, y = 0;
   const bool over_window = SDL_GetMouseFocus() == view.window;
   SDL_GetMouseState(&x, &y);
@@ -135,11 +152,24 @@ void UpdateCursor() {
   const double ox = x * scale, oy = y * scale;
   const bool over_picture =
       over_window && ox >= at.x && oy >= at.y && ox < at.x + at.width && oy < at.y + at.height;
-  SDL_ShowCursor(CursorShown() && over_picture ? SDL_ENABLE : SDL_DISABLE);
+  SDL_ShowCursor(over_picture ? SDL_DISABLE : SDL_ENABLE);
 }
 
-// Scales by whole numbers without smoothing, then fits the result to the window smoothly, so pixels stay
-// sharp at any window size.
+void DrawPlayerPointer() {
+  if (!services->cursor_shown()) return;
+  if (!view.pointer) view.pointer = PointerTexture(view.renderer, view.pointer_width, view.pointer_height);
+  if (!view.pointer) return;
+  int x = 0, y = 0, ox = 0, oy = 0;
+  services->mouse_position(x, y);
+  FrameToOutput(view.layout, view.shown_width, view.shown_height, x, y, ox, oy);
+  const double scale = std::max(1.0, view.layout.width / kPointerPictureWidth);
+  const SDL_Rect dest{ox, oy, static_cast<int>(std::lround(view.pointer_width * scale)),
+                      static_cast<int>(std::lround(view.pointer_height * scale))};
+  SDL_RenderCopy(view.renderer, view.pointer, nullptr, &dest);
+}
+
+// Scales by whole numbers without smoothing to at least the size shown, then shrinks the result to the
+// window smoothly, so pixels stay sharp and even at any window size.
 void Draw(const Frame& frame) {
   SizeForFrame(frame);
   int out_width = 0, out_height = 0;
@@ -151,9 +181,12 @@ void Draw(const Frame& frame) {
   if (!EnsureTexture(view.frame, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height, view.frame_width,
                      view.frame_height, SDL_ScaleModeNearest))
     return;
-  FillFrameTexture(frame);
+  const bool refill = !view.texture_filled || view.texture_serial != frame.serial;
+  if (refill) FillFrameTexture(frame);
   const SDL_Rect dest{view.layout.x, view.layout.y, view.layout.width, view.layout.height};
-  const bool sharp = SDL_RenderTargetSupported(view.renderer) &&
+  const bool whole = view.layout.width == frame.width * view.layout.sharp_x &&
+                     view.layout.height == frame.height * view.layout.sharp_y;
+  const bool sharp = !whole && SDL_RenderTargetSupported(view.renderer) &&
                      EnsureTexture(view.sharp, SDL_TEXTUREACCESS_TARGET, frame.width * view.layout.sharp_x,
                                    frame.height * view.layout.sharp_y, view.sharp_width, view.sharp_height,
                                    SDL_ScaleModeLinear);
@@ -165,58 +198,121 @@ void Draw(const Frame& frame) {
   SDL_SetRenderDrawColor(view.renderer, 0, 0, 0, 255);
   SDL_RenderClear(view.renderer);
   SDL_RenderCopy(view.renderer, sharp ? view.sharp : view.frame, nullptr, &dest);
+  DrawPlayerPointer();
   SDL_RenderPresent(view.renderer);
-  UpdateCursor();
+  UpdateSystemPointer();
 }
 
-// The kit moves the frame's serial on whenever what it shows may have changed.
-bool Unshown(const Frame& frame) {
-  return view.needs_redraw || !view.drawn || frame.serial != view.shown_serial ||
-         frame.text_mode != view.shown_text;
+// The kit moves the frame's serial on whenever what it shows may have changed; the blank screen shown
+// while a program runs is the other thing the window may show.
+bool Unshown(uint64_t serial, bool program_screen) {
+  return view.needs_redraw || !view.drawn || serial != view.shown_serial ||
+         program_screen != view.shown_program_screen;
 }
 
-// Only a frame not yet shown is drawn, and at most once a refresh; one held back is drawn by a later
-// poll or wait, which wakes for it.
-void Present(const Frame& frame) {
-  if (!Unshown(frame)) return;
+// Only a frame not yet shown is built and drawn, and at most once a refresh; one held back is drawn by
+// a later poll or wait, which wakes for it.
+void Present(bool program_screen = false) {
+  const uint64_t serial = program_screen ? 0 : services->frame_serial();
+  if (!Unshown(serial, program_screen)) return;
   const uint32_t now = Now();
   if (view.drawn && now - view.last_draw < view.refresh_ms) return;
   view.drawn = true;
   view.last_draw = now;
-  view.shown_serial = frame.serial;
-  view.shown_text = frame.text_mode;
+  view.shown_serial = serial;
+  view.shown_program_screen = program_screen;
   view.needs_redraw = false;
-  Draw(frame);
+  Draw(program_screen ? services->blank_text_frame() : services->current_frame());
 }
 
-// How long a waiting loop may sleep: at most `limit`, and not past the moment a frame held back or
-// the next scripted event falls due.
-uint32_t SleepLimit(const Frame& frame, uint32_t now, uint32_t limit) {
-  if (Unshown(frame)) {
+// How long a waiting loop may sleep: at most `limit`, and not past the moment a frame held back, the
+// next scripted event or the closing of a silent sound device falls due.
+uint32_t SleepLimit(uint64_t serial, uint32_t now, uint32_t limit) {
+  if (Unshown(serial, false)) {
     const uint32_t since = now - view.last_draw;
     limit = std::min(limit, since >= view.refresh_ms ? 1 : view.refresh_ms - since);
   }
-  if (const auto next = NextEventTime(); next && *next > now) limit = std::min(limit, *next - now);
+  for (const auto due : {services->next_event_time(), SilentDeviceCloseTime()})
+    if (due) limit = std::min(limit, *due > now ? *due - now : 1);
   return limit;
 }
 
+void ShowTitle() {
+  SetWindowTitle(view.window, view.paused ? view.title + kPausedTitle : view.title);
+}
+
+void SoundTone() {
+  const int hz = view.paused || view.muted ? 0 : view.tone_hz;
+  if (!SetDeviceTone(hz, Now())) services->say("no sound device; the speaker is silent");
+}
+
 void ToggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(view.window) & SDL_WINDOW_FULLSCREEN;
-  SDL_SetWindowFullscreen(view.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  view.fullscreen = !view.fullscreen;
+  if (!SetFullscreenByWindowManager(view.window, view.fullscreen))
+    SDL_SetWindowFullscreen(view.window, view.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   view.needs_redraw = true;
 }
 
-void Push(const std::vector<uint8_t>& codes) {
-  if (view.discard_keys) return;
-  for (const uint8_t code : codes) PushKey(code);
+// kelpy-YYYYMMDD-HHMMSS.png in the directory the player was started in; a second one in the same
+// second gets a number after it.
+std::filesystem::path ScreenshotPath() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "kelpy-%Y%m%d-%H%M%S", &local);
+  std::filesystem::path path = view.start_dir / (std::string(stamp) + ".png");
+  std::error_code failed;
+  for (int n = 2; std::filesystem::exists(path, failed); ++n)
+    path = view.start_dir / (std::string(stamp) + "-" + std::to_string(n) + ".png");
+  return path;
 }
 
-void MouseMoved(int window_x, int window_y) {
-  const double scale = OutputPerWindow();
+void TakeScreenshot() {
+  const std::filesystem::path path = ScreenshotPath();
+  if (services->write_snapshot(path.string()))
+    services->say("screenshot " + path.string());
+  else
+    services->say("cannot write the screenshot " + path.string());
+}
+
+// The system pointer's place on the desktop: a window that moves or changes its size under a resting
+// pointer does not move it.
+void DesktopPointer(int& x, int& y) {
+  SDL_GetGlobalMouseState(&x, &y);
+}
+
+void TakePointerPlace() {
+  DesktopPointer(view.pointer_x, view.pointer_y);
+  view.carry_x = view.carry_y = 0;
+}
+
+// The player's pointer moves as far, in the frame's pixels, as the system pointer moved over the picture.
+void PointerMoved() {
   int x = 0, y = 0;
-  OutputToFrame(view.layout, view.shown_width, view.shown_height, window_x * scale, window_y * scale, x, y);
-  SetMousePosition(x, y);
-  UpdateCursor();
+  DesktopPointer(x, y);
+  const int dx = x - view.pointer_x, dy = y - view.pointer_y;
+  view.pointer_x = x;
+  view.pointer_y = y;
+  UpdateSystemPointer();
+  if ((dx == 0 && dy == 0) || view.layout.width <= 0 || view.layout.height <= 0) return;
+  const double per_window = OutputPerWindow();
+  view.carry_x += dx * per_window * view.shown_width / view.layout.width;
+  view.carry_y += dy * per_window * view.shown_height / view.layout.height;
+  const int step_x = static_cast<int>(view.carry_x), step_y = static_cast<int>(view.carry_y);
+  if (step_x == 0 && step_y == 0) return;
+  view.carry_x -= step_x;
+  view.carry_y -= step_y;
+  int px = 0, py = 0;
+  services->mouse_position(px, py);
+  services->set_mouse_position(std::clamp(px + step_x, 0, std::max(view.shown_width - 1, 0)),
+                               std::clamp(py + step_y, 0, std::max(view.shown_height - 1, 0)));
+  if (services->cursor_shown()) view.needs_redraw = true;
+}
+
+void Push(const std::vector<uint8_t>& codes) {
+  if (view.discard_keys || view.paused) return;
+  for (const uint8_t code : codes) services->push_key(code);
 }
 
 int ButtonsOf(Uint32 state) {
@@ -237,20 +333,68 @@ bool IsInput(const SDL_Event& event) {
   }
 }
 
+void Handle(const SDL_Event& event);
+
+// Pause stops the player's clock and the speaker until Pause again; the window stays alive and the
+// other host keys work meanwhile, and nothing typed reaches the presentation.
+void PauseUntilResumed() {
+  view.paused = true;
+  ShowTitle();
+  SoundTone();
+  const auto began = std::chrono::steady_clock::now();
+  while (view.paused) {
+    SDL_Event event;
+    if (SDL_WaitEvent(&event)) Handle(event);
+    if (view.needs_redraw) {
+      view.needs_redraw = false;
+      Draw(services->current_frame());
+    }
+  }
+  view.start_time += std::chrono::steady_clock::now() - began;
+  TakePointerPlace();
+  ShowTitle();
+  SoundTone();
+}
+
+void HostKeyPressed(HostKey key) {
+  switch (key) {
+    case HostKey::Fullscreen:
+      ToggleFullscreen();
+      break;
+    case HostKey::Screenshot:
+      TakeScreenshot();
+      break;
+    case HostKey::Mute:
+      view.muted = !view.muted;
+      SoundTone();
+      break;
+    case HostKey::Pause:
+      if (view.paused)
+        view.paused = false;
+      else
+        PauseUntilResumed();
+      break;
+    case HostKey::None:
+      break;
+  }
+}
+
 void Handle(const SDL_Event& event) {
   if (IsInput(event)) view.empty_polls = 0;
   switch (event.type) {
     case SDL_QUIT:
-      CloseRun();
+      services->close_run();
       break;
     case SDL_WINDOWEVENT:
       view.needs_redraw = true;
+      if (event.window.event == SDL_WINDOWEVENT_ENTER) TakePointerPlace();
       break;
     case SDL_KEYDOWN:
-      if (IsFullscreenToggle(event.key.keysym))
-        ToggleFullscreen();
-      else
+      if (const HostKey key = HostKeyOf(event.key.keysym); key != HostKey::None) {
+        if (!event.key.repeat) HostKeyPressed(key);
+      } else {
         Push(CodesOfKeyPress(event.key.keysym));
+      }
       break;
     case SDL_TEXTINPUT: {
       bool complete = false;
@@ -258,12 +402,16 @@ void Handle(const SDL_Event& event) {
       break;
     }
     case SDL_MOUSEMOTION:
-      MouseMoved(event.motion.x, event.motion.y);
+      if (view.paused)
+        TakePointerPlace();
+      else
+        PointerMoved();
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      MouseMoved(event.button.x, event.button.y);
-      SetDeviceButton(ButtonsOf(SDL_BUTTON(event.button.button)), event.type == SDL_MOUSEBUTTONDOWN);
+      if (!view.paused)
+        services->set_device_button(ButtonsOf(SDL_BUTTON(event.button.button)),
+                                    event.type == SDL_MOUSEBUTTONDOWN);
       break;
     default:
       break;
@@ -273,13 +421,15 @@ void Handle(const SDL_Event& event) {
 void PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
-  RunDueEvents(Now());
+  const uint32_t now = Now();
+  services->run_due_events(now);
+  CloseSilentDevice(now);
 }
 
 // Waits at most `ms` for a window event and handles it.
 void AwaitEvent(uint32_t ms) {
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<uint32_t>(ms, 1)))) Handle(event);
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(std::clamp<uint32_t>(ms, 1, kForever)))) Handle(event);
 }
 
 uint32_t RefreshMs() {
@@ -291,9 +441,9 @@ uint32_t RefreshMs() {
 bool OpenWindow(std::string& error) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (view.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const int scale = ChosenScale(kDefaultWidth, kDefaultHeight);
-  view.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 kDefaultWidth * scale, kDefaultHeight * scale, flags);
+  const Size size = WindowSizeFor(kDefaultWidth, kDefaultHeight, 1.0);
+  view.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                 size.height, flags);
   if (view.window) SetIcon(view.window);
   if (view.window) view.renderer = SDL_CreateRenderer(view.window, -1, SDL_RENDERER_ACCELERATED);
   if (view.window && !view.renderer) view.renderer = SDL_CreateRenderer(view.window, -1, 0);
@@ -307,6 +457,9 @@ bool OpenWindow(std::string& error) {
 bool Start(const Options& options, std::string& error) {
   view = Window{};
   view.options = options;
+  view.fullscreen = options.fullscreen;
+  std::error_code failed;
+  view.start_dir = std::filesystem::current_path(failed);
   if (!HasDisplay() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = kNoDisplay;
     return false;
@@ -318,15 +471,16 @@ bool Start(const Options& options, std::string& error) {
   view.refresh_ms = RefreshMs();
   SDL_StartTextInput();
   SDL_ShowCursor(SDL_DISABLE);
-  if (!OpenSpeakerDevice()) std::fputs("kelpy: no sound device; the speaker is silent\n", stderr);
+  ShowTitle();
+  TakePointerPlace();
   view.start_time = std::chrono::steady_clock::now();
   return true;
 }
 
 void Stop() {
   CloseSpeakerDevice();
-  if (view.sharp) SDL_DestroyTexture(view.sharp);
-  if (view.frame) SDL_DestroyTexture(view.frame);
+  for (SDL_Texture* texture : {view.pointer, view.sharp, view.frame})
+    if (texture) SDL_DestroyTexture(texture);
   if (view.renderer) SDL_DestroyRenderer(view.renderer);
   if (view.window) SDL_DestroyWindow(view.window);
   view = Window{};
@@ -350,71 +504,65 @@ void Wait(uint32_t ms) {
   const int64_t deadline = WaitDeadline(view.waits, MicrosNow(), ms);
   for (;;) {
     PumpEvents();
-    const Frame frame = CurrentFrame();
-    Present(frame);
+    Present();
     const int64_t left_us = deadline - MicrosNow();
     if (left_us <= 0) break;
     const uint32_t now = Now();
-    const uint32_t timeout = SleepLimit(frame, now, static_cast<uint32_t>(left_us / 1000));
+    const uint32_t timeout = SleepLimit(services->frame_serial(), now, static_cast<uint32_t>(left_us / 1000));
     if (timeout == 0)
       std::this_thread::sleep_for(std::chrono::microseconds(left_us));
     else
       AwaitEvent(timeout);
   }
-  RecordUntil(Now());
+  services->record_until(Now());
 }
 
-// An empty poll sleeps about 1 ms, or up to a display frame once the player is plainly idle; a frame
-// held back, a scripted event or any input ends the sleep sooner.
+// An empty poll sleeps about 1 ms; once the player is plainly idle, a waiting loop's poll sleeps until
+// input, a frame held back, a scripted event or the sound device's closing is due.
 void Poll() {
   PumpEvents();
-  const Frame frame = CurrentFrame();
-  Present(frame);
-  if (frame.serial != view.polled_serial) view.empty_polls = 0;
-  view.polled_serial = frame.serial;
-  if (KeyWaiting()) {
+  Present();
+  const uint64_t serial = services->frame_serial();
+  if (serial != view.polled_serial) view.empty_polls = 0;
+  view.polled_serial = serial;
+  if (services->input_waiting()) {
     view.empty_polls = 0;
   } else {
-    const uint32_t now = Now();
     const bool idle = ++view.empty_polls > kIdleAfterPolls;
-    AwaitEvent(SleepLimit(frame, now, idle ? view.refresh_ms : 1));
+    const uint32_t longest = !idle ? 1 : services->waiting_poll() ? kForever : view.refresh_ms;
+    AwaitEvent(SleepLimit(serial, Now(), longest));
   }
-  RecordUntil(Now());
+  services->record_until(Now());
 }
 
-// Moves made by keys bring the pointer into the window while the user works in it, so the cursor
-// shows where the keys put it even when the mouse was resting elsewhere.
-void WarpMouse(int x, int y) {
-  if (SDL_GetMouseFocus() != view.window && SDL_GetKeyboardFocus() != view.window) return;
-  int wx = 0, wy = 0;
-  FrameToWindow(view.layout, view.shown_width, view.shown_height, x, y, OutputPerWindow(), wx, wy);
-  SDL_WarpMouseInWindow(view.window, wx, wy);
+// The player put its pointer somewhere: only the drawn pointer goes there.
+void WarpMouse(int, int) {
+  if (services->cursor_shown()) view.needs_redraw = true;
 }
 
 void ShowCursor(bool) {
-  UpdateCursor();
+  view.needs_redraw = true;
 }
 
 void Tone(int hz) {
-  SetDeviceTone(hz);
+  view.tone_hz = hz;
+  SoundTone();
 }
 
 // Keys typed meanwhile were meant for the program, not for the player.
-void WaitForChild(pid_t pid, bool text_screen) {
+void WaitForProgram(RunningProgram& program, bool text_screen) {
   view.discard_keys = true;
-  int status = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) break;
+  while (!services->program_ended(program)) {
     PumpEvents();
-    Present(text_screen ? BlankTextFrame() : CurrentFrame());
+    Present(text_screen);
     AwaitEvent(10);
   }
   view.discard_keys = false;
 }
 
 void SetTitle(const std::string& title) {
-  SDL_SetWindowTitle(view.window, title.c_str());
+  view.title = title;
+  ShowTitle();
 }
 
 }  // namespace
@@ -428,13 +576,21 @@ const Backend kWindowBackend = {
     .warp_mouse = WarpMouse,
     .show_cursor = ShowCursor,
     .tone = Tone,
-    .wait_for_child = WaitForChild,
+    .wait_for_program = WaitForProgram,
     .set_title = SetTitle,
 };
 
+const Backend* OpenWindowBackend(const HostServices& given) {
+  services = &given;
+  return &kWindowBackend;
+}
+
 }  // namespace kelpy::host::detail
 
-// The module's one entry: the host looks it up by name when it opens a window.
-extern "C" const kelpy::host::detail::Backend* kelpy_window_backend() {
-  return &kelpy::host::detail::kWindowBackend;
+#ifndef KELPY_WINDOW_STATIC
+// The module's one entry, the only name it exports: the host looks it up when it opens a window.
+extern "C" __attribute__((visibility("default"))) const kelpy::host::detail::Backend* kelpy_window_backend(
+    const kelpy::host::detail::HostServices& given) {
+  return kelpy::host::detail::OpenWindowBackend(given);
 }
+#endif

@@ -13,8 +13,17 @@ namespace {
 
 // 256 frames at 44100 Hz: about 6 ms a buffer, well under 20 ms from a tone to the ear.
 constexpr Uint16 kFrames = 256;
+constexpr uint32_t kSilenceBeforeClosing = 1000;
 
-SDL_AudioDeviceID device = 0;
+struct Speaker {
+  SDL_AudioDeviceID device = 0;
+  bool audio_started = false;
+  bool unavailable = false;  // opening failed: the speaker stays silent for the rest of the run
+  bool sounding = false;
+  uint32_t silent_since = 0;
+};
+
+Speaker speaker;
 std::atomic<int> device_hz{0};
 SquareWave device_wave;  // only the audio thread touches it while the device is open
 
@@ -44,23 +53,12 @@ class QuietStderr {
   int saved_ = -1;
 };
 
-bool OpenQuietly(const SDL_AudioSpec& wanted) {
-  const QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-  if (device != 0) return true;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  return false;
-}
-
 void FillBuffer(void*, Uint8* stream, int length) {
   device_wave.SetTone(device_hz.load(std::memory_order_relaxed));
   device_wave.Render(reinterpret_cast<int16_t*>(stream), static_cast<std::size_t>(length) / sizeof(int16_t));
 }
 
-}  // namespace
-
-bool OpenSpeakerDevice() {
+bool Open() {
   SDL_AudioSpec wanted{};
   wanted.freq = kSampleRate;
   wanted.format = AUDIO_S16SYS;
@@ -68,25 +66,59 @@ bool OpenSpeakerDevice() {
   wanted.samples = kFrames;
   wanted.callback = FillBuffer;
   device_wave = SquareWave{};
-  device_hz = 0;
-  if (!OpenQuietly(wanted)) return false;
-  SDL_PauseAudioDevice(device, 0);
+  const QuietStderr quiet;
+  if (!speaker.audio_started && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  speaker.audio_started = true;
+  speaker.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (speaker.device == 0) return false;
+  SDL_PauseAudioDevice(speaker.device, 0);
   return true;
 }
 
-void CloseSpeakerDevice() {
-  if (device == 0) return;
-  // Let a sounding tone ramp down rather than be cut off with a click.
-  device_hz = 0;
-  SDL_Delay(15);
+void CloseDevice() {
+  if (speaker.device == 0) return;
   const QuietStderr quiet;
-  SDL_CloseAudioDevice(device);
-  device = 0;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  SDL_CloseAudioDevice(speaker.device);
+  speaker.device = 0;
 }
 
-void SetDeviceTone(int hz) {
+}  // namespace
+
+bool SetDeviceTone(int hz, uint32_t now) {
   device_hz.store(hz, std::memory_order_relaxed);
+  if (hz <= 0) {
+    if (speaker.sounding) speaker.silent_since = now;
+    speaker.sounding = false;
+    return true;
+  }
+  speaker.sounding = true;
+  if (speaker.device != 0 || speaker.unavailable) return true;
+  speaker.unavailable = !Open();
+  return !speaker.unavailable;
+}
+
+void CloseSilentDevice(uint32_t now) {
+  if (const auto due = SilentDeviceCloseTime(); due && now >= *due) CloseDevice();
+}
+
+std::optional<uint32_t> SilentDeviceCloseTime() {
+  if (speaker.device == 0 || speaker.sounding) return std::nullopt;
+  return speaker.silent_since + kSilenceBeforeClosing;
+}
+
+// A sounding tone is let ramp down rather than be cut off with a click.
+void CloseSpeakerDevice() {
+  if (speaker.device != 0 && speaker.sounding) {
+    device_hz = 0;
+    SDL_Delay(15);
+  }
+  CloseDevice();
+  if (speaker.audio_started) {
+    const QuietStderr quiet;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  speaker = Speaker{};
+  device_hz = 0;
 }
 
 }  // namespace kelpy::host::detail

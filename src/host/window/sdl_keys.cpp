@@ -68,9 +68,14 @@ std::vector<uint8_t> CodesOfKeyPress(const SDL_Keysym& key) {
   return {};
 }
 
-bool IsFullscreenToggle(const SDL_Keysym& key) {
-  return key.sym == SDLK_F11 ||
-         ((key.mod & KMOD_ALT) && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER));
+HostKey HostKeyOf(const SDL_Keysym& key) {
+  const bool ctrl = key.mod & KMOD_CTRL;
+  if (key.sym == SDLK_F11 || ((key.mod & KMOD_ALT) && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER)))
+    return HostKey::Fullscreen;
+  if (key.sym == SDLK_PAUSE) return HostKey::Pause;
+  if (ctrl && key.sym == SDLK_F5) return HostKey::Screenshot;
+  if (ctrl && key.sym == SDLK_F8) return HostKey::Mute;
+  return HostKey::None;
 }
 
 }  // namespace kelpy::host::detail

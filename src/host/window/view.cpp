@@ -37,9 +37,16 @@ Layout FitPicture(int width, int height, double aspect, int out_width, int out_h
   const int fit_width = std::max(1, static_cast<int>(std::lround(width * scale)));
   const int fit_height = std::max(1, static_cast<int>(std::lround(shown_height * scale)));
   Layout layout = Centred(fit_width, fit_height, out_width, out_height);
-  layout.sharp_x = std::max(1, fit_width / width);
-  layout.sharp_y = std::max(1, fit_height / height);
+  layout.sharp_x = std::max(1, (fit_width + width - 1) / width);
+  layout.sharp_y = std::max(1, (fit_height + height - 1) / height);
   return layout;
+}
+
+Size WindowSize(int width, int height, double aspect, Size usable, bool integer_scale, int scale) {
+  if (scale > 0) return {width * scale, std::max(1, static_cast<int>(std::lround(height * aspect * scale)))};
+  const Layout fit =
+      FitPicture(width, height, aspect, usable.width * 9 / 10, usable.height * 9 / 10, integer_scale);
+  return {std::max(fit.width, 1), std::max(fit.height, 1)};
 }
 
 void OutputToFrame(const Layout& layout, int width, int height, double ox, double oy, int& x, int& y) {
@@ -51,12 +58,9 @@ void OutputToFrame(const Layout& layout, int width, int height, double ox, doubl
   y = static_cast<int>(std::floor((oy - layout.y) * height / layout.height));
 }
 
-void FrameToWindow(const Layout& layout, int width, int height, int x, int y, double output_per_window,
-                   int& wx, int& wy) {
-  const double ox = layout.x + (x + 0.5) * layout.width / std::max(width, 1);
-  const double oy = layout.y + (y + 0.5) * layout.height / std::max(height, 1);
-  wx = static_cast<int>(std::ceil(ox / output_per_window - 0.5));
-  wy = static_cast<int>(std::ceil(oy / output_per_window - 0.5));
+void FrameToOutput(const Layout& layout, int width, int height, int x, int y, int& ox, int& oy) {
+  ox = layout.x + (x * layout.width + std::max(width, 1) - 1) / std::max(width, 1);
+  oy = layout.y + (y * layout.height + std::max(height, 1) - 1) / std::max(height, 1);
 }
 
 }  // namespace kelpy::host::detail
