@@ -7,8 +7,10 @@
 // comes.
 #include "livetext/phrase_scanner.h"
 
-#include <cpuid.h>
 #include <immintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -253,6 +255,7 @@ bool PhraseScanner::LinesHold(const uint8_t* begin, const uint8_t* end) const {
 // feature at start, whether or not a search ever runs, and each question to the processor is slow in a
 // virtual machine.
 bool ProcessorHasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
   static const bool has = [] {
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (__get_cpuid_max(0, nullptr) < 7 || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
@@ -267,6 +270,9 @@ bool ProcessorHasAvx2() {
     return (ebx & kAvx2) != 0;
   }();
   return has;
+#else
+  return false;
+#endif
 }
 
 }  // namespace kelpy
