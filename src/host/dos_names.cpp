@@ -196,16 +196,16 @@ const Listing* CurrentListing(const std::string& dir, bool fresh) {
 // The entry of the listed `dir` that `part` names: `part` itself when the directory holds it, else
 // the first in sorted order of the same case-blind form, and for a part with more after it only
 // directories. Nothing more is asked of the system when the listing is settled and says what each
-// entry is; otherwise the entry is checked to be there, and to be a directory.
-std::optional<Found> FromListing(const Listing& listing, const fs::path& dir, const std::string& part,
-                                 bool need_directory) {
+// entry is; otherwise the entry is checked to be there, and to be a directory. `regular` tells
+// whether the entry found was seen to be a regular file.
+std::optional<fs::path> FromListing(const Listing& listing, const fs::path& dir, const std::string& part,
+                                    bool need_directory, bool& regular) {
   // A name made after an unsettled listing within its clock tick is not in it; as written comes first.
   if (!listing.settled) {
     const Kind kind = KindOf((dir / part).string());
-    if (Fits(kind, need_directory)) return Found{dir / part, kind == Kind::Regular};
+    regular = kind == Kind::Regular;
+    if (Fits(kind, need_directory)) return dir / part;
   }
-  // Whether the entry fits, with `regular` set when it was seen to be a regular file.
-  bool regular = false;
   auto fits = [&](std::string_view name, unsigned char type) {
     regular = listing.settled && type == DT_REG;
     if (listing.settled && (!need_directory || type == DT_DIR)) return true;
@@ -220,9 +220,9 @@ std::optional<Found> FromListing(const Listing& listing, const fs::path& dir, co
   std::ranges::sort(same);
   const auto exact =
       std::ranges::find(same, std::string_view(part), [](const auto& entry) { return entry.first; });
-  if (exact != same.end() && fits(exact->first, exact->second)) return Found{dir / part, regular};
+  if (exact != same.end() && fits(exact->first, exact->second)) return dir / part;
   for (const auto& [name, type] : same)
-    if (fits(name, type)) return Found{dir / name, regular};
+    if (fits(name, type)) return dir / name;
   return std::nullopt;
 }
 
@@ -239,7 +239,8 @@ std::optional<Found> MatchBlind(const fs::path& dir, const std::string& part, bo
   for (const bool fresh : {false, true}) {
     const Listing* listing = CurrentListing(key, fresh);
     if (!listing) return std::nullopt;
-    if (auto found = FromListing(*listing, dir, part, need_directory)) return found;
+    bool regular = false;
+    if (auto found = FromListing(*listing, dir, part, need_directory, regular)) return Found{*found, regular};
     if (listing->settled || fresh) return std::nullopt;
   }
   return std::nullopt;
