@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -34,14 +35,16 @@ constexpr const char* kQueue = "kelpy-test";
 constexpr auto kPatience = std::chrono::seconds(20);
 
 // Appends the job to the file its device names and its title to "titles" beside it, and says the paper ran
-// out once a file "no-paper" stands beside it; with no arguments it lists the device it offers.
-constexpr const char* kBackend = R"(#!/bin/sh
+// out once a file "no-paper" stands beside it, or reports the state a file "report" beside it holds; with no
+// arguments it lists the device it offers.
+constexpr const char* kBackend = R"sh(#!/bin/sh
 if [ $# -eq 0 ]; then echo 'direct kelpytest "Unknown" "kelpy test device"'; exit 0; fi
 out="${DEVICE_URI#kelpytest:}"
 echo "$3" >> "$(dirname "$out")/titles"
 if [ -n "$6" ]; then cat "$6" >> "$out"; else cat >> "$out"; fi
 if [ -e "$(dirname "$out")/no-paper" ]; then echo "STATE: +media-empty-error" >&2; fi
-)";
+if [ -e "$(dirname "$out")/report" ]; then echo "STATE: $(cat "$(dirname "$out")/report")" >&2; fi
+)sh";
 
 // The scheduler goes when the test's process goes, even when a crash skips the test's own stop.
 pid_t SpawnScheduler(const std::vector<std::string>& args) {
@@ -246,6 +249,75 @@ TEST_F(PrintServer, APrinterOutOfPaperSaysSoAndPrintsNothing) {
   EXPECT_EQ(played.run.err, "kelpy: cannot print: queue kelpy-test is out of paper\n");
   EXPECT_EQ(ReadFile(device_), printed);
 }
+
+// Each state the queue can report, as the printer's answer: only the paper's reasons, whichever of the
+// queue's reasons they stand among, are "Printer out of paper"; a queue that takes no jobs is a problem
+// with the printer; other reasons leave it printing.
+struct PrinterState {
+  const char* what;
+  const char* reported;  // what the device reports after a job, empty for none
+  const char* tool;      // a command that sets the queue's state, or nullptr
+  const char* box;       // the message box's first line, or nullptr when the text prints
+  const char* said;      // the stderr line's pattern
+};
+
+void PrintTo(const PrinterState& state, std::ostream* out) {
+  *out << state.what;
+}
+
+class PrinterStates : public PrintServer, public ::testing::WithParamInterface<PrinterState> {};
+
+TEST_P(PrinterStates, EachIsTheAnswerThePrinterGives) {
+  const PrinterState& c = GetParam();
+  const fs::path dir = TestDir();
+  WriteFile(dir / "notes.txt", kText);
+  if (*c.reported) {
+    WriteFile(root_ / "report", std::string("+") + c.reported);
+    PlayScreen(ViewerScreen(), Paced("key p\nkey y"), {}, dir);
+    const std::string last = std::string(c.reported).substr(std::string(c.reported).rfind(',') + 1);
+    ASSERT_TRUE(WaitFor([&] {
+      return RunTool({"/bin/sh", "-c", "lpstat -l -p | grep -q -- " + last}) == 0;
+    })) << "the backend's report did not reach the queue: "
+        << (RunTool({"/bin/sh", "-c", "lpstat -l -p > " + (root_ / "lpstat").string() + " 2>&1"}),
+            ReadFile(root_ / "lpstat"));
+  }
+  if (c.tool) {
+    ASSERT_EQ(RunTool({"/bin/sh", "-c", c.tool}), 0);
+  }
+  const std::string before = fs::exists(device_) ? ReadFile(device_) : "";
+  const Played played = PlayScreen(ViewerScreen(), Paced("key p\nkey y\nsnap answer.png"), {}, dir);
+  EXPECT_TRUE(OneLineLike(played.run.err, c.said)) << played.run.err;
+  const Snapshot answer = played.Snap("answer.png");
+  if (c.box) {
+    EXPECT_EQ(answer.At(kBoxLeft + 1, kBoxTop + 1), kFace) << "a message box";
+    EXPECT_TRUE(SameLine(answer, MessageLine(c.box))) << c.box;
+    EXPECT_EQ(fs::exists(device_) ? ReadFile(device_) : "", before) << "nothing more printed";
+  } else {
+    EXPECT_NE(answer.At(kBoxLeft + 1, kBoxTop + 1), kFace) << "no message box";
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(device_) && ReadFile(device_) == before + kPrinted; }))
+        << "the text printed once more";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queue, PrinterStates,
+    ::testing::Values(
+        PrinterState{"toner", "toner-low-warning", nullptr, nullptr,
+                     "kelpy: printed notes.txt to queue kelpy-test, job [0-9]+"},
+        PrinterState{"paper among other reasons", "toner-low-warning,media-empty-error", nullptr,
+                     "Printer out of paper", "kelpy: cannot print: queue kelpy-test is out of paper"},
+        PrinterState{"paper needed", "media-needed", nullptr, "Printer out of paper",
+                     "kelpy: cannot print: queue kelpy-test is out of paper"},
+        PrinterState{"paper empty, reported as a warning", "media-empty-warning", nullptr,
+                     "Printer out of paper", "kelpy: cannot print: queue kelpy-test is out of paper"},
+        PrinterState{"refusing jobs", "", "/usr/sbin/cupsreject kelpy-test", "Problem with printer",
+                     "kelpy: cannot print: queue kelpy-test does not accept jobs"}),
+    [](const ::testing::TestParamInfo<PrinterState>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+      return name;
+    });
 
 // No server, or a server without a default queue: a problem with the printer, and nothing printed.
 TEST_F(PrintServer, NoServerOrNoDefaultQueueIsAProblemWithThePrinter) {
