@@ -8,6 +8,9 @@
 #include "livetext/phrase_scanner.h"
 
 #include <immintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -152,7 +155,7 @@ bool StoredAs(const std::array<uint8_t, 256>& key, uint8_t upper, std::array<uin
 
 SiftFunction ChooseSift(int values, [[maybe_unused]] PhraseScanner::Compares compares) {
 #if defined(KELPY_SIFT_AVX2)
-  if (compares == PhraseScanner::Compares::Widest && __builtin_cpu_supports("avx2"))
+  if (compares == PhraseScanner::Compares::Widest && ProcessorHasAvx2())
     return values == 3 ? SiftAvx2<3> : SiftAvx2<2>;
 #endif
   return values == 3 ? SiftSse2<3> : SiftSse2<2>;
@@ -253,6 +256,30 @@ bool PhraseScanner::LinesHold(const uint8_t* begin, const uint8_t* end) const {
     }
   }
   return false;
+}
+
+// Asked of the processor itself, the first time only: the compiler's own check would set up a table of every
+// feature at start, whether or not a search ever runs, and each question to the processor is slow in a
+// virtual machine.
+bool ProcessorHasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool has = [] {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid_max(0, nullptr) < 7 || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+    constexpr unsigned kOsSaves = 1u << 27, kAvx = 1u << 28;
+    if ((ecx & (kOsSaves | kAvx)) != (kOsSaves | kAvx)) return false;
+    unsigned saved_low = 0, saved_high = 0;
+    asm("xgetbv" : "=a"(saved_low), "=d"(saved_high) : "c"(0));
+    constexpr unsigned kSseAndAvxState = 0x6;
+    if ((saved_low & kSseAndAvxState) != kSseAndAvxState) return false;
+    __cpuid_count(7, 0, eax, ebx, ecx, edx);
+    constexpr unsigned kAvx2 = 1u << 5;
+    return (ebx & kAvx2) != 0;
+  }();
+  return has;
+#else
+  return false;
+#endif
 }
 
 }  // namespace kelpy
