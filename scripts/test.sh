@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds kelpy twice (normal, then with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every
-# test of each build; any failure or sanitizer report fails the run.
+# test of each build, then the browser and node build's tests (scripts/web.sh); any failure or sanitizer
+# report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -43,3 +44,7 @@ printf 'wait 300\nkey p\nwait 300\nkey y\nwait 300\nkey Esc\nwait 300\n' >"$scre
 (cd "$screen" && "$root/build-minimal/kelpy" --headless --events print.txt p.scr 2>&1 >/dev/null) |
   grep -q "built without printing"
 echo "build-minimal plays headless as build does, and says it cannot print"
+
+# The browser's and node's build, against the native build just tested (scripts/web.sh installs what
+# it needs on the first run).
+KELPY_NATIVE_BUILD=build scripts/web.sh --test

@@ -59,7 +59,7 @@ void ResetDataFile() {
   host::FileReader opened = host::OpenDosFile(DataFile.name);
   DataFile.pending_error = opened.IsOpen() ? 0 : (errno ? errno : ENOENT);
   DataFile.reader = std::move(opened);
-  DataFile.size_at_open = DataFile.reader.IsOpen() ? DataFile.reader.Size() : 0;
+  DataFile.size_at_open = DataFile.reader.SizeAtOpen();
 }
 
 void RewriteDataFile() {
@@ -68,6 +68,16 @@ void RewriteDataFile() {
   // An existing file of the same name in another case is the one DOS would overwrite.
   DataFile.name = host::MatchDosName(DataFile.name).value_or(DataFile.name);
   DataFile.rewrite = host::FileRewrite::Start(DataFile.name, DataFile.pending_error);
+}
+
+void WriteWholeDataFile(std::string_view text) {
+  DataFile.pending_error = 0;
+  CloseQuietly();
+  if (host::AlreadyHolds(host::MatchDosName(DataFile.name).value_or(DataFile.name), text)) return;
+  RewriteDataFile();
+  if (DataFile.pending_error != 0) return;
+  WriteDataText(text);
+  CloseDataFile();
 }
 
 void CloseDataFile() {

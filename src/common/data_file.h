@@ -30,6 +30,9 @@ inline DataFileSlot DataFile;
 void AssignDataFile(std::string_view name);
 void ResetDataFile();    // open for reading; DataFile.pending_error tells the result
 void RewriteDataFile();  // create or empty for writing; DataFile.pending_error tells the result
+// The file made to hold exactly `text`, as RewriteDataFile, WriteDataText and CloseDataFile would,
+// but left as it is when it holds that already: nothing is written or synced for nothing.
+void WriteWholeDataFile(std::string_view text);
 void CloseDataFile();
 // Reads the next text line: a CR ends it, an LF right after a CR belongs to the line end, a lone LF
 // does not end a line (DataFile.line_fed tells of one, kept or skipped), Ctrl-Z ends the file. At most

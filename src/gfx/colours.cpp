@@ -164,7 +164,10 @@ std::pair<int, int> DacRange(int first, int count) {
 
 void GfxGetDacs(int first, int count, uint8_t* rgb) {
   const auto [start, n] = DacRange(first, count);
-  for (int i = 0; i < n; ++i) std::ranges::copy(State().dacs[start + i], rgb + 3 * i);
+  for (int i = 0; i < n; ++i) {
+    const auto& dac = State().dacs[start + i];
+    std::copy(std::begin(dac), std::end(dac), rgb + 3 * i);
+  }
 }
 
 void GfxSetDacs(int first, int count, const uint8_t* rgb) {

@@ -58,7 +58,10 @@ void MarkChanged() {
 void ClearActivePage() {
   Kit& kit = State();
   const uint32_t bit = 1u << kit.active_page;
-  if ((kit.cleared_pages & bit) == 0) std::ranges::fill(ActivePage(), 0);
+  if ((kit.cleared_pages & bit) == 0) {
+    std::vector<uint8_t>& page = ActivePage();
+    std::fill(page.begin(), page.end(), 0);
+  }
   kit.cleared_pages |= bit;
   MarkChanged();
 }

@@ -144,12 +144,14 @@ uint64_t CurrentSerial() {
 }  // namespace
 
 const ModeInfo* FindMode(int mode) {
-  const auto found = std::ranges::find(kModes, mode, &ModeInfo::mode);
+  const auto found = std::find_if(std::begin(kModes), std::end(kModes),
+                                  [mode](const ModeInfo& info) { return info.mode == mode; });
   return found == std::end(kModes) ? nullptr : found;
 }
 
 bool Offered(Display display, int mode) {
-  return std::ranges::count(OfferedModes(display), mode) > 0;
+  const auto offered = OfferedModes(display);
+  return std::find(offered.begin(), offered.end(), mode) != offered.end();
 }
 
 }  // namespace kelpy::gfx

@@ -30,14 +30,21 @@ std::vector<std::string> Parts(std::string_view path) {
   return parts;
 }
 
-// What stat says of a path: nothing there, a directory, or something else.
-enum class Kind { Missing, Directory, Other };
+// What stat says of a path: nothing there, a directory, a regular file, or something else.
+enum class Kind { Missing, Directory, Regular, Other };
 
 Kind KindOf(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return Kind::Missing;
-  return S_ISDIR(info.st_mode) ? Kind::Directory : Kind::Other;
+  if (S_ISDIR(info.st_mode)) return Kind::Directory;
+  return S_ISREG(info.st_mode) ? Kind::Regular : Kind::Other;
 }
+
+// An entry found, and whether it was seen to be a regular file (by stat, or by a settled listing).
+struct Found {
+  fs::path path;
+  bool regular = false;
+};
 
 bool Fits(Kind kind, bool need_directory) {
   return need_directory ? kind == Kind::Directory : kind != Kind::Missing;
@@ -189,22 +196,30 @@ const Listing* CurrentListing(const std::string& dir, bool fresh) {
 // The entry of the listed `dir` that `part` names: `part` itself when the directory holds it, else
 // the first in sorted order of the same case-blind form, and for a part with more after it only
 // directories. Nothing more is asked of the system when the listing is settled and says what each
-// entry is; otherwise the entry is checked to be there, and to be a directory.
+// entry is; otherwise the entry is checked to be there, and to be a directory. `regular` tells
+// whether the entry found was seen to be a regular file.
 std::optional<fs::path> FromListing(const Listing& listing, const fs::path& dir, const std::string& part,
-                                    bool need_directory) {
+                                    bool need_directory, bool& regular) {
   // A name made after an unsettled listing within its clock tick is not in it; as written comes first.
-  if (!listing.settled && Fits(KindOf((dir / part).string()), need_directory)) return dir / part;
+  if (!listing.settled) {
+    const Kind kind = KindOf((dir / part).string());
+    regular = kind == Kind::Regular;
+    if (Fits(kind, need_directory)) return dir / part;
+  }
   auto fits = [&](std::string_view name, unsigned char type) {
+    regular = listing.settled && type == DT_REG;
     if (listing.settled && (!need_directory || type == DT_DIR)) return true;
     if (listing.settled && type != DT_LNK && type != DT_UNKNOWN) return false;
-    return Fits(KindOf((dir / name).string()), need_directory);
+    const Kind kind = KindOf((dir / name).string());
+    regular = kind == Kind::Regular;
+    return Fits(kind, need_directory);
   };
   std::vector<std::pair<std::string_view, unsigned char>> same;
   listing.ForEachNamed(part,
                        [&](std::string_view name, unsigned char type) { same.emplace_back(name, type); });
-  std::ranges::sort(same);
-  const auto exact =
-      std::ranges::find(same, std::string_view(part), [](const auto& entry) { return entry.first; });
+  std::sort(same.begin(), same.end());
+  const auto exact = std::find_if(same.begin(), same.end(),
+                                  [&](const auto& entry) { return entry.first == std::string_view(part); });
   if (exact != same.end() && fits(exact->first, exact->second)) return dir / part;
   for (const auto& [name, type] : same)
     if (fits(name, type)) return dir / name;
@@ -214,19 +229,42 @@ std::optional<fs::path> FromListing(const Listing& listing, const fs::path& dir,
 // The entry of `dir` named `part` in any case. Without a listing of `dir` the name as written is
 // tried first (one stat); with one, the listing answers for the written name too, after one stat of
 // the directory that shows the listing is current.
-std::optional<fs::path> MatchBlind(const fs::path& dir, const std::string& part, bool need_directory) {
+std::optional<Found> MatchBlind(const fs::path& dir, const std::string& part, bool need_directory) {
   const std::string key = dir.empty() ? std::string(".") : dir.string();
   if (!listings.contains(key)) {
     const fs::path exact = dir / part;
-    if (Fits(KindOf(exact.string()), need_directory)) return exact;
+    const Kind kind = KindOf(exact.string());
+    if (Fits(kind, need_directory)) return Found{exact, kind == Kind::Regular};
   }
   for (const bool fresh : {false, true}) {
     const Listing* listing = CurrentListing(key, fresh);
     if (!listing) return std::nullopt;
-    if (auto found = FromListing(*listing, dir, part, need_directory)) return found;
+    bool regular = false;
+    if (auto found = FromListing(*listing, dir, part, need_directory, regular)) return Found{*found, regular};
     if (listing->settled || fresh) return std::nullopt;
   }
   return std::nullopt;
+}
+
+// `name` found under `base`, and whether its last part was seen to be a regular file.
+std::optional<ResolvedFile> ResolveFileIn(const std::string& base, std::string_view name) {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty()) return std::nullopt;
+  const bool absolute = path.front() == '/';
+  Found at{absolute ? fs::path("/") : fs::path(base)};
+  const auto parts = Parts(path);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    if (parts[i] == "." || parts[i] == "..") {
+      at = {at.path / parts[i]};
+      continue;
+    }
+    auto found = MatchBlind(at.path, parts[i], !last);
+    if (!found) return std::nullopt;
+    at = std::move(*found);
+  }
+  return ResolvedFile{at.path.string(), at.regular};
 }
 
 }  // namespace
@@ -234,26 +272,18 @@ std::optional<fs::path> MatchBlind(const fs::path& dir, const std::string& part,
 namespace detail {
 
 std::optional<std::string> ResolveIn(const std::string& base, std::string_view name) {
-  std::string path(name);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.empty()) return std::nullopt;
-  const bool absolute = path.front() == '/';
-  fs::path at = absolute ? fs::path("/") : fs::path(base);
-  const auto parts = Parts(path);
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const bool last = i + 1 == parts.size();
-    if (parts[i] == "." || parts[i] == "..") {
-      at /= parts[i];
-      continue;
-    }
-    const auto found = MatchBlind(at, parts[i], !last);
-    if (!found) return std::nullopt;
-    at = *found;
-  }
-  return at.string();
+  auto found = ResolveFileIn(base, name);
+  if (!found) return std::nullopt;
+  return std::move(found->path);
 }
 
 }  // namespace detail
+
+std::optional<ResolvedFile> ResolveDosFile(std::string_view name) {
+  auto found = ResolveFileIn("", name);
+  if (!found) NoticeMissing(name);
+  return found;
+}
 
 std::optional<std::string> ResolveDosName(std::string_view name) {
   auto found = MatchDosName(name);

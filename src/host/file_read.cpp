@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 
+#include "host/dos_names.h"
 #include "host/host.h"
 #include "host/regular_file.h"
 
@@ -15,26 +16,30 @@ namespace kelpy::host {
 
 namespace {
 
-int OpenRegular(std::string_view name) {
-  const auto path = ResolveDosName(name);
-  if (!path) {
+int OpenRegular(std::string_view name, int64_t* size = nullptr) {
+  const auto found = ResolveDosFile(name);
+  if (!found) {
     errno = ENOENT;
     return -1;
   }
-  return OpenRegularFile(*path);
+  // The resolver's own look at the file stands for the one before the open.
+  return found->regular ? OpenSeenRegularFile(found->path, size) : OpenRegularFile(found->path, size);
 }
 
 }  // namespace
 
-FileReader::FileReader(FileReader&& other) noexcept : fd_(other.fd_) {
+FileReader::FileReader(FileReader&& other) noexcept : fd_(other.fd_), size_at_open_(other.size_at_open_) {
   other.fd_ = -1;
+  other.size_at_open_ = 0;
 }
 
 FileReader& FileReader::operator=(FileReader&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = other.fd_;
+    size_at_open_ = other.size_at_open_;
     other.fd_ = -1;
+    other.size_at_open_ = 0;
   }
   return *this;
 }
@@ -58,6 +63,8 @@ std::size_t FileReader::ReadAt(int64_t offset, void* into, std::size_t count) co
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
+    // Short where the file ended when it was opened (or later): the end, with no read more to say so.
+    if (got < count && offset + static_cast<int64_t>(got) >= size_at_open_) break;
   }
   return got;
 }
@@ -77,10 +84,13 @@ int64_t FileReader::DataFrom(int64_t offset) const {
 void FileReader::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  size_at_open_ = 0;
 }
 
 FileReader OpenDosFile(std::string_view name) {
-  return FileReader(OpenRegular(name));
+  int64_t size = 0;
+  const int fd = OpenRegular(name, &size);
+  return FileReader(fd, size);
 }
 
 bool DosFileReadable(std::string_view name) {

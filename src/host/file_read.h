@@ -26,6 +26,8 @@ class FileReader {
   bool IsOpen() const { return fd_ >= 0; }
   // The size the file has now.
   int64_t Size() const;
+  // The size it had when it was opened (0 when none is open), known without asking the system again.
+  int64_t SizeAtOpen() const { return size_at_open_; }
   // Up to `count` bytes from `offset` into `into`; fewer only at the end of the file or on an error.
   std::size_t ReadAt(int64_t offset, void* into, std::size_t count) const;
   // The first offset from `offset` on that may hold a byte other than 0: the end of the hole of a
@@ -36,8 +38,9 @@ class FileReader {
 
  private:
   friend FileReader OpenDosFile(std::string_view name);
-  explicit FileReader(int fd) : fd_(fd) {}
+  FileReader(int fd, int64_t size_at_open) : fd_(fd), size_at_open_(fd >= 0 ? size_at_open : 0) {}
   int fd_ = -1;
+  int64_t size_at_open_ = 0;
 };
 
 // The file open for reading, or an empty reader with errno set when it cannot be opened.

@@ -172,6 +172,29 @@ bool FileRewrite::Finish() {
   return ok;
 }
 
+bool AlreadyHolds(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+              info.st_uid == ::geteuid() && (info.st_mode & 07000) == 0 &&
+              info.st_size == static_cast<off_t>(bytes.size());
+  if (same) {
+    // One byte more than expected is asked for, so that a file grown since the fstat differs.
+    std::string held(bytes.size() + 1, '\0');
+    std::size_t got = 0;
+    while (got < held.size()) {
+      const ssize_t n = ::pread(fd, held.data() + got, held.size() - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    same = std::string_view(held.data(), got) == bytes;
+  }
+  ::close(fd);
+  return same;
+}
+
 void FileRewrite::Abandon() {
   if (fd_ < 0) return;
   ::close(std::exchange(fd_, -1));

@@ -38,4 +38,9 @@ class FileRewrite {
   std::string temp_path_;  // empty when `path_` itself is rewritten
 };
 
+// True when `path` names, not through a link, a regular file of the one name, owned by whoever runs
+// the player, with permission bits alone, that holds exactly `bytes`: rewriting it would leave every
+// one of those as it is, so it need not be written or synced again.
+bool AlreadyHolds(const std::string& path, std::string_view bytes);
+
 }  // namespace kelpy::host

@@ -1,5 +1,7 @@
 #include "host/gif_coder.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 namespace kelpy::host::detail {
@@ -7,16 +9,25 @@ namespace kelpy::host::detail {
 namespace {
 
 // The coder is most of a recording's cost; a few threads beside the player's take it off the run's
-// time without crowding a small machine.
+// time without crowding a small machine. The processors counted are those the run may use: on fewer
+// than the machine has, more threads would only take turns and push each other's tables from the cache.
+// A WebAssembly build without threads has none.
 unsigned CoderThreads() {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp(cores - 1, 1u, 4u);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return 0;
+#else
+  cpu_set_t allowed;
+  unsigned cores = std::thread::hardware_concurrency();
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+  return std::clamp(std::max(cores, 1u) - 1, 1u, 4u);
+#endif
 }
 
 }  // namespace
 
 GifCoder::GifCoder() {
   for (unsigned i = 0; i < CoderThreads(); ++i) threads_.emplace_back([this] { Work(); });
+  if (threads_.empty()) here_ = std::make_unique<LzwEncoder>();
 }
 
 GifCoder::~GifCoder() {
@@ -28,7 +39,12 @@ GifCoder::~GifCoder() {
   for (auto& thread : threads_) thread.join();
 }
 
+// Without coding threads an image is coded at once, on the player's thread.
 void GifCoder::Push(Task task) {
+  if (here_) {
+    task(*here_);
+    return;
+  }
   {
     const std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -49,6 +50,7 @@ class GifCoder {
   std::deque<Task> tasks_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
+  std::unique_ptr<LzwEncoder> here_;  // the coder of a build without threads
 };
 
 }  // namespace kelpy::host::detail

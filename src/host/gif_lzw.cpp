@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace kelpy::host::detail {
 
@@ -12,6 +14,24 @@ constexpr int kMaxCodeBits = 12;
 constexpr int kLastCode = (1 << kMaxCodeBits) - 1;
 constexpr std::size_t kBlockBytes = 255;
 constexpr int kFewColourBits = 4;
+
+// How many of the first `limit` values equal the first, eight at a time.
+std::size_t RunLength(const uint8_t* values, std::size_t limit) {
+  const uint64_t pattern = values[0] * 0x0101010101010101ull;
+  std::size_t n = 1;
+  while (n + 8 <= limit) {
+    uint64_t word;
+    std::memcpy(&word, values + n, 8);
+    if (const uint64_t differ = word ^ pattern) {
+      const int first =
+          std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
+      return n + static_cast<std::size_t>(first / 8);
+    }
+    n += 8;
+  }
+  while (n < limit && values[n] == values[0]) ++n;
+  return n;
+}
 
 }  // namespace
 
@@ -67,10 +87,20 @@ const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::siz
         Put(clear);
         Clear();
       } else {
-        next_[slot] = static_cast<uint16_t>(next_code_++);
+        if (run_value_[string] == pixel) runs_[pixel].push_back(static_cast<uint16_t>(next_code_));
+        next_[slot] = static_cast<uint16_t>(next_code_);
+        run_value_[next_code_++] = static_cast<int16_t>(run_value_[string] == pixel ? pixel : -1);
         used_.push_back(slot);
       }
       string = pixel;
+      // The string is now one pixel: over a run of it, the longest run string the table holds is the
+      // one each pixel's look-up would have led to, found without them.
+      const std::size_t known = runs_[pixel].size();
+      if (known > 1 && i + 1 < count && values[i + 1] == pixel) {
+        const std::size_t length = RunLength(values + i, std::min(known, count - i));
+        string = runs_[pixel][length - 1];
+        i += length - 1;
+      }
     }
     Put(string);
   }
@@ -113,6 +143,12 @@ void LzwEncoder::Flush() {
 void LzwEncoder::Clear() {
   for (const uint32_t slot : used_) next_[slot] = 0;
   used_.clear();
+  const int roots = 1 << symbol_bits_;
+  for (int v = 0; v < roots; ++v) {
+    runs_[v].assign(1, static_cast<uint16_t>(v));
+    run_value_[v] = static_cast<int16_t>(v);
+  }
+  run_value_[roots] = run_value_[roots + 1] = -1;
   next_code_ = (1 << symbol_bits_) + 2;
   code_bits_ = symbol_bits_ + 1;
 }

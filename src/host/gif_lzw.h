@@ -29,6 +29,10 @@ class LzwEncoder {
   // next_[code << dense_bits_ | p]; 0 for none.
   std::vector<uint16_t> next_;
   std::vector<uint32_t> used_;  // the slots of next_ filled since the last clear
+  // runs_[v][n - 1]: the code of n pixels of value v, for each n the table holds; run_value_[code]: the
+  // value of which the code is a run, or -1.
+  std::array<std::vector<uint16_t>, 256> runs_;
+  std::array<int16_t, 1 << 12> run_value_ = {};
   std::vector<uint8_t> out_;
   int symbol_bits_ = 0;
   int dense_bits_ = 0;

@@ -35,6 +35,16 @@ int CodeSize(int table_size) {
 
 constexpr uint32_t kBlack = 0;
 
+ColorMapObject* MakeMap(const uint32_t* table, int size) {
+  std::vector<GifColorType> colours(static_cast<std::size_t>(size));
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const uint32_t rgb = table[i];
+    colours[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
+                  static_cast<GifByteType>(rgb)};
+  }
+  return GifMakeMapObject(size, colours.data());
+}
+
 // The first and one past the last place where the rows differ, or -1 when they do not.
 std::pair<int, int> Differences(const uint8_t* a, const uint8_t* b, int width) {
   if (std::memcmp(a, b, static_cast<std::size_t>(width)) == 0) return {-1, -1};
@@ -119,7 +129,8 @@ void GifRecorder::Show(const Frame& frame, uint32_t now) {
 void GifRecorder::Finish(uint32_t now) {
   if (!gif_) return;
   if (pending_) WritePending(Centis(now) - Centis(pending_start_));
-  if (!header_written_) WriteHeader();
+  if (canvas_width_ == 0) ChooseSize();
+  if (!header_written_) WriteHeader(nullptr, 0);
   Drain(0);
   if (gif_ && EGifCloseFile(gif_, nullptr) != GIF_OK) ReportFailure("cannot write the recording " + path_);
   gif_ = nullptr;
@@ -188,17 +199,28 @@ void GifRecorder::Keep(const Frame& frame, const Rect& rect, bool whole) {
   }
 }
 
-void GifRecorder::WriteHeader() {
+// The canvas is known once the first picture is.
+void GifRecorder::ChooseSize() {
   const CanvasSize canvas = ChooseCanvas(first_width_, first_height_);
   canvas_width_ = canvas.width;
   canvas_height_ = canvas.height;
+}
+
+// `table`, the first image's colours, becomes the file's own.
+void GifRecorder::WriteHeader(const std::array<uint32_t, 256>* table, int table_size) {
   header_written_ = true;
-  if (EGifPutScreenDesc(gif_, canvas_width_, canvas_height_, 8, 0, nullptr) != GIF_OK) Fail();
+  ColorMapObject* map = nullptr;
+  if (table) {
+    global_table_.assign(table->begin(), table->begin() + table_size);
+    map = MakeMap(global_table_.data(), table_size);
+  }
+  if (EGifPutScreenDesc(gif_, canvas_width_, canvas_height_, 8, 0, map) != GIF_OK) Fail();
+  GifFreeMapObject(map);
 }
 
 void GifRecorder::WritePending(int delay) {
   pending_ = false;
-  if (!header_written_) WriteHeader();
+  if (canvas_width_ == 0) ChooseSize();
   if (!gif_) return;
   const bool whole = pending_whole_ || !written_valid_ || written_.width != latest_.width ||
                      written_.height != latest_.height || written_.text != latest_.text;
@@ -231,6 +253,7 @@ void GifRecorder::WriteWhole(int delay) {
   if (border < 0) border = 0;  // all 256 colours in use and none black: the border shows colour 0
   std::array<uint32_t, 256> table = latest_.rgb;
   if (!used[border]) table[border] = kBlack;
+  if (!header_written_) WriteHeader(&table, table_size);
   Image image;
   if (LayOut({0, 0, latest_.width, latest_.height}, border, image)) {
     image.code = coder_.Start([layout = image.layout, pixels = latest_.pixels,
@@ -282,17 +305,37 @@ void GifRecorder::WriteChange(int delay) {
 CodedImage GifRecorder::CodeChange(const Layout& layout, std::vector<uint8_t>& values,
                                    const std::vector<uint8_t>& before,
                                    const std::array<uint8_t, 256>& recoloured, LzwEncoder& encoder) {
-  std::vector<uint8_t> same(values.size());
+  const std::size_t count = values.size();
+  std::vector<uint8_t> same(count);
+  uint8_t* const out = values.data();
+  const uint8_t* const then = before.data();
+  uint8_t* const unchanged = same.data();
+  // Four tables of what each index shows (1: a changed pixel, 2: an unchanged one), so that a run of
+  // one index does not wait on its own last store.
+  std::array<std::array<uint8_t, 256>, 4> shows = {};
+  uint8_t any_same = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4)
+    for (std::size_t k = 0; k < 4; ++k) {
+      const uint8_t index = out[i + k];
+      const uint8_t kept = (index == then[i + k]) & (recoloured[index] ^ 1);
+      unchanged[i + k] = kept;
+      any_same |= kept;
+      shows[k][index] |= static_cast<uint8_t>(1 << kept);
+    }
+  for (; i < count; ++i) {
+    const uint8_t index = out[i];
+    const uint8_t kept = (index == then[i]) & (recoloured[index] ^ 1);
+    unchanged[i] = kept;
+    any_same |= kept;
+    shows[0][index] |= static_cast<uint8_t>(1 << kept);
+  }
   std::array<uint8_t, 256> used = {};     // shown by a changed pixel
   std::array<uint8_t, 256> present = {};  // shown by an unchanged one
-  uint8_t any_same = 0;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const uint8_t index = values[i];
-    const uint8_t unchanged = (index == before[i]) & (recoloured[index] ^ 1);
-    same[i] = unchanged;
-    any_same |= unchanged;
-    used[index] |= unchanged ^ 1;
-    present[index] |= unchanged;
+  for (int v = 0; v < 256; ++v) {
+    const int all = shows[0][v] | shows[1][v] | shows[2][v] | shows[3][v];
+    used[v] = all & 1;
+    present[v] = static_cast<uint8_t>(all >> 1);
   }
   const auto highest = [](const std::array<uint8_t, 256>& set, const std::array<uint8_t, 256>& more) {
     int top = 0;
@@ -314,11 +357,13 @@ CodedImage GifRecorder::CodeChange(const Layout& layout, std::vector<uint8_t>& v
     return {table_size, -1, encoder.Compress(canvas.data(), canvas.size(), CodeSize(table_size))};
   }
   // An unchanged pixel may also be coded as the index it shows, when the table holds that index.
-  std::vector<uint8_t> choices = values;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (!same[i]) continue;
-    if (values[i] >= table_size) choices[i] = static_cast<uint8_t>(transparent);
-    values[i] = static_cast<uint8_t>(transparent);
+  std::vector<uint8_t> choices(count);
+  uint8_t* const choice = choices.data();
+  const auto clear = static_cast<uint8_t>(transparent);
+  for (std::size_t p = 0; p < count; ++p) {
+    const uint8_t index = out[p];
+    choice[p] = unchanged[p] && index >= table_size ? clear : index;
+    out[p] = unchanged[p] ? clear : index;
   }
   return CodeEither(layout, values, choices, table_size, transparent, encoder);
 }
@@ -331,8 +376,9 @@ CodedImage GifRecorder::CodeEither(const Layout& layout, const std::vector<uint8
                                    const std::vector<uint8_t>& drawn_values, int table_size, int transparent,
                                    LzwEncoder& encoder) {
   const auto runs = [](const std::vector<uint8_t>& values) {
+    const uint8_t* const value = values.data();
     std::size_t count = 0;
-    for (std::size_t i = 1; i < values.size(); ++i) count += values[i] != values[i - 1];
+    for (std::size_t i = 1; i < values.size(); ++i) count += value[i] != value[i - 1];
     return count;
   };
   const bool draw = runs(drawn_values) < runs(transparent_values);
@@ -493,15 +539,19 @@ void GifRecorder::Emit(const Output& output) {
   }
   const Image& image = output.image;
   const CodedImage& coded = image.code.get();
-  std::vector<GifColorType> colours(static_cast<std::size_t>(coded.table_size));
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    const uint32_t rgb = output.table[i];
-    colours[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
-                  static_cast<GifByteType>(rgb)};
-  }
-  ColorMapObject* map = GifMakeMapObject(coded.table_size, colours.data());
+  const auto size = static_cast<std::size_t>(coded.table_size);
+  // giflib gives an image the code size of the table it is shown in: the file's table serves an image
+  // whose table is as long as it and holds the same colours.
+  const bool global = size == global_table_.size() &&
+                      std::equal(global_table_.begin(), global_table_.end(), output.table.begin());
+  ColorMapObject* map = global ? nullptr : MakeMap(output.table.data(), coded.table_size);
   WriteControl(output.delay, coded.transparent);
-  bool ok = map && gif_ &&
+  // giflib keeps a copy of the last image's own table and, given none, forgets it without freeing it.
+  if (global && gif_ && gif_->Image.ColorMap) {
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
+  bool ok = (global || map) && gif_ &&
             EGifPutImageDesc(gif_, image.left, image.top, image.width, image.height, false, map) == GIF_OK;
   GifFreeMapObject(map);
   // giflib has written the minimum code size; the coded blocks follow, then the empty block.

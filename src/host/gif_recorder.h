@@ -1,6 +1,7 @@
 // An animated GIF of what the display shows, written frame by frame in the player's own time. Each
 // frame holds only the rectangle that changed, in the colour indices of the framebuffer and with the
-// palette shown at that moment as its own colour table, so nothing is dithered. The pixels are coded
+// palette shown at that moment as its colour table (the file's own when it is the same), so nothing
+// is dithered. The pixels are coded
 // by our own LZW coder (host/gif_lzw.h); giflib writes the file around them.
 #pragma once
 
@@ -83,7 +84,8 @@ class GifRecorder : public Recorder {
   void Keep(const Frame& frame, const Rect& rect, bool whole);
   int Centis(uint32_t ms) const;
   void WritePending(int delay);
-  void WriteHeader();
+  void ChooseSize();
+  void WriteHeader(const std::array<uint32_t, 256>* table, int table_size);
   void WriteWhole(int delay);
   void WriteChange(int delay);
   void WriteRecolouring(int delay);
@@ -108,6 +110,8 @@ class GifRecorder : public Recorder {
   std::string path_;
   bool header_written_ = false;
   int canvas_width_ = 0, canvas_height_ = 0;
+  // The file's own colour table: the first image's. An image whose table begins with it goes without one.
+  std::vector<uint32_t> global_table_;
   int first_width_ = 0, first_height_ = 0;  // the first graphics mode seen; 0 before one
   bool seen_ = false;
   uint32_t origin_ = 0;  // the clock when the first frame was shown

@@ -83,7 +83,6 @@ TEST_F(GifRecording, EachFrameHoldsOnlyWhatChangedInTheIndicesAndColoursShownThe
   recorder.Show(display.Shown(), 1000);
   const Recording gif = Finish(1500);
   ASSERT_EQ(gif.images.size(), 3u);
-  EXPECT_FALSE(gif.has_global_table);
   EXPECT_EQ(gif.width, 640);
   EXPECT_EQ(gif.height, 480);
   const auto& change = gif.images[1];
@@ -91,6 +90,36 @@ TEST_F(GifRecording, EachFrameHoldsOnlyWhatChangedInTheIndicesAndColoursShownThe
   EXPECT_EQ(change.height, 3 * 10);
   EXPECT_EQ(gif.images[2].width, change.width);
   for (const auto& image : gif.images) EXPECT_EQ(image.disposal, 1);
+  ExpectShows(ShownAt(gif, gif.StartOf(2)), display, 10, 10, 0, 0);
+}
+
+// The first image's colours become the file's table; a later image in a table of the same length and
+// colours goes without its own, one of other colours or another length has its own, and the canvas
+// shows the right colours throughout.
+TEST_F(GifRecording, ImagesInTheFirstImagesColoursUseTheFilesTable) {
+  Display display;
+  display.Fill(0, 0, 64, 48, 1);
+  display.Fill(0, 0, 4, 4, 15);
+  recorder.Show(display.Shown(), 0);
+  display.Fill(10, 5, 20, 8, 9);  // the same 16 colours
+  recorder.Show(display.Shown(), 500);
+  display.rgb[9] = 0xFF0000;
+  ++display.serial;
+  recorder.Show(display.Shown(), 1000);
+  display.Fill(30, 30, 40, 40, 3);  // a table of 4 colours holds this change
+  recorder.Show(display.Shown(), 1500);
+  const Recording gif = Finish(2000);
+  ASSERT_EQ(gif.images.size(), 4u);
+  EXPECT_TRUE(gif.has_global_table);
+  EXPECT_FALSE(gif.images[0].own_table);
+  EXPECT_FALSE(gif.images[1].own_table);
+  EXPECT_TRUE(gif.images[2].own_table);
+  EXPECT_EQ(gif.images[2].colours[9], 0xFF0000u);
+  EXPECT_EQ(gif.images[1].colours[9], 0x999999u);
+  EXPECT_TRUE(gif.images[3].own_table);
+  EXPECT_EQ(gif.images[3].colours.size(), 4u);
+  ExpectShows(ShownAt(gif, gif.StartOf(3)), display, 10, 10, 0, 0);
+  display.Fill(30, 30, 40, 40, 1);
   ExpectShows(ShownAt(gif, gif.StartOf(2)), display, 10, 10, 0, 0);
 }
 

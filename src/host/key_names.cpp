@@ -107,7 +107,7 @@ std::optional<uint8_t> Cp437FromUnicode(char32_t c) {
   if (c == 0x03BC) return 0xE6;  // mu, the same glyph as micro
   // Typed text is looked up among the codes above ASCII only: below it each code is its own character.
   const auto upper_half = std::span(kCp437).subspan(0x80);
-  const auto found = std::ranges::find(upper_half, c);
+  const auto found = std::find(upper_half.begin(), upper_half.end(), c);
   if (found == upper_half.end()) return std::nullopt;
   return static_cast<uint8_t>(0x80 + (found - upper_half.begin()));
 }

@@ -12,20 +12,26 @@ namespace kelpy::host {
 
 // The type is looked at before the open, so that a FIFO never blocks the open and a device is never
 // opened at all, and again on the descriptor, in case the name was swapped in between.
-int OpenRegularFile(const std::string& path) {
+int OpenRegularFile(const std::string& path, int64_t* size) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return -1;
   if (!S_ISREG(info.st_mode)) {
     errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     return -1;
   }
+  return OpenSeenRegularFile(path, size);
+}
+
+int OpenSeenRegularFile(const std::string& path, int64_t* size) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
+  struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     errno = EINVAL;
     return -1;
   }
+  if (size) *size = static_cast<int64_t>(info.st_size);
   return fd;
 }
 

@@ -12,8 +12,12 @@
 namespace kelpy::host {
 
 // A close-on-exec descriptor of the regular file at `path`, or -1 with errno set (EISDIR for a
-// directory, EINVAL for anything else that is not a regular file).
-int OpenRegularFile(const std::string& path);
+// directory, EINVAL for anything else that is not a regular file); its size put in `size` when that is
+// not null.
+int OpenRegularFile(const std::string& path, int64_t* size = nullptr);
+// As OpenRegularFile for a path just seen to be a regular file: opened and checked on the descriptor
+// alone, its size then put in `size` when that is not null.
+int OpenSeenRegularFile(const std::string& path, int64_t* size);
 // What a failed OpenRegularFile's errno says: "not found", "is a directory", "is not a regular file",
 // "cannot be read".
 std::string UnreadableReason(int error);

@@ -8,6 +8,9 @@
 #include "livetext/phrase_scanner.h"
 
 #include <immintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -77,7 +80,11 @@ SiftWindow SiftSse2(const uint8_t* from, const uint8_t* limit, const Sift& sift)
   return rest.places != 0 ? rest : SiftWindow{limit, 0};
 }
 
-// Everything from here to the pop is compiled for AVX2, and only called where the processor has it.
+// Everything from here to the pop is compiled for AVX2, and only called where the processor has it:
+// on x86 alone. Elsewhere (WebAssembly, whose SIMD the SSE2 compares are carried over to) the SSE2 loop
+// serves.
+#if defined(__x86_64__) || defined(__i386__)
+#define KELPY_SIFT_AVX2 1
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
@@ -128,6 +135,7 @@ SiftWindow SiftAvx2(const uint8_t* from, const uint8_t* limit, const Sift& sift)
 }
 
 #pragma GCC pop_options
+#endif
 
 // The stored bytes that show as `upper` (an upper-cased character), through `key`: two for a letter
 // of a plain file, at most three in a scrambled one (the tests hold the substitution to that); false
@@ -145,10 +153,12 @@ bool StoredAs(const std::array<uint8_t, 256>& key, uint8_t upper, std::array<uin
   return true;
 }
 
-SiftFunction ChooseSift(int values, PhraseScanner::Compares compares) {
-  const bool wide = compares == PhraseScanner::Compares::Widest && __builtin_cpu_supports("avx2");
-  if (values == 3) return wide ? SiftAvx2<3> : SiftSse2<3>;
-  return wide ? SiftAvx2<2> : SiftSse2<2>;
+SiftFunction ChooseSift(int values, [[maybe_unused]] PhraseScanner::Compares compares) {
+#if defined(KELPY_SIFT_AVX2)
+  if (compares == PhraseScanner::Compares::Widest && ProcessorHasAvx2())
+    return values == 3 ? SiftAvx2<3> : SiftAvx2<2>;
+#endif
+  return values == 3 ? SiftSse2<3> : SiftSse2<2>;
 }
 
 }  // namespace
@@ -246,6 +256,30 @@ bool PhraseScanner::LinesHold(const uint8_t* begin, const uint8_t* end) const {
     }
   }
   return false;
+}
+
+// Asked of the processor itself, the first time only: the compiler's own check would set up a table of every
+// feature at start, whether or not a search ever runs, and each question to the processor is slow in a
+// virtual machine.
+bool ProcessorHasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool has = [] {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid_max(0, nullptr) < 7 || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+    constexpr unsigned kOsSaves = 1u << 27, kAvx = 1u << 28;
+    if ((ecx & (kOsSaves | kAvx)) != (kOsSaves | kAvx)) return false;
+    unsigned saved_low = 0, saved_high = 0;
+    asm("xgetbv" : "=a"(saved_low), "=d"(saved_high) : "c"(0));
+    constexpr unsigned kSseAndAvxState = 0x6;
+    if ((saved_low & kSseAndAvxState) != kSseAndAvxState) return false;
+    __cpuid_count(7, 0, eax, ebx, ecx, edx);
+    constexpr unsigned kAvx2 = 1u << 5;
+    return (ebx & kAvx2) != 0;
+  }();
+  return has;
+#else
+  return false;
+#endif
 }
 
 }  // namespace kelpy

@@ -62,10 +62,7 @@ void LoadScreenList(std::string_view list_file) {
 
 void WriteResumeFile() {
   AssignDataFile(kResumeFile);
-  RewriteDataFile();
-  if (DataFile.pending_error != 0) return;
-  WriteDataText(std::to_string(CurrentScreen) + "\r\n");
-  CloseDataFile();
+  WriteWholeDataFile(std::to_string(CurrentScreen) + "\r\n");
 }
 
 void ReadResumeFile() {

@@ -16,6 +16,7 @@ namespace kelpy {
 namespace {
 
 namespace fs = std::filesystem;
+using kelpy::testing::GiveToRoot;
 using kelpy::testing::GiveToUser;
 using kelpy::testing::LookAt;
 using kelpy::testing::ReadFile;
@@ -221,6 +222,68 @@ TEST_F(ScreenListTest, ResumeIsWrittenSafelyWhateverTheDirectoryHolds) {
         EXPECT_EQ(after->inode, before->inode) << c.what << ": rewritten in place";
       }
     }
+  }
+}
+
+// A resume that holds the screen already, as a file of its own, is left as it is (the same file, not
+// written again); anything else that would change, however little, is written anew as ever.
+TEST_F(ScreenListTest, AResumeHoldingTheScreenAlreadyIsLeftAsItIs) {
+  using Files = std::map<std::string, std::string>;
+  const struct Case {
+    const char* what;
+    std::function<void()> make;
+    Files after;
+    bool kept;                   // the very file that was there
+    bool given_to_root = false;  // made another owner's: only where the tests run as root
+  } cases[] = {
+      {"the same screen", [] { WriteFile("resume", "9\r\n"); }, Files{{"resume", "9\r\n"}}, true},
+      {"the same screen under another case", [] { WriteFile("RESUME", "9\r\n"); }, Files{{"RESUME", "9\r\n"}},
+       true},
+      {"another screen of the same length", [] { WriteFile("resume", "8\r\n"); }, Files{{"resume", "9\r\n"}},
+       false},
+      {"the same screen and more", [] { WriteFile("resume", "9\r\n\r\n"); }, Files{{"resume", "9\r\n"}},
+       false},
+      {"the same screen cut short", [] { WriteFile("resume", "9\r"); }, Files{{"resume", "9\r\n"}}, false},
+      {"an empty resume", [] { WriteFile("resume", ""); }, Files{{"resume", "9\r\n"}}, false},
+      {"a link to a file that holds the same screen",
+       [] {
+         WriteFile("other", "9\r\n");
+         fs::create_symlink("other", "resume");
+       },
+       Files{{"other", "9\r\n"}, {"resume", "9\r\n"}}, false},
+      {"a hard link to a file that holds the same screen",
+       [] {
+         WriteFile("other", "9\r\n");
+         fs::create_hard_link("other", "resume");
+       },
+       Files{{"other", "9\r\n"}, {"resume", "9\r\n"}}, false},
+      {"the same screen in a file of another owner",
+       [] {
+         WriteFile("resume", "9\r\n");
+         fs::permissions("resume", fs::perms(0666));
+       },
+       Files{{"resume", "9\r\n"}}, false, true},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = dir_ / "case";
+    fs::current_path(dir_);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    fs::current_path(dir);
+    c.make();
+    GiveToUser(dir);
+    if (c.given_to_root && !GiveToRoot("resume")) continue;
+    const std::string name = fs::exists("RESUME") ? "RESUME" : "resume";
+    const auto before = LookAt(name);
+    ASSERT_TRUE(before) << c.what;
+    CurrentScreen = 9;
+    RunAsUser(dir, WriteResumeFile);
+    EXPECT_EQ(Listing(dir), c.after) << c.what;
+    const auto after = LookAt(name);
+    ASSERT_TRUE(after) << c.what;
+    EXPECT_TRUE(after->regular) << c.what;
+    EXPECT_EQ(after->links, 1u) << c.what;
+    EXPECT_EQ(after->inode == before->inode, c.kept) << c.what;
   }
 }
 

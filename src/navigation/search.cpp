@@ -50,7 +50,8 @@ bool LiveTextFileHolds(std::string_view name) {
   PhraseScanner scanner(FindText, scrambled);
   const std::size_t text_start = scrambled ? kScrambleMarkerSize : 0;
   bool found = scanner.Feed(BlockBuffer.get() + text_start, size - text_start);
-  while (!found && size > 0) {
+  // A read short of the blocks asked for ends at the end of the file.
+  while (!found && size == kReadSize) {
     size = ReadBlocks(file, offset);
     found = scanner.Feed(BlockBuffer.get(), size);
   }

@@ -82,12 +82,7 @@ void CheckReplayLap() {
 }
 
 int32_t FileSize(const host::FileReader& file) {
-  return static_cast<int32_t>(std::clamp<int64_t>(file.Size(), 0, std::numeric_limits<int32_t>::max()));
-}
-
-bool StartsWithMarker(const host::FileReader& file) {
-  uint8_t first[kScrambleMarkerSize] = {};
-  return StartsWithScrambleMarker(first, file.ReadAt(0, first, sizeof first));
+  return static_cast<int32_t>(std::clamp<int64_t>(file.SizeAtOpen(), 0, std::numeric_limits<int32_t>::max()));
 }
 
 // Only CR ends a line: an LF anywhere but just after it is part of the line, and a file of LF line
@@ -187,7 +182,15 @@ void OpenScreenFile() {
   Reader.ChunkPos = kChunkSize;
   ReadOffset = 0;
   ChunkOffset = 0;
-  Reader.ScreenScrambled = ScreenFileSize > 2 && StartsWithMarker(ScreenFile);
+  Reader.ScreenScrambled = false;
+  if (ScreenFileSize > 0) {
+    // The first chunk is read now, as the first byte taken would read it, and tells of the marker too.
+    ReadChunk();
+    Reader.ChunkPos = 0;
+    Reader.ScreenScrambled =
+        ScreenFileSize > 2 &&
+        StartsWithScrambleMarker(ChunkBuffer.get(), static_cast<std::size_t>(ReadOffset));
+  }
   Reader.ScriptLine = "  ";
   GfxSetColor(15);
 }

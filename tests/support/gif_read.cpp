@@ -44,7 +44,8 @@ Recording ReadRecording(const std::filesystem::path& path) {
       image.transparent = control.TransparentColor;
       image.disposal = control.DisposalMode;
     }
-    const ColorMapObject* map = saved.ImageDesc.ColorMap ? saved.ImageDesc.ColorMap : gif->SColorMap;
+    image.own_table = saved.ImageDesc.ColorMap != nullptr;
+    const ColorMapObject* map = image.own_table ? saved.ImageDesc.ColorMap : gif->SColorMap;
     for (int c = 0; map && c < map->ColorCount; ++c) {
       const GifColorType& colour = map->Colors[c];
       image.colours.push_back(uint32_t{colour.Red} << 16 | uint32_t{colour.Green} << 8 | colour.Blue);

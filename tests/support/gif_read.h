@@ -13,7 +13,8 @@ struct GifImage {
   int delay = 0;                  // centiseconds
   int transparent = -1;           // -1: none
   int disposal = 0;               // 1: the next image is drawn over this one
-  std::vector<uint32_t> colours;  // the image's own table, 0xRRGGBB
+  std::vector<uint32_t> colours;  // the image's own table, else the file's, 0xRRGGBB
+  bool own_table = false;         // whether the image has a table of its own
   std::vector<uint8_t> pixels;
 };
 

@@ -39,6 +39,10 @@ void GiveToUser(const std::filesystem::path& dir) {
     (void)::lchown(entry.path().c_str(), kNobody, kNobody);
 }
 
+bool GiveToRoot(const std::filesystem::path& path) {
+  return ::geteuid() == 0 && ::lchown(path.c_str(), 0, 0) == 0;
+}
+
 std::optional<FileFacts> LookAt(const std::filesystem::path& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return std::nullopt;

@@ -18,6 +18,9 @@ void RunAsUser(const std::filesystem::path& dir, const std::function<void()>& wo
 // Gives `dir` and everything under it (links themselves, not what they point to) to the user
 // RunAsUser runs as; nothing when the tests do not run as root.
 void GiveToUser(const std::filesystem::path& dir);
+// Gives the file itself (not what a link points to) back to root; false when that cannot be done, as
+// when the tests do not run as root.
+bool GiveToRoot(const std::filesystem::path& path);
 
 // What lstat says of a file; nullopt when there is none.
 struct FileFacts {
