@@ -10,28 +10,11 @@ kelpy="$build/kelpy"
 [ -x "$kelpy" ] || { echo "idle_cpu: no $kelpy; build first" >&2; exit 2; }
 command -v Xvfb >/dev/null || { echo "idle_cpu: Xvfb is missing (scripts/setup.sh installs it)" >&2; exit 2; }
 
-work=$(mktemp -d)
-xvfb=""
-player=""
-cleanup() {
-  [ -n "$player" ] && kill "$player" 2>/dev/null && wait "$player" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The server picks a free display number and writes it on the descriptor given.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "idle_cpu: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+source bench/lib.sh
+start_xvfb idle_cpu
 
 printf 'O1\r\nRF0 0 639 349\r\nO15\r\nti320 175 DEFAULT\r\nIdle\r\n' >"$work/idle.scr"
 printf 'idle.scr\r\n' >"$work/idle.cfg"
-
-# SDL's dummy sound driver unless told otherwise: a sound device that exists, on any machine.
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # Time on a processor, in nanoseconds, of every thread (the scheduler's own count, finer than ticks).
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {print s}'; }

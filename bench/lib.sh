@@ -53,3 +53,27 @@ in_turn_medians() {
 ms() {
   awk -v us="$1" 'BEGIN { printf "%.2f", us / 1000 }'
 }
+
+# A virtual X server of the script's own for a window benchmark, with SDL's dummy sound driver unless
+# told otherwise (a sound device that exists on any machine). Sets `work` (a temporary directory),
+# `xvfb` and `player` (the player's process, for the script to set), and a trap that ends both and
+# removes the directory. $1 names the script in its error line.
+start_xvfb() {
+  work=$(mktemp -d)
+  xvfb=""
+  player=""
+  trap stop_xvfb EXIT
+  # The server picks a free display number and writes it on the descriptor given.
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  [ -s "$work/display" ] || { echo "$1: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  export DISPLAY=":$(cat "$work/display")"
+  export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+}
+
+stop_xvfb() {
+  [ -n "$player" ] && kill "$player" 2>/dev/null && wait "$player" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}

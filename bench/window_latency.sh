@@ -12,24 +12,10 @@ kelpy="$build/kelpy"
 [ -x "$kelpy" ] || { echo "window_latency: no $kelpy; build first" >&2; exit 2; }
 scripts/setup.sh libxtst-dev libxdamage-dev x11-xserver-utils
 
-work=$(mktemp -d)
-xvfb=""
-player=""
-cleanup() {
-  [ -n "$player" ] && kill "$player" 2>/dev/null && wait "$player" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source bench/lib.sh
+start_xvfb window_latency
 
 c++ -std=c++20 -O2 -Wall -Wextra -Werror bench/key_to_screen.cc -o "$work/key_to_screen" -lXtst -lXdamage -lX11
-
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "window_latency: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # A Live Text window over a file long enough that every press scrolls it by a line.
 for i in $(seq 1 $((presses + 100))); do printf 'Line %d of the notes\r\n' "$i"; done >"$work/notes.txt"
