@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+struct stat;
+
 namespace kelpy::host {
 
 struct FileIdentity {
@@ -16,5 +18,8 @@ struct FileIdentity {
 
 // The device and inode of the file at `path` (links followed); nullopt when it cannot be asked.
 std::optional<FileIdentity> IdentifyFile(const std::string& path);
+// The same, of an open file.
+std::optional<FileIdentity> IdentifyOpenFile(int fd);
+FileIdentity IdentityOf(const struct stat& info);
 
 }  // namespace kelpy::host

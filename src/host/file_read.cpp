@@ -93,13 +93,6 @@ FileReader OpenDosFile(std::string_view name) {
   return FileReader(fd, size);
 }
 
-bool DosFileReadable(std::string_view name) {
-  const int fd = OpenRegular(name);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
-
 std::optional<std::string> WhyUnreadable(std::string_view name) {
   const int fd = OpenRegular(name);
   if (fd >= 0) {

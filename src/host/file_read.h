@@ -45,11 +45,13 @@ class FileReader {
 
 // The file open for reading, or an empty reader with errno set when it cannot be opened.
 FileReader OpenDosFile(std::string_view name);
-// Whether OpenDosFile would succeed, without keeping the file open.
-bool DosFileReadable(std::string_view name);
 // Why OpenDosFile would fail ("not found", "is a directory", "is not a regular file", "cannot be
 // read"); nullopt when it would succeed.
 std::optional<std::string> WhyUnreadable(std::string_view name);
+// Whether OpenDosFile would succeed, without keeping the file open.
+inline bool DosFileReadable(std::string_view name) {
+  return !WhyUnreadable(name).has_value();
+}
 // The file's first `limit` bytes (all of it when it is shorter) in one read; nullopt when it cannot be
 // opened or read.
 std::optional<std::vector<uint8_t>> ReadDosFile(std::string_view name, std::size_t limit);

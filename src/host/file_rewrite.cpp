@@ -13,6 +13,9 @@
 #include <optional>
 #include <utility>
 
+#include "host/file_identity.h"
+#include "host/regular_file.h"
+
 namespace kelpy::host {
 
 namespace {
@@ -73,7 +76,7 @@ int OpenInPlace(const std::string& target, const struct stat& looked_at) {
   if (fd < 0) return -1;
   struct stat opened {};
   const bool same = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
-                    opened.st_dev == looked_at.st_dev && opened.st_ino == looked_at.st_ino;
+                    IdentityOf(opened) == IdentityOf(looked_at);
   if (!same || ::ftruncate(fd, 0) != 0) {
     const int error = same ? errno : EACCES;
     ::close(fd);
@@ -179,20 +182,13 @@ bool AlreadyHolds(const std::string& path, std::string_view bytes) {
   bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
               info.st_uid == ::geteuid() && (info.st_mode & 07000) == 0 &&
               info.st_size == static_cast<off_t>(bytes.size());
-  if (same) {
-    // One byte more than expected is asked for, so that a file grown since the fstat differs.
-    std::string held(bytes.size() + 1, '\0');
-    std::size_t got = 0;
-    while (got < held.size()) {
-      const ssize_t n = ::pread(fd, held.data() + got, held.size() - got, static_cast<off_t>(got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    same = std::string_view(held.data(), got) == bytes;
+  if (!same) {
+    ::close(fd);
+    return false;
   }
-  ::close(fd);
-  return same;
+  // One byte more than expected is asked for, so that a file grown since the fstat differs.
+  const auto held = ReadAndClose(fd, bytes.size() + 1);
+  return held && std::string_view(reinterpret_cast<const char*>(held->data()), held->size()) == bytes;
 }
 
 void FileRewrite::Abandon() {

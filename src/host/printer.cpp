@@ -1,13 +1,12 @@
 // The printer: the file named on the command line, else the default print queue (host/print_queue.h).
 #include "host/printer.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "host/file_identity.h"
 #include "host/host.h"
 #include "host/output_file.h"
 #include "host/print_queue.h"
@@ -43,11 +42,10 @@ bool UsePrinterFile(const std::string& path, std::string& error) {
 }
 
 bool PrinterIsFile(std::string_view name) {
+  if (!printer_file) return false;
   const auto path = ResolveDosName(name);
-  struct stat printer {};
-  struct stat file {};
-  return printer_file && path && ::fstat(fileno(printer_file), &printer) == 0 &&
-         ::stat(path->c_str(), &file) == 0 && printer.st_dev == file.st_dev && printer.st_ino == file.st_ino;
+  const auto printer = IdentifyOpenFile(fileno(printer_file));
+  return path && printer && printer == IdentifyFile(*path);
 }
 
 int PrinterStatus() {
