@@ -19,6 +19,8 @@
 
 namespace {
 
+using kelpy::fuzzing::Broken;
+
 // Every glyph, a colour escape, control and high codes, and an escape cut off at the end.
 const std::string kText = [] {
   std::string text;
@@ -29,11 +31,6 @@ const std::string kText = [] {
 }();
 
 const std::string kGlyphs = kText.substr(0, 127 - 32);
-
-[[noreturn]] void Broken(const char* what) {
-  std::fprintf(stderr, "font_fuzz: %s\n", what);
-  std::abort();
-}
 
 // `text` drawn on a cleared page from (x, y), started there and standing on its baseline.
 void CheckDrawingAgreesWithTheMeasures(const std::string& text, std::set<int> colours) {
@@ -47,18 +44,18 @@ void CheckDrawingAgreesWithTheMeasures(const std::string& text, std::set<int> co
   kelpy::FontDrawText(text, count);
   const int width = kelpy::FontTextWidth(text, count), height = kelpy::FontTextHeight(text, count);
   if (kelpy::GfxGetX() != kX + width || kelpy::GfxGetY() != kY)
-    Broken("the position did not move by the width");
+    Broken("font_fuzz", "the position did not move by the width");
   int top = kelpy::GfxMaxY() + 1, bottom = -1;
   for (int y = 0; y <= kelpy::GfxMaxY(); ++y)
     for (int x = 0; x <= kelpy::GfxMaxX(); ++x) {
       const int colour = kelpy::GfxGetPixel(x, y);
       if (colour == 0) continue;
-      if (x < kX || x >= kX + width) Broken("a pixel outside the text's width");
-      if (!colours.contains(colour)) Broken("a pixel in a colour the text does not name");
+      if (x < kX || x >= kX + width) Broken("font_fuzz", "a pixel outside the text's width");
+      if (!colours.contains(colour)) Broken("font_fuzz", "a pixel in a colour the text does not name");
       top = std::min(top, y);
       bottom = std::max(bottom, y);
     }
-  if (bottom >= 0 && bottom - top + 1 > height) Broken("the text is taller than its height");
+  if (bottom >= 0 && bottom - top + 1 > height) Broken("font_fuzz", "the text is taller than its height");
 }
 
 }  // namespace

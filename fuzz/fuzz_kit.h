@@ -38,4 +38,11 @@ inline void StartRun(const char* target, uint32_t max_time_ms) {
   StartHeadless(target, options);
 }
 
+// An input broke what must hold for every input: said, then the process aborts, as a sanitizer report
+// would end it.
+[[noreturn]] inline void Broken(const char* target, const char* what) {
+  std::fprintf(stderr, "%s: %s\n", target, what);
+  std::abort();
+}
+
 }  // namespace kelpy::fuzzing

@@ -27,6 +27,8 @@
 
 namespace {
 
+using kelpy::fuzzing::Broken;
+
 constexpr const char* kFiles[] = {"A.SCR", "B.SCR", "C.SCR", "F.QFN"};
 constexpr int kChainsFollowed = 4;
 
@@ -64,16 +66,11 @@ void StartScreen() {
   SelectVideoMode(16);
 }
 
-[[noreturn]] void Broken(const char* what) {
-  std::fprintf(stderr, "screen_fuzz: %s\n", what);
-  std::abort();
-}
-
 uint32_t LastClock = 0;
 
 void CheckClock() {
   const uint32_t now = kelpy::host::Now();
-  if (now < LastClock) Broken("the player's clock ran back");
+  if (now < LastClock) Broken("screen_fuzz", "the player's clock ran back");
   LastClock = now;
 }
 
@@ -84,24 +81,26 @@ void CheckPages() {
   const auto size = static_cast<std::size_t>(kit.info->width) * kit.info->height;
   const auto mask = static_cast<uint8_t>(kit.info->colours - 1);
   if (kit.active_page < 0 || kit.active_page >= static_cast<int>(kit.pages.size()))
-    Broken("the active page is no page");
+    Broken("screen_fuzz", "the active page is no page");
   for (const auto& page : kit.pages) {
-    if (page.size() != size) Broken("a page is not the mode's size");
+    if (page.size() != size) Broken("screen_fuzz", "a page is not the mode's size");
     if (std::any_of(page.begin(), page.end(), [mask](uint8_t index) { return (index & ~mask) != 0; }))
-      Broken("a page holds a colour its mode cannot store");
+      Broken("screen_fuzz", "a page holds a colour its mode cannot store");
   }
 }
 
 void CheckLimits() {
   using namespace kelpy;
   if (Presentation.CurrentScreenName.size() > kScreenNameMax)
-    Broken("CurrentScreenName is over 60 characters");
-  if (Reader.ScriptLine.size() > kScriptLineMax) Broken("ScriptLine is over 100 characters");
-  if (InputText.size() > kInputTextMax) Broken("InputText is over 80 characters");
-  if (HotSpotTable.count > kHotSpotMax) Broken("HotSpotTable holds more than 30 hot spots");
+    Broken("screen_fuzz", "CurrentScreenName is over 60 characters");
+  if (Reader.ScriptLine.size() > kScriptLineMax) Broken("screen_fuzz", "ScriptLine is over 100 characters");
+  if (InputText.size() > kInputTextMax) Broken("screen_fuzz", "InputText is over 80 characters");
+  if (HotSpotTable.count > kHotSpotMax) Broken("screen_fuzz", "HotSpotTable holds more than 30 hot spots");
   for (std::size_t i = 0; i < HotSpotTable.count; ++i)
-    if (HotSpotTable.entries[i].Target.size() > kHotSpotTargetMax) Broken("a hot spot's target is over 18");
-  if (MessageBox.MessageLineCount > MessageBox.MessageLines.size()) Broken("more than 20 message lines");
+    if (HotSpotTable.entries[i].Target.size() > kHotSpotTargetMax)
+      Broken("screen_fuzz", "a hot spot's target is over 18");
+  if (MessageBox.MessageLineCount > MessageBox.MessageLines.size())
+    Broken("screen_fuzz", "more than 20 message lines");
 }
 
 void CheckScreen() {
