@@ -7,7 +7,6 @@
 // a line of its own that the screen script takes as a comment. The Live Text form (--livetext) has the
 // text right after the marker: the viewer never shows the marker's two bytes, and the text's first
 // line stays the first line shown.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "common/scramble.h"
+#include "host/file_rewrite.h"
 #include "host/regular_file.h"
 
 namespace {
@@ -71,25 +71,6 @@ std::optional<Failure> Unscramble(std::string_view stored, bool livetext, std::s
   return std::nullopt;
 }
 
-// The mode a new file gets, or the one OUTPUT has now.
-mode_t ModeFor(const fs::path& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Only a regular file that may be written is replaced: a FIFO or a device is no file to rename over,
 // and a read-only file is left alone, as the player leaves a read-only "resume".
 std::optional<Failure> Replaceable(const fs::path& path) {
@@ -101,26 +82,14 @@ std::optional<Failure> Replaceable(const fs::path& path) {
   return std::nullopt;
 }
 
-// A temporary file of a name of its own beside OUTPUT, synced, then renamed over it.
+// OUTPUT rewritten as the player rewrites "resume": a new file beside it, synced, then renamed over it.
 std::optional<Failure> Replace(const fs::path& path, std::string_view bytes) {
   if (auto refused = Replaceable(path)) return refused;
-  const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  std::string temporary = (dir / (".kelpy-scramble.XXXXXX")).string();
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return Failure{std::string("cannot be written: ") + std::strerror(errno)};
-  const bool written = fchmod(fd, ModeFor(path)) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
-  int error = errno;
-  const bool closed = close(fd) == 0;
-  if (written && !closed) error = errno;
-  if (!written || !closed) {
-    unlink(temporary.c_str());
+  int error = 0;
+  kelpy::host::FileRewrite rewrite = kelpy::host::FileRewrite::Start(path.string(), error);
+  if (!rewrite.IsOpen() || !rewrite.Write(bytes, error))
     return Failure{std::string("cannot be written: ") + std::strerror(error)};
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    return Failure{std::string("cannot be replaced: ") + std::strerror(error)};
-  }
+  if (!rewrite.Finish()) return Failure{std::string("cannot be replaced: ") + std::strerror(errno)};
   return std::nullopt;
 }
 
