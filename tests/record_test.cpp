@@ -11,6 +11,7 @@
 #include "host/gif_recorder.h"
 #include "support/gif_read.h"
 #include "support/run.h"
+#include "support/wav_read.h"
 
 namespace kelpy::testing {
 namespace {
@@ -184,16 +185,9 @@ std::vector<int16_t> DecodeSound(const std::filesystem::path& video) {
   return samples;
 }
 
-// Tones by the zero crossings of the samples between the two moments; 0 for silence.
-double Frequency(const std::vector<int16_t>& samples, int from_ms, int to_ms) {
-  int changes = 0, previous = 0;
-  const auto last = std::min(samples.size(), static_cast<std::size_t>(to_ms) * 441 / 10);
-  for (std::size_t i = static_cast<std::size_t>(from_ms) * 441 / 10; i < last; ++i) {
-    const int sign = samples[i] > 1000 ? 1 : samples[i] < -1000 ? -1 : 0;
-    if (sign != 0 && previous != 0 && sign != previous) ++changes;
-    if (sign != 0) previous = sign;
-  }
-  return changes / 2.0 / ((to_ms - from_ms) / 1000.0);
+// Tones by the zero crossings of the decoded sound between the two moments, its codec's noise aside.
+double Tone(const std::vector<int16_t>& samples, int from_ms, int to_ms) {
+  return Frequency(samples, 44100, from_ms, to_ms, 1000);
 }
 
 // The first moment from `from_ms` on at which the sound is loud, in milliseconds.
@@ -265,10 +259,10 @@ void ExpectVideoOfTheRun(const std::string& name, const std::vector<std::string>
 
   const auto sound = DecodeSound(video);
   EXPECT_NEAR(static_cast<double>(sound.size()) / 44100, probed.duration, 0.03);
-  EXPECT_NEAR(Frequency(sound, 1050, 1250), 440, 15);
-  EXPECT_EQ(Frequency(sound, 1350, 1450), 0);
-  EXPECT_NEAR(Frequency(sound, 1550, 1750), 880, 15);
-  EXPECT_EQ(Frequency(sound, 1850, 2250), 0);
+  EXPECT_NEAR(Tone(sound, 1050, 1250), 440, 15);
+  EXPECT_EQ(Tone(sound, 1350, 1450), 0);
+  EXPECT_NEAR(Tone(sound, 1550, 1750), 880, 15);
+  EXPECT_EQ(Tone(sound, 1850, 2250), 0);
   EXPECT_NEAR(Onset(sound, 500), 1000, 3);
   EXPECT_NEAR(Onset(sound, 1400), 1500, 3);
 }
@@ -286,11 +280,10 @@ TEST(RecordVideo, AnMkvIsLosslessAndItsSoundIsTheSpeakersOwnSamples) {
   const Played wav_run = PlayScreen(kVideoScreen, "", {"--audio-out", "run.wav"}, TestDir("wav"));
   const Played mkv_run =
       PlayScreen(kVideoScreen, "", {"--record", "run.mkv", "--record-scale", "1"}, TestDir("mkv"));
-  const std::string wav = ReadFile(wav_run.dir / "run.wav");
+  const std::vector<int16_t> wav = ReadWave(wav_run.dir / "run.wav").samples;
   const auto sound = DecodeSound(mkv_run.dir / "run.mkv");
-  ASSERT_GE(wav.size(), 44u + sound.size() * 2);
-  std::vector<int16_t> spoken(sound.size());
-  std::memcpy(spoken.data(), wav.data() + 44, spoken.size() * 2);
+  ASSERT_GE(wav.size(), sound.size());
+  const std::vector<int16_t> spoken(wav.begin(), wav.begin() + static_cast<std::ptrdiff_t>(sound.size()));
   EXPECT_EQ(sound, spoken);
 }
 

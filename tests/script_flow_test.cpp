@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/run.h"
+#include "support/wav_read.h"
 
 namespace kelpy::testing {
 namespace {
@@ -72,40 +73,6 @@ TEST(ScriptFlow, SkipLeavesOutTheNextTwoLines) {
 TEST(ScriptFlow, BannerOffCommand) {
   EXPECT_FALSE(PlayScreen(ScreenFile({"O4"}), "").run.out.empty());
   EXPECT_TRUE(PlayScreen(ScreenFile({"A"}), "").run.out.empty());
-}
-
-struct Wave {
-  int rate = 0;
-  std::vector<int16_t> samples;
-};
-
-Wave ReadWave(const fs::path& path) {
-  const std::string bytes = ReadFile(path);
-  Wave wave;
-  if (bytes.size() < 44) {
-    ADD_FAILURE() << "no WAV file at " << path;
-    return wave;
-  }
-  uint32_t rate = 0;
-  std::memcpy(&rate, bytes.data() + 24, 4);
-  wave.rate = static_cast<int>(rate);
-  wave.samples.resize((bytes.size() - 44) / 2);
-  std::memcpy(wave.samples.data(), bytes.data() + 44, wave.samples.size() * 2);
-  return wave;
-}
-
-// The frequency of the square wave between two times, from its sign changes; 0 for silence.
-double Frequency(const Wave& wave, int from_ms, int to_ms) {
-  const std::size_t first = static_cast<std::size_t>(from_ms) * wave.rate / 1000;
-  const std::size_t last = std::min(wave.samples.size(), static_cast<std::size_t>(to_ms) * wave.rate / 1000);
-  int changes = 0;
-  int previous = 0;
-  for (std::size_t i = first; i < last; ++i) {
-    const int sign = wave.samples[i] > 0 ? 1 : wave.samples[i] < 0 ? -1 : 0;
-    if (sign != 0 && previous != 0 && sign != previous) ++changes;
-    if (sign != 0) previous = sign;
-  }
-  return changes / 2.0 / ((to_ms - from_ms) / 1000.0);
 }
 
 TEST(ScriptFlow, ToneRunsSoundInTurnAndEndInSilence) {

@@ -7,6 +7,7 @@
 
 #include "host/host.h"
 #include "support/run.h"
+#include "support/wav_read.h"
 
 namespace kelpy::host {
 namespace {
@@ -75,33 +76,6 @@ TEST_F(Output, TheFinalScreenshotGoesWhereTheOptionsSay) {
   EXPECT_FALSE(WriteSnapshot((testing::TestDir() / "no/such/dir.png").string()));
 }
 
-struct Wav {
-  uint32_t rate = 0;
-  uint16_t channels = 0, bits = 0;
-  uint32_t riff_size = 0;
-  std::vector<int16_t> samples;
-};
-
-Wav ReadWav(const std::filesystem::path& path) {
-  const std::string bytes = testing::ReadFile(path);
-  Wav wav;
-  if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 8, "WAVEfmt ") != 0 ||
-      bytes.compare(36, 4, "data") != 0) {
-    ADD_FAILURE() << "not a plain WAV file";
-    return wav;
-  }
-  uint32_t data_size = 0;
-  std::memcpy(&wav.riff_size, bytes.data() + 4, 4);
-  std::memcpy(&wav.channels, bytes.data() + 22, 2);
-  std::memcpy(&wav.rate, bytes.data() + 24, 4);
-  std::memcpy(&wav.bits, bytes.data() + 34, 2);
-  std::memcpy(&data_size, bytes.data() + 40, 4);
-  EXPECT_EQ(data_size, bytes.size() - 44);
-  wav.samples.resize(data_size / 2);
-  std::memcpy(wav.samples.data(), bytes.data() + 44, wav.samples.size() * 2);
-  return wav;
-}
-
 // Sign changes of the wave in samples [from, to).
 int Crossings(const std::vector<int16_t>& samples, std::size_t from, std::size_t to) {
   int count = 0;
@@ -121,7 +95,7 @@ TEST_F(Output, AToneIsRecordedInVirtualTime) {
   Wait(200);
   Stop();
   Stop();  // a second stop leaves the finished file alone
-  const Wav wav = ReadWav(path);
+  const testing::Wave wav = testing::ReadWave(path);
   EXPECT_EQ(wav.rate, 44100u);
   EXPECT_EQ(wav.channels, 1);
   EXPECT_EQ(wav.bits, 16);
@@ -144,7 +118,7 @@ TEST_F(Output, StartsAndStopsRampOverTwoMilliseconds) {
   SpeakerOff();
   Wait(20);
   Stop();
-  const auto s = ReadWav(path).samples;
+  const auto s = testing::ReadWave(path).samples;
   ASSERT_EQ(s.size(), 1764u);
   const int peak = *std::max_element(s.begin(), s.end());
   EXPECT_GT(peak, 0);
@@ -163,7 +137,7 @@ TEST_F(Output, AToneSoundingAtTheStopRampsDownBeforeTheFileEnds) {
   SpeakerTone(100);
   Wait(20);
   Stop();
-  const auto s = ReadWav(path).samples;
+  const auto s = testing::ReadWave(path).samples;
   ASSERT_GT(s.size(), 882u);
   EXPECT_EQ(s.back(), 0);
   const int peak = *std::max_element(s.begin(), s.end());
