@@ -188,9 +188,8 @@ Font Build(const std::string& input, int size) {
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) Fail("FreeType cannot be started");
   std::string reason;
-  const auto bytes = kelpy::host::ReadRegularFile(input, kFontFileMax + 1, reason);
+  const auto bytes = kelpy::host::ReadWholeRegularFile(input, kFontFileMax, reason);
   if (!bytes) Fail(input + ": " + reason);
-  if (bytes->size() > kFontFileMax) Fail(input + ": is larger than 256 MB, more than any font needs");
   FT_Face face = nullptr;
   if (FT_New_Memory_Face(library, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &face) != 0)
     Fail(input + ": not a font FreeType can read");

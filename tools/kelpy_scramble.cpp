@@ -44,12 +44,8 @@ struct Failure {
 constexpr std::size_t kInputMax = std::size_t{256} << 20;
 
 std::optional<std::string> ReadWhole(const std::string& path, std::string& reason) {
-  const auto bytes = kelpy::host::ReadRegularFile(path, kInputMax + 1, reason);
+  const auto bytes = kelpy::host::ReadWholeRegularFile(path, kInputMax, reason);
   if (!bytes) return std::nullopt;
-  if (bytes->size() > kInputMax) {
-    reason = "is larger than 256 MB";
-    return std::nullopt;
-  }
   return std::string(bytes->begin(), bytes->end());
 }
 

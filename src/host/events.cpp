@@ -201,9 +201,9 @@ bool LoadEventScript(const std::string& path, std::string& error) {
   std::vector<Event> events;
   if (!path.empty()) {
     std::string reason;
-    const auto bytes = ReadRegularFile(path, kEventScriptMax + 1, reason);
-    if (!bytes || bytes->size() > kEventScriptMax) {
-      error = "events " + path + ": " + (bytes ? "is larger than 16 MB" : reason);
+    const auto bytes = ReadWholeRegularFile(path, kEventScriptMax, reason);
+    if (!bytes) {
+      error = "events " + path + ": " + reason;
       return false;
     }
     if (!ParseEventScript(std::string(bytes->begin(), bytes->end()), path, events, error)) return false;

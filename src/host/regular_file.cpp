@@ -90,4 +90,15 @@ std::optional<std::vector<uint8_t>> ReadRegularFile(const std::string& path, std
   return bytes;
 }
 
+std::optional<std::vector<uint8_t>> ReadWholeRegularFile(const std::string& path, std::size_t most,
+                                                         std::string& reason) {
+  // One byte more than allowed is asked for, which tells a file that is too large.
+  auto bytes = ReadRegularFile(path, most + 1, reason);
+  if (bytes && bytes->size() > most) {
+    reason = "is larger than " + std::to_string(most >> 20) + " MB";
+    bytes.reset();
+  }
+  return bytes;
+}
+
 }  // namespace kelpy::host

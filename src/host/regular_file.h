@@ -27,5 +27,9 @@ std::optional<std::vector<uint8_t>> ReadAndClose(int fd, std::size_t limit);
 // The two together; nullopt with the reason in `reason`.
 std::optional<std::vector<uint8_t>> ReadRegularFile(const std::string& path, std::size_t limit,
                                                     std::string& reason);
+// The whole file, which must hold at most `most` bytes; nullopt with the reason in `reason` ("is larger
+// than N MB" for one that holds more).
+std::optional<std::vector<uint8_t>> ReadWholeRegularFile(const std::string& path, std::size_t most,
+                                                         std::string& reason);
 
 }  // namespace kelpy::host
