@@ -12,10 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int LineCount(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
 TEST(CommandLine, DashHIsHelpAndDoubleDashEndsTheOptions) {
   const auto dir = TestDir();
   for (const char* help : {"-h", "--help"}) {

@@ -15,14 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of the built demo of its own, so that a run's "resume" stays in the test's directory.
-fs::path DemoCopy(std::string_view part = {}) {
-  const fs::path dir = TestDir(part);
-  fs::copy(fs::path(KELPY_BUILD_DIR) / "demo", dir, fs::copy_options::recursive);
-  fs::remove(dir / "resume");
-  return dir;
-}
-
 double Distance(uint32_t a, uint32_t b) {
   double sum = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
@@ -153,9 +145,8 @@ TEST(Demo, TheAutoScriptGoesOnceRoundAndEndsOnTheLastScreen) {
   EXPECT_EQ(end.At(220, 100), 12) << "the inner circle's left edge";
   EXPECT_GT(end.Count(200, 100, 212, 100, 14), 0) << "the thick outer circle";
   EXPECT_GT(end.Count(220, 95, 420, 105, 15), 100) << "Thank you for watching";
-  int entries = 0;
-  for (char c : ReadFile(dir / "kelpy.cfg")) entries += c == '\n';
-  EXPECT_EQ(ReadFile(dir / "resume"), std::to_string(entries) + "\r\n") << "quit on the last screen";
+  EXPECT_EQ(ReadFile(dir / "resume"), std::to_string(LineCount(ReadFile(dir / "kelpy.cfg"))) + "\r\n")
+      << "quit on the last screen";
 }
 
 }  // namespace

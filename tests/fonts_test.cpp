@@ -20,10 +20,6 @@ const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 const std::string kDejaVuSerifBold = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
 const std::string kTerminus = "/usr/share/fonts/X11/misc/ter-u16b_iso-8859-1.pcf.gz";
 
-int LineCount(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
 void BuildFont(const std::filesystem::path& dir, const std::string& source, int size,
                const std::string& name) {
   const auto run = testing::Run(kFontTool, {"--size", std::to_string(size), source, name}, dir);

@@ -14,10 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int LineCount(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
 // A program that writes where each of its descriptors points, one a line.
 void StoreFdLister(const fs::path& path, const fs::path& out) {
   WriteFile(path, "#!/bin/sh\nfor f in /proc/$$/fd/*; do readlink \"$f\"; done > '" + out.string() + "'\n");

@@ -312,9 +312,7 @@ TEST(Search, ALiveTextLineCountsToItsHundredthCharacter) {
 
 // The demo: the title screen names the word, the Live Text screen's guide holds it, nothing else does.
 TEST(Search, TheDemoFindsItsWordOnTheTitleAndInTheGuide) {
-  const auto dir = TestDir();
-  fs::copy(fs::path(KELPY_BUILD_DIR) / "demo", dir, fs::copy_options::recursive);
-  fs::remove(dir / "resume");
+  const auto dir = DemoCopy();
   const std::string events =
       "wait 6000\n" + Paced(
                           "key f\ntype lighthouse\nkey Enter\nwait 3000\nsnap title.png\nkey Enter\n"
@@ -329,9 +327,8 @@ TEST(Search, TheDemoFindsItsWordOnTheTitleAndInTheGuide) {
   EXPECT_EQ(title.At(100, 20), 0);
   EXPECT_GT(ReadSnapshot(dir / "guide.png").Count(40, 70, 600, 199, 7), 2000);
   EXPECT_EQ(ReadSnapshot(dir / "none.png").At(255, 81), 3);
-  int entries = 0;
-  for (char c : ReadFile(dir / "kelpy.cfg")) entries += c == '\n';
-  EXPECT_EQ(ReadFile(dir / "resume"), std::to_string(entries) + "\r\n") << "the last screen is current";
+  EXPECT_EQ(ReadFile(dir / "resume"), std::to_string(LineCount(ReadFile(dir / "kelpy.cfg"))) + "\r\n")
+      << "the last screen is current";
 }
 
 }  // namespace

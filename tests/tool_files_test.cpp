@@ -17,10 +17,6 @@ namespace fs = std::filesystem;
 const std::string kFontTool = std::string(KELPY_TOOLS_DIR) + "/kelpy-font";
 const std::string kScrambleTool = std::string(KELPY_TOOLS_DIR) + "/kelpy-scramble";
 
-int LineCount(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
 // A device read without end, and a FIFO that nobody writes blocked the tool for ever.
 TEST(ToolFiles, KelpyFontReadsOnlyARegularFile) {
   const auto dir = TestDir();

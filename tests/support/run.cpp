@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -44,6 +45,18 @@ std::string ReadFile(const fs::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::filesystem::path DemoCopy(std::string_view part) {
+  const std::filesystem::path dir = TestDir(part);
+  std::filesystem::copy(std::filesystem::path(KELPY_BUILD_DIR) / "demo", dir,
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::remove(dir / "resume");
+  return dir;
+}
+
+int LineCount(std::string_view text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 std::string ScreenFile(std::initializer_list<std::string> lines) {

@@ -22,6 +22,10 @@ struct RunResult {
 std::filesystem::path TestDir(std::string_view part = {});
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
+// A copy of the built demo in TestDir(part), without a "resume", so that a run's files stay there.
+std::filesystem::path DemoCopy(std::string_view part = {});
+// The lines of `text`: its line feeds.
+int LineCount(std::string_view text);
 
 // Screen file text: the lines, each ended by CR LF as the screen files of the old machines were.
 std::string ScreenFile(std::initializer_list<std::string> lines);
