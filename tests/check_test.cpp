@@ -26,7 +26,7 @@ fs::path BrokenPresentation() {
   const fs::path demo = fs::path(KELPY_BUILD_DIR) / "demo";
   pictures::Image box{200, 100, std::vector<uint8_t>(200 * 100, 1), {0x000000, 0xFFFFFF}};
   const std::vector<uint8_t> pcx = pictures::EncodePcx(box, {});
-  WriteFile(dir / "BOX.PCX", std::string_view(reinterpret_cast<const char*>(pcx.data()), pcx.size()));
+  WriteFile(dir / "BOX.PCX", pcx);
   fs::copy_file(demo / "BODY.QFN", dir / "BODY.QFN");
   WriteFile(dir / "BAD.QFN", "short");
   WriteFile(dir / "BROKEN.PCX", "not a picture at all");
@@ -223,7 +223,7 @@ std::string CrLf(const std::vector<std::string>& lines) {
 void WritePicture(const fs::path& path, int colours, const pictures::PcxLayout& layout) {
   pictures::Image image{16, 8, std::vector<uint8_t>(16 * 8, 1), std::vector<uint32_t>(colours, 0x808080)};
   const std::vector<uint8_t> pcx = pictures::EncodePcx(image, layout);
-  WriteFile(path, std::string_view(reinterpret_cast<const char*>(pcx.data()), pcx.size()));
+  WriteFile(path, pcx);
 }
 
 // What authors new to the screen language get wrong, each named at its line, and the lines like them

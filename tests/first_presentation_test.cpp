@@ -30,7 +30,7 @@ TEST(FirstPresentation, PlaysItsPictureHotSpotAndLiveTextAsTheManualSays) {
   fs::copy(fs::path(KELPY_SOURCE_DIR) / "tests" / "first-presentation", dir);
   const pictures::Image photo = Photo();
   const std::vector<uint8_t> gif = pictures::EncodeGif(photo);
-  WriteFile(dir / "PHOTO.GIF", std::string(gif.begin(), gif.end()));
+  WriteFile(dir / "PHOTO.GIF", gif);
 
   // The title; Next; a click on the green box; the text; Esc, and the menu bar over the screen; Quit.
   const std::string events =
@@ -111,7 +111,7 @@ TEST(FirstPresentation, TheManualsOwnExamplePlaysAsItSays) {
   logo.height = 100;
   logo.pixels.assign(200 * 100, 3);
   const std::vector<uint8_t> gif = pictures::EncodeGif(logo);
-  WriteFile(dir / "LOGO.GIF", std::string(gif.begin(), gif.end()));
+  WriteFile(dir / "LOGO.GIF", gif);
 
   const std::string events =
       "wait 2000\nsnap title.png\nkey n\nwait 2000\nsnap choose.png\nclick 320 100\nwait 2000\n"

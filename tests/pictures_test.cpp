@@ -42,10 +42,6 @@ Image Photo() {
   return image;
 }
 
-void Store(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  WriteFile(path, std::string(bytes.begin(), bytes.end()));
-}
-
 // A shell script standing in for a DOS program: it appends its arguments, one per line, to `out`.
 void StoreProgram(const fs::path& path, const fs::path& out) {
   WriteFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + out.string() + "'\n");
@@ -67,7 +63,7 @@ int Lit(const Snapshot& snap) {
 
 TEST(Pictures, PictureLinesFindTheFileAndChooseThePalette) {
   const auto dir = TestDir();
-  Store(dir / "TITLE.PCX", EncodePcx(Title(), {.bits = 1, .planes = 4}));
+  WriteFile(dir / "TITLE.PCX", EncodePcx(Title(), {.bits = 1, .planes = 4}));
   const Snapshot kept = PlayScreen("Hytitle.pcx 5 5\r\n", "", {}, dir).Snap();
   EXPECT_TRUE(Shows(kept, Title(), 5, 5));
   EXPECT_EQ(kept.palette[1], 0x0000AAu);
@@ -83,8 +79,8 @@ TEST(Pictures, PictureLinesFindTheFileAndChooseThePalette) {
 
 TEST(Pictures, TwoHundredFiftySixColoursAndGifIndexForIndex) {
   const auto dir = TestDir();
-  Store(dir / "PHOTO.PCX", EncodePcx(Photo(), {}));
-  Store(dir / "PHOTO.GIF", EncodeGif(Photo(), {.interlaced = true, .left = 3, .top = 4}));
+  WriteFile(dir / "PHOTO.PCX", EncodePcx(Photo(), {}));
+  WriteFile(dir / "PHOTO.GIF", EncodeGif(Photo(), {.interlaced = true, .left = 3, .top = 4}));
   const Snapshot snap = PlayScreen("mode9\r\nH photo.pcx\r\nHNphoto.gif 200 100\r\n", "", {}, dir).Snap();
   ASSERT_EQ(snap.width, 640);
   EXPECT_TRUE(Shows(snap, Photo(), 0, 0));
@@ -110,7 +106,7 @@ TEST(Pictures, MoreColoursThanTheModeTakeTheNearestAndTiesTheLowerIndex) {
     image.palette[i] = cases[i].rgb;
   }
   const auto dir = TestDir();
-  Store(dir / "TIES.GIF", EncodeGif(image, {}));
+  WriteFile(dir / "TIES.GIF", EncodeGif(image, {}));
   const Snapshot snap = PlayScreen("Hnties.gif 10 10\r\n", "", {}, dir).Snap();
   ASSERT_EQ(snap.width, 640);
   for (std::size_t i = 0; i < std::size(cases); ++i)
@@ -119,7 +115,7 @@ TEST(Pictures, MoreColoursThanTheModeTakeTheNearestAndTiesTheLowerIndex) {
 
 TEST(Pictures, FadeOnlyWhereThereAreDacs) {
   const auto dir = TestDir();
-  Store(dir / "TITLE.PCX", EncodePcx(Title(), {.bits = 1, .planes = 4}));
+  WriteFile(dir / "TITLE.PCX", EncodePcx(Title(), {.bits = 1, .planes = 4}));
   const std::string events = "wait 640\nsnap mid.png\n";
   const Snapshot ega = PlayScreen("HYtitle.pcx\r\nW20\r\n", events, {}, dir).Snap();
   EXPECT_TRUE(Shows(ega, Title(), 0, 0));
@@ -203,7 +199,7 @@ TEST(Pictures, ProgramsAlongPathAndTextModeComesBackBlank) {
   const auto dir = TestDir();
   fs::create_directories(dir / "bin");
   StoreProgram(dir / "bin" / "TOOL.EXE", dir / "tool.txt");
-  Store(dir / "TITLE.PCX", EncodePcx(Title(), {.bits = 1, .planes = 4}));
+  WriteFile(dir / "TITLE.PCX", EncodePcx(Title(), {.bits = 1, .planes = 4}));
   const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
   setenv("PATH", ((dir / "bin").string() + ":" + path).c_str(), 1);
   const Snapshot blank = PlayScreen("HYtitle.pcx\r\nh tool.exe /X\r\n", "", {}, dir).Snap();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ struct RunResult {
 // one beside it, which the runs in the test's own directory leave alone.
 std::filesystem::path TestDir(std::string_view part = {});
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+void WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 std::string ReadFile(const std::filesystem::path& path);
 // A copy of the built demo in TestDir(part), without a "resume", so that a run's files stay there.
 std::filesystem::path DemoCopy(std::string_view part = {});
