@@ -50,6 +50,9 @@ struct Backend {
   // Returns when `program` has ended, keeping the backend alive meanwhile.
   void (*wait_for_program)(RunningProgram& program, bool text_screen);
   void (*set_title)(const std::string& title);  // none: nothing shows a title
+  // The moment of the clock from which the display shows a frame drawn now, as the recording counts
+  // it; none: now.
+  uint32_t (*frame_time)() = nullptr;
 };
 
 // The services the host gives every backend.

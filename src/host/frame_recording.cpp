@@ -30,7 +30,8 @@ void RecordShownFrame() {
   if (shown_any && serial == shown_serial) return;
   shown_any = true;
   shown_serial = serial;
-  recorder->Show(CurrentFrame(), ActiveBackend().now());
+  const Backend& backend = ActiveBackend();
+  recorder->Show(CurrentFrame(), backend.frame_time ? backend.frame_time() : backend.now());
 }
 
 bool RecorderWantsSound() {

@@ -497,6 +497,12 @@ uint32_t Now() {
   return static_cast<uint32_t>(MicrosNow() / 1000);
 }
 
+// A wait wakes a little late; a frame drawn on its way to the next wait is shown from the deadline,
+// as the next wait counts from it, not from the moment the late wake-up happened to come.
+uint32_t FrameTime() {
+  return static_cast<uint32_t>(TimelineNow(view.waits, MicrosNow()) / 1000);
+}
+
 // Against a deadline, so the wait lasts its milliseconds however often window events wake it; the
 // last fraction of a millisecond is slept, not waited for an event, which counts only whole ones.
 void Wait(uint32_t ms) {
@@ -578,6 +584,7 @@ const Backend kWindowBackend = {
     .tone = Tone,
     .wait_for_program = WaitForProgram,
     .set_title = SetTitle,
+    .frame_time = FrameTime,
 };
 
 const Backend* OpenWindowBackend(const HostServices& given) {

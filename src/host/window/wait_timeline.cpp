@@ -10,10 +10,12 @@ constexpr int64_t kBackToBackUs = 2000;
 }  // namespace
 
 int64_t WaitDeadline(WaitTimeline& timeline, int64_t now_us, uint32_t ms) {
-  const bool back_to_back = now_us - timeline.last_deadline_us <= kBackToBackUs;
-  const int64_t start = back_to_back ? timeline.last_deadline_us : now_us;
-  timeline.last_deadline_us = start + int64_t{ms} * 1000;
+  timeline.last_deadline_us = TimelineNow(timeline, now_us) + int64_t{ms} * 1000;
   return timeline.last_deadline_us;
+}
+
+int64_t TimelineNow(const WaitTimeline& timeline, int64_t now_us) {
+  return now_us - timeline.last_deadline_us <= kBackToBackUs ? timeline.last_deadline_us : now_us;
 }
 
 }  // namespace kelpy::host::detail

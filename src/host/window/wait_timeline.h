@@ -14,5 +14,9 @@ struct WaitTimeline {
 
 // The deadline, in microseconds of the clock `now_us` is read from, of a wait of `ms` starting now.
 int64_t WaitDeadline(WaitTimeline& timeline, int64_t now_us, uint32_t ms);
+// Where on the timeline the player stands at `now_us`: the deadline of the wait that ended just
+// before, which a wait starting now would count from, or `now_us` itself. A picture drawn between two
+// back-to-back waits is shown from there, so the pictures of a fade last their steps exactly.
+int64_t TimelineNow(const WaitTimeline& timeline, int64_t now_us);
 
 }  // namespace kelpy::host::detail

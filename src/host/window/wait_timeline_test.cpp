@@ -24,5 +24,22 @@ TEST(WaitTimeline, AWaitAfterAPauseCountsFromItsOwnStart) {
   EXPECT_EQ(WaitDeadline(timeline, 40'000, 0), 40'000);
 }
 
+// The frames of a fade, each drawn just after a step's late wake-up, are shown from the steps'
+// deadlines: they last the step's 20 ms each, however late each wake-up happened to be.
+TEST(WaitTimeline, AFrameDrawnRightAfterAWaitIsShownFromItsDeadline) {
+  WaitTimeline timeline;
+  EXPECT_EQ(TimelineNow(timeline, 7'000), 7'000) << "before any wait";
+  int64_t now = 1'000'900;
+  int64_t shown = TimelineNow(timeline, now);
+  for (const int64_t late : {1'900, 100, 1'200, 0, 1'999, 300}) {
+    now = WaitDeadline(timeline, now, 20) + late;
+    const int64_t next = TimelineNow(timeline, now);
+    EXPECT_EQ(next - shown, 20'000) << "woken " << late << " us late";
+    shown = next;
+  }
+  EXPECT_EQ(TimelineNow(timeline, timeline.last_deadline_us + 2'001), timeline.last_deadline_us + 2'001)
+      << "after other work than drawing";
+}
+
 }  // namespace
 }  // namespace kelpy::host::detail
