@@ -9,7 +9,7 @@ foreach(folder IN LISTS KELPY_FOLDERS)
 endforeach()
 file(GLOB RUN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
 add_executable(kelpy_tests ${UNIT_TESTS} ${RUN_TESTS} tests/support/run.cpp tests/support/gif_read.cpp
-               tests/support/os.cpp)
+               tests/support/os.cpp tests/support/virtual_display.cpp tests/support/video_read.cpp)
 target_compile_options(kelpy_tests PRIVATE ${KELPY_WARNINGS})
 target_include_directories(kelpy_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 # What the build left out, so that the tests of an optional part skip in a build without it.
@@ -20,7 +20,8 @@ target_compile_definitions(kelpy_tests PRIVATE
   KELPY_BUILD_DIR="${CMAKE_BINARY_DIR}"
   KELPY_TERMINUS_DIR="${KELPY_TERMINUS_DIR}"
   KELPY_HAS_WINDOW=$<BOOL:${KELPY_WINDOW}>
-  KELPY_HAS_PRINT=$<BOOL:${KELPY_PRINT}>)
+  KELPY_HAS_PRINT=$<BOOL:${KELPY_PRINT}>
+  KELPY_HAS_VIDEO=$<BOOL:${KELPY_VIDEO}>)
 target_link_libraries(kelpy_tests PRIVATE kelpy_system kelpy_tool_headers PNG::PNG GTest::gtest_main)
 add_dependencies(kelpy_tests kelpy kelpy-font kelpy-scramble kelpy-rom-font-gen)
 gtest_discover_tests(kelpy_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

@@ -59,26 +59,35 @@ Recording ReadRecording(const std::filesystem::path& path) {
 }
 
 Canvas ShownAt(const Recording& recording, int centis) {
+  Canvas canvas = EmptyCanvas(recording);
+  int start = 0;
+  for (const GifImage& image : recording.images) {
+    if (start > centis) break;
+    DrawImage(image, canvas);
+    start += image.delay;
+  }
+  return canvas;
+}
+
+Canvas EmptyCanvas(const Recording& recording) {
   Canvas canvas{.width = recording.width, .height = recording.height};
   const auto size = static_cast<std::size_t>(canvas.width) * canvas.height;
   canvas.index.assign(size, -1);
   canvas.rgb.assign(size, 0);
-  int start = 0;
-  for (const GifImage& image : recording.images) {
-    if (start > centis) break;
-    for (int y = 0; y < image.height; ++y) {
-      for (int x = 0; x < image.width; ++x) {
-        const int value = image.pixels[static_cast<std::size_t>(y) * image.width + x];
-        const int cx = image.left + x, cy = image.top + y;
-        if (value == image.transparent || cx >= canvas.width || cy >= canvas.height) continue;
-        const std::size_t at = static_cast<std::size_t>(cy) * canvas.width + cx;
-        canvas.index[at] = value;
-        canvas.rgb[at] = value < static_cast<int>(image.colours.size()) ? image.colours[value] : 0xFFFFFFFF;
-      }
-    }
-    start += image.delay;
-  }
   return canvas;
+}
+
+void DrawImage(const GifImage& image, Canvas& canvas) {
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const int value = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+      const int cx = image.left + x, cy = image.top + y;
+      if (value == image.transparent || cx >= canvas.width || cy >= canvas.height) continue;
+      const std::size_t at = static_cast<std::size_t>(cy) * canvas.width + cx;
+      canvas.index[at] = value;
+      canvas.rgb[at] = value < static_cast<int>(image.colours.size()) ? image.colours[value] : 0xFFFFFFFF;
+    }
+  }
 }
 
 }  // namespace kelpy::testing

@@ -39,5 +39,8 @@ struct Canvas {
 };
 // The canvas after the images that have come on by `centis` have been drawn.
 Canvas ShownAt(const Recording& recording, int centis);
+// The recording's canvas before its first image, and an image drawn onto it as a viewer draws it.
+Canvas EmptyCanvas(const Recording& recording);
+void DrawImage(const GifImage& image, Canvas& canvas);
 
 }  // namespace kelpy::testing
