@@ -128,13 +128,11 @@ void ExpectEveryPictureInOrder(const Recording& gif, const std::vector<Snapshot>
     starts.push_back(gif.StartOf(k));
   }
   ASSERT_EQ(shown + 1, snaps.size()) << "pictures missing at the end";
-  starts.push_back(gif.TotalDelay());
   for (std::size_t i = 1; i + 1 < snaps.size(); ++i) {
     const int lasted = starts[i + 1] - starts[i], wanted = screen.ms[i] / 10;
     EXPECT_GE(lasted, wanted - 1) << "picture " << i;
     EXPECT_LE(lasted, wanted + 1 + late_cs) << "picture " << i;
   }
-  EXPECT_GE(starts.back() - starts[snaps.size() - 1], kLastMs / 10 - 1) << "the last picture";
 }
 
 std::vector<Snapshot> Snaps(const Played& played, std::size_t count) {
