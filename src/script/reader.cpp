@@ -37,7 +37,7 @@ bool ReplayLapped = false;  // the replay went round its chunk since the 'l' lin
 std::set<std::string> LoneLineFeedScreens;  // the screens already noted for lines ended in LF alone
 
 void TakeChunkBuffer() {
-  ChunkBuffer = std::make_unique<uint8_t[]>(kChunkSize);
+  ChunkBuffer = std::make_unique_for_overwrite<uint8_t[]>(kChunkSize);
   Reader.ChunkBufferHeld = true;
 }
 
