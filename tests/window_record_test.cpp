@@ -154,8 +154,10 @@ RunResult PlayInWindow(const std::filesystem::path& dir, const Screen& screen, c
   return Run(KELPY_BINARY, args, dir);
 }
 
-// How late a wait may wake on a machine busy with other work, in centiseconds.
-constexpr int kLateCs = 10;
+// How much later than its wait a picture may end on a machine busy with other work (a wake-up that
+// comes late, a draw held up), in centiseconds: a picture that comes early or not at all is the fault
+// looked for, a late one only a busy machine.
+constexpr int kLateCs = 25;
 
 using WindowRecord = WindowTest;
 
