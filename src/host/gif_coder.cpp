@@ -27,7 +27,7 @@ unsigned CoderThreads() {
 
 GifCoder::GifCoder() {
   for (unsigned i = 0; i < CoderThreads(); ++i) threads_.emplace_back([this] { Work(); });
-  if (threads_.empty()) here_ = std::make_unique<LzwEncoder>();
+  if (threads_.empty()) here_ = std::make_unique<CoderScratch>();
 }
 
 GifCoder::~GifCoder() {
@@ -52,9 +52,9 @@ void GifCoder::Push(Task task) {
   wake_.notify_one();
 }
 
-// Each thread keeps its own coder, whose table is made once. What is queued is coded before it stops.
+// Each thread keeps its own coder and buffers. What is queued is coded before it stops.
 void GifCoder::Work() {
-  LzwEncoder encoder;
+  CoderScratch scratch;
   for (;;) {
     Task task;
     {
@@ -64,7 +64,7 @@ void GifCoder::Work() {
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }
-    task(encoder);
+    task(scratch);
   }
 }
 

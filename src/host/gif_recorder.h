@@ -57,6 +57,14 @@ class GifRecorder : public Recorder {
     std::vector<int> columns, rows;
     int rect_width = 0;
     uint8_t border = 0;
+    bool direct = false;    // each line shows the rectangle's columns side by side, one for one
+    bool identity = false;  // and the image is the rectangle itself
+  };
+  // A rectangle's pixels as the frames written so far show them and as they are now, and which indices
+  // show another colour now: what a change's image is made from.
+  struct Change {
+    std::vector<uint8_t> now, before;
+    std::array<uint8_t, 256> recoloured = {};
   };
   // A frame's image: where on the canvas, and its code once made.
   struct Image {
@@ -87,18 +95,17 @@ class GifRecorder : public Recorder {
   void ChooseSize();
   void WriteHeader(const std::array<uint32_t, 256>* table, int table_size);
   void WriteWhole(int delay);
+  void WriteCanvasChange(const std::array<uint32_t, 256>& table, int border, int delay);
   void WriteChange(int delay);
   void WriteRecolouring(int delay);
-  bool LayOut(const Rect& rect, int border, Image& image) const;
-  static void Lay(const Layout& layout, const std::vector<uint8_t>& from, std::vector<uint8_t>& to);
-  static CodedImage CodeChange(const Layout& layout, std::vector<uint8_t>& values,
-                               const std::vector<uint8_t>& before, const std::array<uint8_t, 256>& recoloured,
-                               LzwEncoder& encoder);
-  static CodedImage CodeEither(const Layout& layout, const std::vector<uint8_t>& transparent_values,
-                               const std::vector<uint8_t>& drawn_values, int table_size, int transparent,
-                               LzwEncoder& encoder);
+  bool LayOut(const Picture& picture, const Rect& rect, int border, Image& image) const;
+  static void LayOutAsIs(int width, int height, Layout& layout);
+  static const uint8_t* Lay(const Layout& layout, const uint8_t* from, std::vector<uint8_t>& to);
+  static CodedImage CodeChange(const Layout& layout, const Change& change, CoderScratch& scratch);
+  static CodedImage CodeEither(const Layout& layout, std::size_t count, int table_size, int transparent,
+                               CoderScratch& scratch);
   static CodedImage CodeRecolouring(const Layout& layout, const std::vector<uint8_t>& pixels,
-                                    const IndexSet& sent, LzwEncoder& encoder);
+                                    const IndexSet& sent, CoderScratch& scratch);
   void WriteImage(const Image& image, const std::array<uint32_t, 256>& table, int delay);
   void WriteHold(int delay);
   void Drain(std::size_t waiting);
@@ -118,7 +125,8 @@ class GifRecorder : public Recorder {
   Picture latest_;       // what the display shows now
   Picture written_;      // what the frames written so far show
   bool written_valid_ = false;
-  bool pending_ = false;  // latest_ is shown from pending_start_ on and not written yet
+  uint32_t border_rgb_ = 0;  // the colour the canvas shows about written_
+  bool pending_ = false;     // latest_ is shown from pending_start_ on and not written yet
   bool pending_whole_ = false;
   bool pending_moved_ = false;  // an index of latest_ differs from written_
   Rect pending_rect_;
