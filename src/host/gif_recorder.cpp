@@ -92,10 +92,17 @@ void MarkShown(const uint8_t* now, const uint8_t* before, std::size_t count,
   for (; i < count; ++i) mark(i);
 }
 
-// How many times a value differs from the one before it.
+// How many times a value differs from the one before it, eight at a time: each byte of the difference
+// of two words one value apart that is not zero is one.
 std::size_t Runs(const uint8_t* values, std::size_t count) {
-  std::size_t runs = 0;
-  for (std::size_t i = 1; i < count; ++i) runs += values[i] != values[i - 1];
+  constexpr uint64_t kLow7 = kOnes * 0x7F;
+  std::size_t runs = 0, i = 1;
+  for (; i + 8 <= count; i += 8) {
+    const uint64_t differ = Load8(values + i) ^ Load8(values + i - 1);
+    const uint64_t nonzero = (((differ & kLow7) + kLow7) | differ) >> 7 & kOnes;
+    runs += static_cast<std::size_t>(nonzero * kOnes >> 56);
+  }
+  for (; i < count; ++i) runs += values[i] != values[i - 1];
   return runs;
 }
 
@@ -555,17 +562,27 @@ bool GifRecorder::LayOut(const Picture& picture, const Rect& rect, int border, I
     const int y = offset >= 0 ? offset / place.scale_y - rect.y1 : -1;
     layout.rows.push_back(offset >= 0 && y >= 0 && y < rect.y2 - rect.y1 ? y : -1);
   }
-  const auto line_size = static_cast<int>(layout.columns.size());
-  layout.direct = std::find(layout.columns.begin(), layout.columns.end(), -1) == layout.columns.end() &&
-                  layout.columns.back() - layout.columns.front() + 1 == line_size;
+  const std::vector<int>& columns = layout.columns;
+  const auto line_size = static_cast<int>(columns.size());
+  layout.lead = static_cast<int>(std::find_if(columns.begin(), columns.end(), [](int x) { return x >= 0; }) -
+                                 columns.begin());
+  layout.span = 0;
+  while (layout.lead + layout.span < line_size && columns[layout.lead + layout.span] >= 0) ++layout.span;
+  layout.first = layout.span > 0 ? columns[layout.lead] : 0;
+  layout.repeat = place.scale_x;
+  for (int k = 0; k < line_size; ++k) {
+    const bool inside = k >= layout.lead && k < layout.lead + layout.span;
+    if (inside ? columns[k] != layout.first + (k - layout.lead) / layout.repeat : columns[k] >= 0)
+      layout.repeat = 0;
+  }
   const auto counting = [](const std::vector<int>& values) {
     for (std::size_t i = 0; i < values.size(); ++i)
       if (values[i] != static_cast<int>(i)) return false;
     return true;
   };
-  layout.identity = layout.direct && line_size == layout.rect_width &&
-                    static_cast<int>(layout.rows.size()) == rect.y2 - rect.y1 && counting(layout.columns) &&
-                    counting(layout.rows);
+  layout.identity = layout.repeat == 1 && layout.lead == 0 && layout.first == 0 && layout.span == line_size &&
+                    line_size == layout.rect_width &&
+                    static_cast<int>(layout.rows.size()) == rect.y2 - rect.y1 && counting(layout.rows);
   return true;
 }
 
@@ -576,7 +593,26 @@ void GifRecorder::LayOutAsIs(int width, int height, Layout& layout) {
   std::iota(layout.columns.begin(), layout.columns.end(), 0);
   std::iota(layout.rows.begin(), layout.rows.end(), 0);
   layout.rect_width = width;
-  layout.direct = layout.identity = true;
+  layout.lead = layout.first = 0;
+  layout.span = width;
+  layout.repeat = 1;
+  layout.identity = true;
+}
+
+// One line of the canvas from the rectangle's row, at a layout whose columns repeat each value alike.
+void GifRecorder::LayLine(const Layout& layout, const uint8_t* from, uint8_t* out) {
+  const auto span = static_cast<std::size_t>(layout.span);
+  std::fill_n(out, layout.lead, layout.border);
+  uint8_t* middle = out + layout.lead;
+  if (layout.repeat == 1) {
+    std::copy_n(from, span, middle);
+  } else if (layout.repeat == 2) {
+    for (std::size_t k = 0; k < span / 2; ++k) middle[2 * k] = middle[2 * k + 1] = from[k];
+    if (span % 2) middle[span - 1] = from[span / 2];
+  } else {
+    for (std::size_t k = 0; k < span; ++k) middle[k] = from[k / static_cast<std::size_t>(layout.repeat)];
+  }
+  std::fill(middle + span, out + layout.columns.size(), layout.border);
 }
 
 // The rectangle's values (row by row) laid onto the image's part of the canvas: `from` itself when the
@@ -592,9 +628,8 @@ const uint8_t* GifRecorder::Lay(const Layout& layout, const uint8_t* from, std::
       std::memcpy(out, out - line_size, line_size);  // a repeat of the line above at this scale
     } else if (y < 0) {
       std::fill_n(out, line_size, layout.border);
-    } else if (layout.direct) {
-      std::copy_n(from + static_cast<std::ptrdiff_t>(y) * layout.rect_width + layout.columns[0], line_size,
-                  out);
+    } else if (layout.repeat > 0) {
+      LayLine(layout, from + static_cast<std::ptrdiff_t>(y) * layout.rect_width + layout.first, out);
     } else {
       const uint8_t* row = from + static_cast<std::ptrdiff_t>(y) * layout.rect_width;
       for (std::size_t i = 0; i < line_size; ++i) {

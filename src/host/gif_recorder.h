@@ -57,8 +57,10 @@ class GifRecorder : public Recorder {
     std::vector<int> columns, rows;
     int rect_width = 0;
     uint8_t border = 0;
-    bool direct = false;    // each line shows the rectangle's columns side by side, one for one
-    bool identity = false;  // and the image is the rectangle itself
+    // Each line: `lead` border columns, then `span` that show rectangle column first + k / repeat, then
+    // the border; repeat is 0 where the columns follow no such pattern.
+    int lead = 0, span = 0, first = 0, repeat = 0;
+    bool identity = false;  // the image is the rectangle itself
   };
   // A rectangle's pixels as the frames written so far show them and as they are now, and which indices
   // show another colour now: what a change's image is made from.
@@ -100,6 +102,7 @@ class GifRecorder : public Recorder {
   void WriteRecolouring(int delay);
   bool LayOut(const Picture& picture, const Rect& rect, int border, Image& image) const;
   static void LayOutAsIs(int width, int height, Layout& layout);
+  static void LayLine(const Layout& layout, const uint8_t* from, uint8_t* out);
   static const uint8_t* Lay(const Layout& layout, const uint8_t* from, std::vector<uint8_t>& to);
   static CodedImage CodeChange(const Layout& layout, const Change& change, CoderScratch& scratch);
   static CodedImage CodeEither(const Layout& layout, std::size_t count, int table_size, int transparent,
