@@ -30,6 +30,19 @@ struct CoderScratch {
   std::vector<uint8_t> laid_values, laid_others;  // the same laid onto the canvas
 };
 
+// Buffers of images' pixels, given back by the coding threads once an image is coded and taken again
+// by the player's thread for the next, so that the memory of an image is not returned to the system
+// and faulted in afresh for every one.
+class BufferPool {
+ public:
+  std::vector<uint8_t> Take();
+  void Give(std::vector<uint8_t> buffer);
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::vector<uint8_t>> spare_;
+};
+
 class GifCoder {
  public:
   using Code = std::shared_future<CodedImage>;

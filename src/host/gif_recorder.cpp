@@ -106,9 +106,10 @@ std::size_t Runs(const uint8_t* values, std::size_t count) {
   return runs;
 }
 
-// The rectangle's rows, one after another.
-std::vector<uint8_t> CopyRect(const uint8_t* pixels, int pitch, int x1, int y1, int x2, int y2) {
-  std::vector<uint8_t> copy;
+// The rectangle's rows, one after another, in `copy`, a buffer of the pool.
+std::vector<uint8_t> CopyRect(std::vector<uint8_t> copy, const uint8_t* pixels, int pitch, int x1, int y1,
+                              int x2, int y2) {
+  copy.clear();
   copy.reserve(static_cast<std::size_t>(x2 - x1) * std::max(0, y2 - y1));
   for (int y = y1; y < y2; ++y) {
     const uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
@@ -378,14 +379,12 @@ void GifRecorder::WriteCanvasChange(const std::array<uint32_t, 256>& table, int 
     return;
   }
   Change change;
-  change.now = CopyRect(now, canvas_width_, box.x1, box.y1, box.x2, box.y2);
-  change.before = CopyRect(before.data(), canvas_width_, box.x1, box.y1, box.x2, box.y2);
+  change.now = CopyRect(pool_.Take(), now, canvas_width_, box.x1, box.y1, box.x2, box.y2);
+  change.before = CopyRect(pool_.Take(), before.data(), canvas_width_, box.x1, box.y1, box.x2, box.y2);
   Image image;
   image.left = box.x1, image.top = box.y1, image.width = box.x2 - box.x1, image.height = box.y2 - box.y1;
   LayOutAsIs(image.width, image.height, image.layout);
-  image.code = coder_.Start([layout = image.layout, change = std::move(change)](CoderScratch& scratch) {
-    return CodeChange(layout, change, scratch);
-  });
+  image.code = StartChange(image.layout, std::move(change));
   WriteImage(image, table, delay);
 }
 
@@ -396,23 +395,31 @@ void GifRecorder::WriteChange(int delay) {
   const Rect r = pending_rect_;
   Change change;
   for (int i = 0; i < 256; ++i) change.recoloured[i] = latest_.rgb[i] != written_.rgb[i];
-  change.now = CopyRect(latest_.pixels.data(), latest_.width, r.x1, r.y1, r.x2, r.y2);
-  change.before = CopyRect(written_.pixels.data(), written_.width, r.x1, r.y1, r.x2, r.y2);
+  change.now = CopyRect(pool_.Take(), latest_.pixels.data(), latest_.width, r.x1, r.y1, r.x2, r.y2);
+  change.before = CopyRect(pool_.Take(), written_.pixels.data(), written_.width, r.x1, r.y1, r.x2, r.y2);
   const auto width = static_cast<std::size_t>(r.x2 - r.x1);
   for (int y = r.y1; y < r.y2; ++y)
     std::copy_n(change.now.begin() + static_cast<std::ptrdiff_t>((y - r.y1) * width), width,
                 written_.pixels.begin() + static_cast<std::ptrdiff_t>(y * latest_.width + r.x1));
   Image image;
   if (LayOut(latest_, r, -1, image)) {
-    image.code = coder_.Start([layout = image.layout, change = std::move(change)](CoderScratch& scratch) {
-      return CodeChange(layout, change, scratch);
-    });
+    image.code = StartChange(image.layout, std::move(change));
     WriteImage(image, latest_.rgb, delay);
   } else {
     WriteHold(delay);
   }
   written_.rgb = latest_.rgb;
   recolouring_.valid = false;
+}
+
+// The change's buffers go back to the pool once it is coded.
+GifCoder::Code GifRecorder::StartChange(const Layout& layout, Change change) {
+  return coder_.Start([layout, change = std::move(change), pool = &pool_](CoderScratch& scratch) mutable {
+    CodedImage coded = CodeChange(layout, change, scratch);
+    pool->Give(std::move(change.now));
+    pool->Give(std::move(change.before));
+    return coded;
+  });
 }
 
 CodedImage GifRecorder::CodeChange(const Layout& layout, const Change& change, CoderScratch& scratch) {
@@ -498,7 +505,8 @@ void GifRecorder::WriteRecolouring(int delay) {
     if (recolouring_.valid)
       recolouring_.image.code = coder_.Start(
           [layout = recolouring_.image.layout,
-           pixels = CopyRect(latest_.pixels.data(), latest_.width, rect.x1, rect.y1, rect.x2, rect.y2),
+           pixels = CopyRect(pool_.Take(), latest_.pixels.data(), latest_.width, rect.x1, rect.y1, rect.x2,
+                             rect.y2),
            sent](CoderScratch& scratch) { return CodeRecolouring(layout, pixels, sent, scratch); });
   }
   if (recolouring_.valid)

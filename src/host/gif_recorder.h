@@ -104,6 +104,7 @@ class GifRecorder : public Recorder {
   static void LayOutAsIs(int width, int height, Layout& layout);
   static void LayLine(const Layout& layout, const uint8_t* from, uint8_t* out);
   static const uint8_t* Lay(const Layout& layout, const uint8_t* from, std::vector<uint8_t>& to);
+  GifCoder::Code StartChange(const Layout& layout, Change change);
   static CodedImage CodeChange(const Layout& layout, const Change& change, CoderScratch& scratch);
   static CodedImage CodeEither(const Layout& layout, std::size_t count, int table_size, int transparent,
                                CoderScratch& scratch);
@@ -138,6 +139,7 @@ class GifRecorder : public Recorder {
   std::array<Rect, 256> boxes_;  // where each index lies in latest_
   bool boxes_valid_ = false;
   Recolouring recolouring_;
+  BufferPool pool_;  // before the coder, whose threads give back to it until they stop
   GifCoder coder_;
   std::deque<Output> outputs_;
 };
