@@ -322,17 +322,23 @@ TEST(GifModeChange, OnlyTheBoxWhereTheCanvasDiffersInIndexOrColourIsSent) {
 // covers it, its pixels are sent even when they were black and the picture is black there.
 TEST_F(GifRecording, BorderThatComesIntoThePictureShowsThePicturesIndex) {
   Display cut(640, 350);
-  cut.rgb[0] = 0x204060;  // the border takes black index 3
-  cut.rgb[3] = 0;
+  cut.rgb[0] = 0x204060;
+  cut.rgb[3] = 0;  // the first black index of the table the picture needs: the border's
   cut.Fill(0, 0, 640, 350, 1);
+  cut.Fill(0, 0, 1, 1, 0);
+  cut.Fill(1, 0, 2, 1, 2);
   recorder.Show(cut.Shown(), 0);
-  Display full(640, 480);
+  Display full(640, 480);  // black index 0 about the picture as it was
   full.serial = 100;
-  full.Fill(0, 65, 640, 415, 1);  // the picture as it was, and black index 0 about it
+  full.Fill(0, 65, 640, 415, 1);
+  full.Fill(0, 65, 1, 66, 0);
+  full.Fill(1, 65, 2, 66, 2);
   recorder.Show(full.Shown(), 500);
   const Recording gif = Finish(1000);
   ASSERT_EQ(gif.images.size(), 2u);
+  ASSERT_EQ(gif.images[0].colours.size(), 4u);
   EXPECT_EQ(gif.images[0].colours[3], 0u);
+  EXPECT_EQ(ShownAt(gif, 0).IndexAt(5, 5), 3);
   ExpectShows(ShownAt(gif, 50), full, 1, 1, 0, 0);
 }
 
