@@ -318,6 +318,25 @@ TEST(GifModeChange, OnlyTheBoxWhereTheCanvasDiffersInIndexOrColourIsSent) {
   }
 }
 
+// A change of mode that leaves every pixel of the canvas as it was keeps its time with an empty frame.
+TEST_F(GifRecording, AChangeOfModeThatLeavesTheCanvasAsItWasIsAnEmptyFrame) {
+  Display text(640, 400);
+  text.text = true;
+  text.rgb = {};
+  recorder.Show(text.Shown(), 0);
+  Display black(320, 200);
+  black.serial = 100;
+  black.rgb[0] = 0;
+  recorder.Show(black.Shown(), 700);
+  const Recording gif = Finish(1000);
+  ASSERT_EQ(gif.images.size(), 2u);
+  EXPECT_EQ(gif.images[0].delay, 70);
+  EXPECT_EQ(gif.images[1].delay, 30);
+  EXPECT_EQ(gif.images[1].width * gif.images[1].height, 1);
+  EXPECT_EQ(gif.images[1].pixels[0], gif.images[1].transparent);
+  ExpectShows(ShownAt(gif, 80), black, 2, 2, 0, 40);
+}
+
 // The border is drawn in an index of the recording's own choosing, so where the next mode's picture
 // covers it, its pixels are sent even when they were black and the picture is black there.
 TEST_F(GifRecording, BorderThatComesIntoThePictureShowsThePicturesIndex) {
