@@ -26,7 +26,6 @@ struct Screen {
 
 constexpr int kFadeStep = 20;
 constexpr int kFadeSteps = 64;
-constexpr int kLastMs = 300;  // the last picture, until the window is closed
 
 Screen PicturesScreen() {
   Screen screen;
@@ -54,9 +53,10 @@ Screen PicturesScreen() {
   screen.lines.push_back("W" + std::to_string(kFadeStep));
   screen.ms.back() += kFadeStep;
   for (int i = 1; i < kFadeSteps; ++i) screen.ms.push_back(kFadeStep);
-  // Cleared, the palette back, and a last picture until the end.
-  screen.lines.insert(screen.lines.end(), {"O3", "RF200 100 300 200"});
-  screen.ms.push_back(kLastMs);
+  // Cleared, the palette back, and a last picture; then the run ends, however long the window took to
+  // get there.
+  picture({"O3", "RF200 100 300 200"}, 300);
+  screen.lines.push_back("u");
   return screen;
 }
 
@@ -85,7 +85,6 @@ Played PlayHeadless(const Screen& screen) {
     events += "wait " + std::to_string(middle - at) + "\nsnap " + SnapName(i) + "\n";
     at = middle;
   }
-  events += "wait " + std::to_string(kLastMs / 2) + "\n";
   std::string text;
   for (const std::string& line : screen.lines) text += line + "\r\n";
   return PlayScreen(text, events, {"--record", "run.gif"});
@@ -106,8 +105,8 @@ bool Shows(const Canvas& canvas, const Snapshot& snap) {
 
 // The GIF played back image by image: each image shows the picture shown before it (a hold) or the
 // next one, so every picture comes, in order, none left out. Each lasts its time in centiseconds,
-// give or take the one of rounding, and no more than `late_cs` over, apart from the first (which
-// holds the window's coming up) and the last (which lasts until the run ends).
+// give or take the one of rounding, and no more than `late_cs` over, apart from the first, which holds
+// the window's coming up.
 void ExpectEveryPictureInOrder(const Recording& gif, const std::vector<Snapshot>& snaps, const Screen& screen,
                                int late_cs) {
   ASSERT_FALSE(gif.images.empty());
@@ -128,7 +127,8 @@ void ExpectEveryPictureInOrder(const Recording& gif, const std::vector<Snapshot>
     starts.push_back(gif.StartOf(k));
   }
   ASSERT_EQ(shown + 1, snaps.size()) << "pictures missing at the end";
-  for (std::size_t i = 1; i + 1 < snaps.size(); ++i) {
+  starts.push_back(gif.TotalDelay());
+  for (std::size_t i = 1; i < snaps.size(); ++i) {
     const int lasted = starts[i + 1] - starts[i], wanted = screen.ms[i] / 10;
     EXPECT_GE(lasted, wanted - 1) << "picture " << i;
     EXPECT_LE(lasted, wanted + 1 + late_cs) << "picture " << i;
@@ -141,14 +141,13 @@ std::vector<Snapshot> Snaps(const Played& played, std::size_t count) {
   return snaps;
 }
 
-// The window run of the screen, recording into `name`, closed a little after the last picture came on.
+// The window run of the screen, recording into `name`.
 RunResult PlayInWindow(const std::filesystem::path& dir, const Screen& screen, const std::string& name,
                        const std::vector<std::string>& options = {}) {
   std::string text;
   for (const std::string& line : screen.lines) text += line + "\r\n";
   WriteFile(dir / "screen.scr", text);
-  WriteFile(dir / "events.txt", "wait " + std::to_string(Starts(screen).back() + kLastMs) + "\nclose\n");
-  std::vector<std::string> args = {"--events", "events.txt", "--record", name};
+  std::vector<std::string> args = {"--record", name};
   args.insert(args.end(), options.begin(), options.end());
   args.push_back("screen.scr");
   return Run(KELPY_BINARY, args, dir);
