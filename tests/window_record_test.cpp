@@ -60,6 +60,12 @@ Screen PicturesScreen() {
   return screen;
 }
 
+std::string Text(const Screen& screen) {
+  std::string text;
+  for (const std::string& line : screen.lines) text += line + "\r\n";
+  return text;
+}
+
 // When each picture comes on, in milliseconds from the first.
 std::vector<int> Starts(const Screen& screen) {
   std::vector<int> starts;
@@ -85,9 +91,7 @@ Played PlayHeadless(const Screen& screen) {
     events += "wait " + std::to_string(middle - at) + "\nsnap " + SnapName(i) + "\n";
     at = middle;
   }
-  std::string text;
-  for (const std::string& line : screen.lines) text += line + "\r\n";
-  return PlayScreen(text, events, {"--record", "run.gif"});
+  return PlayScreen(Text(screen), events, {"--record", "run.gif"});
 }
 
 // Whether the canvas shows the snapshot, index and colour, where the recorder places it.
@@ -144,9 +148,7 @@ std::vector<Snapshot> Snaps(const Played& played, std::size_t count) {
 // The window run of the screen, recording into `name`.
 RunResult PlayInWindow(const std::filesystem::path& dir, const Screen& screen, const std::string& name,
                        const std::vector<std::string>& options = {}) {
-  std::string text;
-  for (const std::string& line : screen.lines) text += line + "\r\n";
-  WriteFile(dir / "screen.scr", text);
+  WriteFile(dir / "screen.scr", Text(screen));
   std::vector<std::string> args = {"--record", name};
   args.insert(args.end(), options.begin(), options.end());
   args.push_back("screen.scr");
@@ -224,7 +226,8 @@ TEST_F(WindowRecord, AnMp4HasAFrameForEveryPictureInOrder) {
 
   // Every picture before the fade, steps of the fade, and the last.
   std::vector<int> which;
-  const int fade_first = static_cast<int>(snaps.size()) - kFadeSteps;
+  // The fade's steps but its last, which is never shown, come before the last picture.
+  const int fade_first = static_cast<int>(snaps.size()) - 1 - (kFadeSteps - 1);
   for (int i = 0; i < fade_first; ++i) which.push_back(i);
   for (const int step : {1, 8, 24, 40}) which.push_back(fade_first + step);
   which.push_back(static_cast<int>(snaps.size()) - 1);
