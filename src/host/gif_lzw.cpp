@@ -24,9 +24,6 @@ constexpr int kCodeMask = (1 << kWidthBits) - 1;
 constexpr int kFirstCheckpoint = 1 << 10;
 constexpr int kCodesBetweenCheckpoints = 1000;
 constexpr std::size_t kTrialPixels = 8000;
-// Over so few pixels a new table is flattered by its narrow first codes and does not yet pay for
-// learning the strings again: it is taken only when it saves a twentieth of the bits.
-constexpr uint64_t kClearMustSave = 20;
 
 // How many of the first `limit` values equal the first, eight at a time.
 std::size_t RunLength(const uint8_t* values, std::size_t limit) {
@@ -164,7 +161,7 @@ std::size_t LzwEncoder::CodeCheaper(int& string, std::size_t at) {
   uint64_t cleared_bits = static_cast<uint64_t>(clear_bits);
   int cleared_string = string;
   Code(fresh, trial_, cleared_string, at, to, Stop::kAtEnd, cleared_bits);
-  if (cleared_bits < kept_bits - kept_bits / kClearMustSave) {
+  if (cleared_bits < kept_bits) {
     codes_.resize(mark);
     codes_.insert(codes_.end(), trial_.begin(), trial_.end());
     bits_ += cleared_bits;
