@@ -103,17 +103,16 @@ TableUse ReadTableUse(const std::vector<uint8_t>& blocks, int min_code_size) {
   return use;
 }
 
-// A background of one tile repeated, as a dithered fill is: a tile of 40x40 pixels of four values.
-std::vector<uint8_t> TiledScreen(int width, int height, int bits, unsigned seed) {
+// A background of four rows repeated down the screen, as a pattern fill is: four values in no order
+// along each row.
+std::vector<uint8_t> PatternScreen(int width, int height, int bits, unsigned seed) {
   std::mt19937 random(seed);
   std::array<uint8_t, 4> values;
   for (auto& value : values) value = static_cast<uint8_t>(random() % (1u << bits));
-  std::array<uint8_t, 40 * 40> tile;
-  for (auto& pixel : tile) pixel = values[random() % 4];
+  std::vector<uint8_t> rows(static_cast<std::size_t>(width) * 4);
+  for (auto& pixel : rows) pixel = values[random() % 4];
   std::vector<uint8_t> screen(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      screen[static_cast<std::size_t>(y) * width + x] = tile[y % 40 * 40 + x % 40];
+  for (std::size_t i = 0; i < screen.size(); ++i) screen[i] = rows[i % rows.size()];
   return screen;
 }
 
@@ -188,28 +187,28 @@ TEST(LzwEncoder, EachPixelComesBackAsItsValueOrItsChoice) {
   }
 }
 
-// A tiled background repeats the strings a table learned long after it fills: the full table is kept,
-// for less code than giflib's coder makes clearing each time its table fills, and a decoder reads it
-// back; with choices too.
+// A pattern fill repeats the strings a table learned long after it fills: the full table is kept, for
+// less code than giflib's coder makes clearing each time its table fills, and a decoder reads it back;
+// with choices too.
 TEST(LzwEncoder, AFullTableOfStringsThatStillPayIsKept) {
   LzwEncoder encoder;
   for (int bits : {2, 4, 8}) {
     SCOPED_TRACE(bits);
     const int width = 640, height = 480;
-    const std::vector<uint8_t> tiles = TiledScreen(width, height, bits, 3);
+    const std::vector<uint8_t> pattern = PatternScreen(width, height, bits, 3);
     const auto ours = testing::TestDir() / "ours.gif", giflib = testing::TestDir() / "giflib.gif";
-    EXPECT_EQ(RoundTrip(encoder, tiles, width, bits, nullptr, ours), tiles);
+    EXPECT_EQ(RoundTrip(encoder, pattern, width, bits, nullptr, ours), pattern);
     const TableUse use =
-        ReadTableUse(encoder.Compress(tiles.data(), tiles.size(), std::max(2, bits)), std::max(2, bits));
+        ReadTableUse(encoder.Compress(pattern.data(), pattern.size(), std::max(2, bits)), std::max(2, bits));
     EXPECT_GT(use.codes_while_full, 1000);
-    WriteWithGiflib(tiles, width, bits, giflib);
-    EXPECT_LT(std::filesystem::file_size(ours), std::filesystem::file_size(giflib) * 95 / 100);
+    WriteWithGiflib(pattern, width, bits, giflib);
+    EXPECT_LT(std::filesystem::file_size(ours), std::filesystem::file_size(giflib) * 90 / 100);
 
-    std::vector<uint8_t> transparent = tiles, drawn = tiles;
-    for (std::size_t i = 0; i < tiles.size(); ++i)
-      if (tiles[i] == 0) transparent[i] = static_cast<uint8_t>((1u << bits) - 1);
+    std::vector<uint8_t> transparent = pattern, drawn = pattern;
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+      if (pattern[i] == 0) transparent[i] = static_cast<uint8_t>((1u << bits) - 1);
     const std::vector<uint8_t> read = RoundTrip(encoder, transparent, width, bits, drawn.data(), ours);
-    ASSERT_EQ(read.size(), tiles.size());
+    ASSERT_EQ(read.size(), pattern.size());
     for (std::size_t i = 0; i < read.size(); ++i)
       ASSERT_TRUE(read[i] == transparent[i] || read[i] == drawn[i]) << "pixel " << i;
   }
