@@ -94,7 +94,7 @@ const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::siz
 }
 
 std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string, std::size_t from,
-                             std::size_t to, Stop stop, uint64_t& bits) {
+                             std::size_t to, Stop stop, uint64_t& bits, uint64_t budget) {
   const uint8_t* const values = values_;
   const uint8_t* const others = others_;
   const int dense_bits = dense_bits_;
@@ -115,6 +115,10 @@ std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string
       }
     }
     Put(t, codes, at, bits);
+    if (bits > budget) {
+      string = pixel;
+      return i + 1;
+    }
     bool checkpoint = false;
     if (t.next_code < kTableSize) {
       const bool run = t.run_value[at] == pixel;
@@ -160,7 +164,8 @@ std::size_t LzwEncoder::CodeCheaper(int& string, std::size_t at) {
   trial_.assign(1, static_cast<uint16_t>(1 << symbol_bits_ | clear_bits << kWidthBits));
   uint64_t cleared_bits = static_cast<uint64_t>(clear_bits);
   int cleared_string = string;
-  Code(fresh, trial_, cleared_string, at, to, Stop::kAtEnd, cleared_bits);
+  // Once over what the held table took, the new one has lost: it is coded no further.
+  Code(fresh, trial_, cleared_string, at, to, Stop::kAtEnd, cleared_bits, kept_bits);
   if (cleared_bits < kept_bits) {
     codes_.resize(mark);
     codes_.insert(codes_.end(), trial_.begin(), trial_.end());

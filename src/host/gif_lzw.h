@@ -40,9 +40,10 @@ class LzwEncoder {
   enum class Stop { kAtCheckpoint, kAtEnd };
 
   // Codes the pixels from `from` to `to` onto `codes` with table `t`, `string` the code of the string
-  // in progress; returns where it stopped (after a checkpoint, or `to`) and adds the bits put to `bits`.
+  // in progress; returns where it stopped (after a checkpoint, or `to`, or once `bits`, to which the
+  // bits put are added, is over `budget`).
   std::size_t Code(Table& t, std::vector<uint16_t>& codes, int& string, std::size_t from, std::size_t to,
-                   Stop stop, uint64_t& bits);
+                   Stop stop, uint64_t& bits, uint64_t budget = UINT64_MAX);
   // After a checkpoint at `at`: the next pixels coded both on with the table and after a clear code,
   // and the cheaper kept. Returns where both stopped.
   std::size_t CodeCheaper(int& string, std::size_t at);
