@@ -8,6 +8,11 @@
 # folds) and, for comparison, in the UTF-8 locale. Each is run pinned to one processor (taskset) in
 # turn with kelpy. Prints the median time of each, the bytes per second, and the ratios.
 #
+# Each process's time holds its start and end as well (some 4 to 7 ms here, most of it the system's):
+# the search's own time is also given, the same on both sides. For kelpy it is the run less the same run
+# without the search (the first screen shown, then the window closed), for grep the run less grep over
+# one empty file.
+#
 # Usage: bench/search_throughput.sh [REPETITIONS]   (default 15; KELPY=path uses that binary;
 #        SCREENS=N and MEGABYTES=M change the presentation; KEEP=DIR leaves it in DIR)
 set -euo pipefail
@@ -67,6 +72,8 @@ for ((i = 0; i < ${#phrase}; ++i)); do
   printf 'wait 50\nkey %s\n' "$c" >>events.txt
 done
 printf 'wait 50\nkey Enter\nwait 50\nkey x\nwait 50\nclose\n' >>events.txt
+printf 'wait 50\nclose\n' >no-search.txt
+: >empty.txt
 
 files=(S*.SCR T*.TXT)
 bytes=$(cat "${files[@]}" | wc -c)
@@ -91,20 +98,28 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 kelpy_us=()
 grep_c_us=()
 grep_utf8_us=()
+kelpy_start_us=()
+grep_start_us=()
 for ((r = 0; r < reps; ++r)); do
   kelpy_us+=("$(timed "${pin[@]}" "$KELPY" --headless --events events.txt bench.cfg)")
   grep_c_us+=("$(LC_ALL=C timed "${pin[@]}" grep -F -i -c "$phrase" "${files[@]}")")
   grep_utf8_us+=("$(LC_ALL=C.UTF-8 timed "${pin[@]}" grep -F -i -c "$phrase" "${files[@]}")")
+  kelpy_start_us+=("$(timed "${pin[@]}" "$KELPY" --headless --events no-search.txt bench.cfg)")
+  grep_start_us+=("$(LC_ALL=C timed "${pin[@]}" grep -F -i -c "$phrase" empty.txt)")
 done
 kelpy_med=$(printf '%s\n' "${kelpy_us[@]}" | median)
 grep_c_med=$(printf '%s\n' "${grep_c_us[@]}" | median)
 grep_utf8_med=$(printf '%s\n' "${grep_utf8_us[@]}" | median)
+kelpy_start_med=$(printf '%s\n' "${kelpy_start_us[@]}" | median)
+grep_start_med=$(printf '%s\n' "${grep_start_us[@]}" | median)
 
 awk -v bytes="$bytes" -v k="$kelpy_med" -v c="$grep_c_med" -v u="$grep_utf8_med" -v reps="$reps" \
-  -v files="${#files[@]}" 'BEGIN {
+  -v ks="$kelpy_start_med" -v gs="$grep_start_med" -v files="${#files[@]}" 'BEGIN {
   printf "%d files, %.1f MB, %d repetitions each in turn, pinned, medians:\n", files, bytes / 1e6, reps
   printf "  kelpy search               %8.2f ms  %8.1f MB/s\n", k / 1e3, bytes / (k / 1e6) / 1e6
   printf "  LC_ALL=C grep -F -i -c     %8.2f ms  %8.1f MB/s\n", c / 1e3, bytes / (c / 1e6) / 1e6
   printf "  LC_ALL=C.UTF-8 grep -F -i -c %6.2f ms  %8.1f MB/s\n", u / 1e3, bytes / (u / 1e6) / 1e6
   printf "speed of kelpy over grep: %.2f (C locale), %.2f (UTF-8 locale)\n", c / k, u / k
+  printf "without the start and end (kelpy without the search %.2f ms, grep of an empty file %.2f ms):\n", ks / 1e3, gs / 1e3
+  printf "  kelpy search %.2f ms, LC_ALL=C grep %.2f ms: speed %.2f\n", (k - ks) / 1e3, (c - gs) / 1e3, (c - gs) / (k - ks)
 }'

@@ -36,6 +36,7 @@ int64_t ChunkOffset = 0;    // where in the file the chunk in memory was read fr
 bool ReplayLapped = false;  // the replay went round its chunk since the 'l' line last restarted it
 std::set<std::string> LoneLineFeedScreens;  // the screens already noted for lines ended in LF alone
 
+// Zeroed: past the end of a short file the chunk holds NULs, which a replay may read as a line.
 void TakeChunkBuffer() {
   ChunkBuffer = std::make_unique<uint8_t[]>(kChunkSize);
   Reader.ChunkBufferHeld = true;
