@@ -74,6 +74,7 @@ const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::siz
   codes_.clear();
   bits_ = 0;
   live_ = 0;
+  quiet_until_ = 0;
   const int clear = 1 << symbol_bits_;
   Clear(tables_[live_]);
   Put(tables_[live_], codes_, clear, bits_);
@@ -133,7 +134,7 @@ std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string
       checkpoint = true;
     }
     at = pixel;
-    if (checkpoint && stop == Stop::kAtCheckpoint) {
+    if (checkpoint && stop == Stop::kAtCheckpoint && i >= quiet_until_) {
       string = at;
       return i + 1;
     }
@@ -153,6 +154,7 @@ std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string
 // The clear code goes out at the width the next code would have had; a decoder then starts afresh.
 std::size_t LzwEncoder::CodeCheaper(int& string, std::size_t at) {
   const std::size_t to = std::min(count_, at + kTrialPixels);
+  quiet_until_ = to + kTrialPixels;
   Table& held = tables_[live_];
   Table& fresh = tables_[live_ ^ 1];
   Clear(fresh);

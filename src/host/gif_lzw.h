@@ -58,7 +58,8 @@ class LzwEncoder {
   int symbol_bits_ = 0;
   int dense_bits_ = 0;
   std::array<Table, 2> tables_;
-  int live_ = 0;  // the table of tables_ the decoder holds; the other is tried after a clear
+  std::size_t quiet_until_ = 0;  // no trial starts before this pixel: at most half of them are tried
+  int live_ = 0;                 // the table of tables_ the decoder holds; the other is tried after a clear
   // Each code put, with its width in the top four bits.
   std::vector<uint16_t> codes_;
   std::vector<uint16_t> trial_;
