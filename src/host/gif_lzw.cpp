@@ -129,12 +129,12 @@ std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string
       t.used.push_back(slot);
       ++t.next_code;
       checkpoint = t.next_code >= kFirstCheckpoint && (t.next_code & (t.next_code - 1)) == 0;
-    } else if (++t.codes_while_full == kCodesBetweenCheckpoints) {
+    } else if (++t.codes_while_full >= kCodesBetweenCheckpoints && i >= quiet_until_) {
       t.codes_while_full = 0;
       checkpoint = true;
     }
     at = pixel;
-    if (checkpoint && stop == Stop::kAtCheckpoint && i >= quiet_until_) {
+    if (checkpoint && stop == Stop::kAtCheckpoint) {
       string = at;
       return i + 1;
     }
@@ -154,7 +154,7 @@ std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string
 // The clear code goes out at the width the next code would have had; a decoder then starts afresh.
 std::size_t LzwEncoder::CodeCheaper(int& string, std::size_t at) {
   const std::size_t to = std::min(count_, at + kTrialPixels);
-  quiet_until_ = to + kTrialPixels;
+  quiet_until_ = to + kTrialPixels;  // a full table's next trial: at most half its pixels are tried
   Table& held = tables_[live_];
   Table& fresh = tables_[live_ ^ 1];
   Clear(fresh);

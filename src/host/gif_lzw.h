@@ -58,7 +58,7 @@ class LzwEncoder {
   int symbol_bits_ = 0;
   int dense_bits_ = 0;
   std::array<Table, 2> tables_;
-  std::size_t quiet_until_ = 0;  // no trial starts before this pixel: at most half of them are tried
+  std::size_t quiet_until_ = 0;  // no trial of a full table starts before this pixel
   int live_ = 0;                 // the table of tables_ the decoder holds; the other is tried after a clear
   // Each code put, with its width in the top four bits.
   std::vector<uint16_t> codes_;
