@@ -19,25 +19,27 @@ release_kelpy() {
 }
 
 # The commands held in the arrays named, run in turn (A B A B ...) RUNS times after one warm-up run
-# each, every run pinned to one processor ($CPU, default 2) with taskset; prints the median wall time
-# of each in microseconds, one a line, in the order given. Their output is dropped. The shell's own
-# clock times each run, so no timing program is counted in it.
+# each, every run pinned to one processor ($CPU, default 2) with taskset, or to none with CPU=none;
+# prints the median wall time of each in microseconds, one a line, in the order given. Their output is
+# dropped. The shell's own clock times each run, so no timing program is counted in it.
 #   in_turn_medians RUNS ARRAY_NAME...
 in_turn_medians() {
   [ -n "${EPOCHREALTIME:-}" ] || { echo "bash 5 or later is needed (EPOCHREALTIME)" >&2; return 2; }
   local runs=$1 name start end r
   shift
+  local pin=(taskset -c "${CPU:-2}")
+  [ "${CPU:-}" = none ] && pin=()
   local -A times=()
   for name in "$@"; do
     local -n warm=$name
-    taskset -c "${CPU:-2}" "${warm[@]}" >/dev/null 2>&1 || true
+    "${pin[@]}" "${warm[@]}" >/dev/null 2>&1 || true
     unset -n warm
   done
   for ((r = 0; r < runs; ++r)); do
     for name in "$@"; do
       local -n command=$name
       start=${EPOCHREALTIME/[.,]/}
-      taskset -c "${CPU:-2}" "${command[@]}" >/dev/null 2>&1 || true
+      "${pin[@]}" "${command[@]}" >/dev/null 2>&1 || true
       end=${EPOCHREALTIME/[.,]/}
       unset -n command
       times[$name]+="$((end - start)) "

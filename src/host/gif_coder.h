@@ -22,6 +22,27 @@ struct CodedImage {
   std::vector<uint8_t> code;
 };
 
+// What a coding thread keeps from one image to the next: its coder, whose table is made once, and the
+// buffers an image is made in, which grow to the largest image and stay.
+struct CoderScratch {
+  LzwEncoder encoder;
+  std::vector<uint8_t> values, others;  // the image's two versions, a value per pixel of its rectangle
+  std::vector<uint8_t> laid_values, laid_others;  // the same laid onto the canvas
+};
+
+// Buffers of images' pixels, given back by the coding threads once an image is coded and taken again
+// by the player's thread for the next, so that the memory of an image is not returned to the system
+// and faulted in afresh for every one.
+class BufferPool {
+ public:
+  std::vector<uint8_t> Take();
+  void Give(std::vector<uint8_t> buffer);
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::vector<uint8_t>> spare_;
+};
+
 class GifCoder {
  public:
   using Code = std::shared_future<CodedImage>;
@@ -31,7 +52,7 @@ class GifCoder {
   GifCoder& operator=(const GifCoder&) = delete;
   ~GifCoder();
 
-  // `job(encoder)` on a coding thread: it makes the image from what it holds and codes it.
+  // `job(scratch)` on a coding thread: it makes the image from what it holds and codes it.
   template <typename Job>
   Code Start(Job job) {
     Task task(std::move(job));
@@ -41,7 +62,7 @@ class GifCoder {
   }
 
  private:
-  using Task = std::packaged_task<CodedImage(LzwEncoder&)>;
+  using Task = std::packaged_task<CodedImage(CoderScratch&)>;
   void Push(Task task);
   void Work();
 
@@ -50,7 +71,7 @@ class GifCoder {
   std::deque<Task> tasks_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
-  std::unique_ptr<LzwEncoder> here_;  // the coder of a build without threads
+  std::unique_ptr<CoderScratch> here_;  // the coder of a build without threads
 };
 
 }  // namespace kelpy::host::detail

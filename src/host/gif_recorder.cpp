@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <numeric>
 
 #include "host/output_file.h"
 #include "host/state.h"
@@ -45,14 +46,76 @@ ColorMapObject* MakeMap(const uint32_t* table, int size) {
   return GifMakeMapObject(size, colours.data());
 }
 
-// The first and one past the last place where the rows differ, or -1 when they do not.
-std::pair<int, int> Differences(const uint8_t* a, const uint8_t* b, int width) {
-  if (std::memcmp(a, b, static_cast<std::size_t>(width)) == 0) return {-1, -1};
-  int left = 0;
-  while (a[left] == b[left]) ++left;
-  int right = width;
-  while (a[right - 1] == b[right - 1]) --right;
-  return {left, right};
+// The first place in [from, to) where the rows differ, and one past the last; the rows differ there.
+int FirstDifference(const uint8_t* a, const uint8_t* b, int from) {
+  while (a[from] == b[from]) ++from;
+  return from;
+}
+int EndOfDifference(const uint8_t* a, const uint8_t* b, int to) {
+  while (a[to - 1] == b[to - 1]) --to;
+  return to;
+}
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+uint64_t Load8(const uint8_t* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+bool HasZeroByte(uint64_t word) {
+  return ((word - kOnes) & ~word & kOnes << 7) != 0;
+}
+
+// seen[index] is set when a changed pixel shows the index, seen[256 + index] when an unchanged one does.
+// Eight pixels of one index, all changed or all unchanged, are marked at once: a change is mostly
+// runs of a background.
+void MarkShown(const uint8_t* now, const uint8_t* before, std::size_t count,
+               const std::array<uint8_t, 256>& recoloured, std::array<uint8_t, 512>& seen) {
+  const auto mark = [&](std::size_t i) {
+    const uint8_t index = now[i];
+    const int kept = (index == before[i]) & (recoloured[index] ^ 1);
+    seen[static_cast<std::size_t>(kept << 8 | index)] = 1;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const uint64_t values = Load8(now + i);
+    const uint64_t differ = values ^ Load8(before + i);
+    const uint8_t first = now[i];
+    if (values == first * kOnes && (differ == 0 || !HasZeroByte(differ))) {
+      mark(i);
+      continue;
+    }
+    for (std::size_t k = 0; k < 8; ++k) mark(i + k);
+  }
+  for (; i < count; ++i) mark(i);
+}
+
+// How many times a value differs from the one before it, eight at a time: each byte of the difference
+// of two words one value apart that is not zero is one.
+std::size_t Runs(const uint8_t* values, std::size_t count) {
+  constexpr uint64_t kLow7 = kOnes * 0x7F;
+  std::size_t runs = 0, i = 1;
+  for (; i + 8 <= count; i += 8) {
+    const uint64_t differ = Load8(values + i) ^ Load8(values + i - 1);
+    const uint64_t nonzero = (((differ & kLow7) + kLow7) | differ) >> 7 & kOnes;
+    runs += static_cast<std::size_t>(nonzero * kOnes >> 56);
+  }
+  for (; i < count; ++i) runs += values[i] != values[i - 1];
+  return runs;
+}
+
+// The rectangle's rows, one after another, in `copy`, a buffer of the pool.
+std::vector<uint8_t> CopyRect(std::vector<uint8_t> copy, const uint8_t* pixels, int pitch, int x1, int y1,
+                              int x2, int y2) {
+  copy.clear();
+  copy.reserve(static_cast<std::size_t>(x2 - x1) * std::max(0, y2 - y1));
+  for (int y = y1; y < y2; ++y) {
+    const uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+    copy.insert(copy.end(), row + x1, row + x2);
+  }
+  return copy;
 }
 
 }  // namespace
@@ -150,12 +213,17 @@ GifRecorder::Rect GifRecorder::IndexChanges(const Frame& frame) const {
   if (top == bottom) return {};
   while (bottom - kRowBlock > top && same(bottom - kRowBlock, bottom)) bottom -= kRowBlock;
   while (same(bottom - 1, bottom)) --bottom;
-  Rect rect;
+  // Only the columns outside those already found can widen the rectangle; the top row differs.
+  int left = frame.width, right = 0;
   for (int y = top; y < bottom; ++y) {
-    const auto [left, right] = Differences(now + y * width, before + y * width, frame.width);
-    if (left >= 0) rect.Add({left, y, right, y + 1});
+    const uint8_t* a = now + y * width;
+    const uint8_t* b = before + y * width;
+    if (left > 0 && std::memcmp(a, b, static_cast<std::size_t>(left)) != 0) left = FirstDifference(a, b, 0);
+    if (right < frame.width &&
+        std::memcmp(a + right, b + right, static_cast<std::size_t>(frame.width - right)) != 0)
+      right = EndOfDifference(a, b, frame.width);
   }
-  return rect;
+  return {left, top, right, bottom};
 }
 
 // Where the pixels of `indices` lie in latest_; the box of each index is found once for each picture.
@@ -236,7 +304,9 @@ void GifRecorder::WritePending(int delay) {
     WriteHold(std::min(rest, kLongestDelay));
 }
 
-// After a change of mode the whole canvas is drawn: the mode's picture and black about it.
+// After a change of mode the canvas shows the mode's picture and the border about it. The first image
+// draws the whole canvas; a later one only the part that differs from what the canvas showed, with what
+// it showed left transparent where an index is free.
 void GifRecorder::WriteWhole(int delay) {
   IndexSet used;
   for (uint8_t index : latest_.pixels) used.set(index);
@@ -253,21 +323,69 @@ void GifRecorder::WriteWhole(int delay) {
   if (border < 0) border = 0;  // all 256 colours in use and none black: the border shows colour 0
   std::array<uint32_t, 256> table = latest_.rgb;
   if (!used[border]) table[border] = kBlack;
-  if (!header_written_) WriteHeader(&table, table_size);
-  Image image;
-  if (LayOut({0, 0, latest_.width, latest_.height}, border, image)) {
-    image.code = coder_.Start([layout = image.layout, pixels = latest_.pixels,
-                               table_size](LzwEncoder& encoder) {
-      std::vector<uint8_t> canvas;
-      Lay(layout, pixels, canvas);
-      return CodedImage{table_size, -1, encoder.Compress(canvas.data(), canvas.size(), CodeSize(table_size))};
-    });
-    WriteImage(image, table, delay);
+  if (header_written_) {
+    WriteCanvasChange(table, border, delay);
   } else {
-    WriteHold(delay);
+    WriteHeader(&table, table_size);
+    Image image;
+    LayOut(latest_, {0, 0, latest_.width, latest_.height}, border, image);
+    image.code =
+        coder_.Start([layout = image.layout, pixels = latest_.pixels, table_size](CoderScratch& scratch) {
+          const uint8_t* canvas = Lay(layout, pixels.data(), scratch.laid_values);
+          return CodedImage{table_size, -1,
+                            scratch.encoder.Compress(canvas, layout.columns.size() * layout.rows.size(),
+                                                     CodeSize(table_size))};
+        });
+    WriteImage(image, table, delay);
   }
   written_ = latest_;
+  border_rgb_ = table[border];
   recolouring_.valid = false;
+}
+
+// The canvas as it is (written_ about the border) and as latest_ about `border` would draw it, compared
+// pixel by pixel, and the box where they differ sent as a change of the canvas. A pixel of the picture
+// stays when its index and colour do; one of the border when its colour does, whatever index drew it
+// (the border's index is the recording's own), so a border pixel that comes into the picture is sent.
+// What a pixel showed is given as its index now when it stays, and as another index when it does not.
+void GifRecorder::WriteCanvasChange(const std::array<uint32_t, 256>& table, int border, int delay) {
+  Image now_image, then_image;
+  LayOut(latest_, {0, 0, latest_.width, latest_.height}, border, now_image);
+  LayOut(written_, {0, 0, written_.width, written_.height}, 0, then_image);
+  std::vector<uint8_t> now_canvas, then_canvas;
+  const uint8_t* const now = Lay(now_image.layout, latest_.pixels.data(), now_canvas);
+  const uint8_t* const then = Lay(then_image.layout, written_.pixels.data(), then_canvas);
+  const auto in_border = [](const Layout& layout, int x, int y) {
+    return layout.rows[y] < 0 || layout.columns[x] < 0;
+  };
+  std::vector<uint8_t> before(static_cast<std::size_t>(canvas_width_) * canvas_height_);
+  Rect box;
+  for (int y = 0; y < canvas_height_; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * canvas_width_;
+    int left = canvas_width_, right = 0;
+    for (int x = 0; x < canvas_width_; ++x) {
+      const uint8_t was = then[row + x], is = now[row + x];
+      const bool was_border = in_border(then_image.layout, x, y);
+      const uint32_t shown = was_border ? border_rgb_ : written_.rgb[was];
+      const bool stays = in_border(now_image.layout, x, y) ? shown == table[is]
+                                                           : !was_border && was == is && shown == table[is];
+      before[row + x] = stays ? is : static_cast<uint8_t>(is ^ 1);
+      if (!stays) left = std::min(left, x), right = x + 1;
+    }
+    if (left < right) box.Add({left, y, right, y + 1});
+  }
+  if (box.Empty()) {
+    WriteHold(delay);
+    return;
+  }
+  Change change;
+  change.now = CopyRect(pool_.Take(), now, canvas_width_, box.x1, box.y1, box.x2, box.y2);
+  change.before = CopyRect(pool_.Take(), before.data(), canvas_width_, box.x1, box.y1, box.x2, box.y2);
+  Image image;
+  image.left = box.x1, image.top = box.y1, image.width = box.x2 - box.x1, image.height = box.y2 - box.y1;
+  LayOutAsIs(image.width, image.height, image.layout);
+  image.code = StartChange(image.layout, std::move(change));
+  WriteImage(image, table, delay);
 }
 
 // Pixels of the rectangle that show what they showed before become transparent, when an index is free
@@ -275,25 +393,17 @@ void GifRecorder::WriteWhole(int delay) {
 // taken along, and the image is made and coded on a coding thread.
 void GifRecorder::WriteChange(int delay) {
   const Rect r = pending_rect_;
+  Change change;
+  for (int i = 0; i < 256; ++i) change.recoloured[i] = latest_.rgb[i] != written_.rgb[i];
+  change.now = CopyRect(pool_.Take(), latest_.pixels.data(), latest_.width, r.x1, r.y1, r.x2, r.y2);
+  change.before = CopyRect(pool_.Take(), written_.pixels.data(), written_.width, r.x1, r.y1, r.x2, r.y2);
   const auto width = static_cast<std::size_t>(r.x2 - r.x1);
-  std::array<uint8_t, 256> recoloured = {};
-  for (int i = 0; i < 256; ++i) recoloured[i] = latest_.rgb[i] != written_.rgb[i];
-  std::vector<uint8_t> now(width * (r.y2 - r.y1)), before(now.size());
-  for (int y = r.y1; y < r.y2; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * latest_.width + r.x1;
-    std::copy_n(latest_.pixels.begin() + static_cast<std::ptrdiff_t>(at), width,
-                now.begin() + (y - r.y1) * width);
-    std::copy_n(written_.pixels.begin() + static_cast<std::ptrdiff_t>(at), width,
-                before.begin() + (y - r.y1) * width);
-    std::copy_n(latest_.pixels.begin() + static_cast<std::ptrdiff_t>(at), width,
-                written_.pixels.begin() + static_cast<std::ptrdiff_t>(at));
-  }
+  for (int y = r.y1; y < r.y2; ++y)
+    std::copy_n(change.now.begin() + static_cast<std::ptrdiff_t>((y - r.y1) * width), width,
+                written_.pixels.begin() + static_cast<std::ptrdiff_t>(y * latest_.width + r.x1));
   Image image;
-  if (LayOut(r, -1, image)) {
-    image.code = coder_.Start([layout = image.layout, values = std::move(now), before = std::move(before),
-                               recoloured](LzwEncoder& encoder) mutable {
-      return CodeChange(layout, values, before, recoloured, encoder);
-    });
+  if (LayOut(latest_, r, -1, image)) {
+    image.code = StartChange(image.layout, std::move(change));
     WriteImage(image, latest_.rgb, delay);
   } else {
     WriteHold(delay);
@@ -302,48 +412,32 @@ void GifRecorder::WriteChange(int delay) {
   recolouring_.valid = false;
 }
 
-CodedImage GifRecorder::CodeChange(const Layout& layout, std::vector<uint8_t>& values,
-                                   const std::vector<uint8_t>& before,
-                                   const std::array<uint8_t, 256>& recoloured, LzwEncoder& encoder) {
-  const std::size_t count = values.size();
-  std::vector<uint8_t> same(count);
-  uint8_t* const out = values.data();
-  const uint8_t* const then = before.data();
-  uint8_t* const unchanged = same.data();
-  // Four tables of what each index shows (1: a changed pixel, 2: an unchanged one), so that a run of
-  // one index does not wait on its own last store.
-  std::array<std::array<uint8_t, 256>, 4> shows = {};
-  uint8_t any_same = 0;
-  std::size_t i = 0;
-  for (; i + 4 <= count; i += 4)
-    for (std::size_t k = 0; k < 4; ++k) {
-      const uint8_t index = out[i + k];
-      const uint8_t kept = (index == then[i + k]) & (recoloured[index] ^ 1);
-      unchanged[i + k] = kept;
-      any_same |= kept;
-      shows[k][index] |= static_cast<uint8_t>(1 << kept);
-    }
-  for (; i < count; ++i) {
-    const uint8_t index = out[i];
-    const uint8_t kept = (index == then[i]) & (recoloured[index] ^ 1);
-    unchanged[i] = kept;
-    any_same |= kept;
-    shows[0][index] |= static_cast<uint8_t>(1 << kept);
-  }
-  std::array<uint8_t, 256> used = {};     // shown by a changed pixel
-  std::array<uint8_t, 256> present = {};  // shown by an unchanged one
-  for (int v = 0; v < 256; ++v) {
-    const int all = shows[0][v] | shows[1][v] | shows[2][v] | shows[3][v];
-    used[v] = all & 1;
-    present[v] = static_cast<uint8_t>(all >> 1);
-  }
-  const auto highest = [](const std::array<uint8_t, 256>& set, const std::array<uint8_t, 256>& more) {
+// The change's buffers go back to the pool once it is coded.
+GifCoder::Code GifRecorder::StartChange(const Layout& layout, Change change) {
+  return coder_.Start([layout, change = std::move(change), pool = &pool_](CoderScratch& scratch) mutable {
+    CodedImage coded = CodeChange(layout, change, scratch);
+    pool->Give(std::move(change.now));
+    pool->Give(std::move(change.before));
+    return coded;
+  });
+}
+
+CodedImage GifRecorder::CodeChange(const Layout& layout, const Change& change, CoderScratch& scratch) {
+  const std::size_t count = change.now.size();
+  const uint8_t* const now = change.now.data();
+  const uint8_t* const then = change.before.data();
+  std::array<uint8_t, 512> seen = {};
+  MarkShown(now, then, count, change.recoloured, seen);
+  const uint8_t* const used = seen.data();           // shown by a changed pixel
+  const uint8_t* const present = seen.data() + 256;  // shown by an unchanged one
+  const bool any_same = std::find(present, present + 256, 1) != present + 256;
+  const auto highest = [](const uint8_t* set, const uint8_t* more) {
     int top = 0;
     for (int i = 0; i < 256; ++i)
-      if (set[i] || more[i]) top = i;
+      if (set[i] || (more && more[i])) top = i;
     return top;
   };
-  int table_size = 1 << BitsFor(highest(used, {}) + 1);
+  int table_size = 1 << BitsFor(highest(used, nullptr) + 1);
   int transparent = -1;
   if (any_same) {
     for (int i = 0; i < table_size && transparent < 0; ++i)
@@ -352,41 +446,47 @@ CodedImage GifRecorder::CodeChange(const Layout& layout, std::vector<uint8_t>& v
   }
   if (transparent < 0) {
     table_size = 1 << BitsFor(highest(used, present) + 1);
-    std::vector<uint8_t> canvas;
-    Lay(layout, values, canvas);
-    return {table_size, -1, encoder.Compress(canvas.data(), canvas.size(), CodeSize(table_size))};
+    const uint8_t* canvas = Lay(layout, now, scratch.laid_values);
+    return {
+        table_size, -1,
+        scratch.encoder.Compress(canvas, layout.columns.size() * layout.rows.size(), CodeSize(table_size))};
   }
-  // An unchanged pixel may also be coded as the index it shows, when the table holds that index.
-  std::vector<uint8_t> choices(count);
-  uint8_t* const choice = choices.data();
+  // An unchanged pixel is transparent, or may be coded as the index it shows when the table holds it.
+  if (scratch.values.size() < count) scratch.values.resize(count), scratch.others.resize(count);
+  uint8_t* const clear_or = scratch.values.data();
+  uint8_t* const drawn_or = scratch.others.data();
   const auto clear = static_cast<uint8_t>(transparent);
-  for (std::size_t p = 0; p < count; ++p) {
-    const uint8_t index = out[p];
-    choice[p] = unchanged[p] && index >= table_size ? clear : index;
-    out[p] = unchanged[p] ? clear : index;
-  }
-  return CodeEither(layout, values, choices, table_size, transparent, encoder);
+  const auto last = static_cast<uint8_t>(table_size - 1);  // compared as bytes, so the loop stays narrow
+  const auto split = [&](auto kept) {
+    for (std::size_t p = 0; p < count; ++p) {
+      const uint8_t index = now[p];
+      const bool unchanged = kept(index, then[p]);
+      clear_or[p] = unchanged ? clear : index;
+      drawn_or[p] = unchanged && index > last ? clear : index;
+    }
+  };
+  if (std::find(change.recoloured.begin(), change.recoloured.end(), 1) == change.recoloured.end())
+    split([](uint8_t index, uint8_t before) { return index == before; });
+  else
+    split([&](uint8_t index, uint8_t before) { return index == before && !change.recoloured[index]; });
+  return CodeEither(layout, count, table_size, transparent, scratch);
 }
 
-// The image with its unchanged pixels transparent, or drawn in the indices they show where the table
-// holds them: the one of fewer runs along its lines is coded first, with the other's pixels as the
-// choices the coder may take (where unchanged pixels are all of one background, drawing them makes
-// the picture itself, which codes better than its change in holes of transparency).
-CodedImage GifRecorder::CodeEither(const Layout& layout, const std::vector<uint8_t>& transparent_values,
-                                   const std::vector<uint8_t>& drawn_values, int table_size, int transparent,
-                                   LzwEncoder& encoder) {
-  const auto runs = [](const std::vector<uint8_t>& values) {
-    const uint8_t* const value = values.data();
-    std::size_t count = 0;
-    for (std::size_t i = 1; i < values.size(); ++i) count += value[i] != value[i - 1];
-    return count;
-  };
-  const bool draw = runs(drawn_values) < runs(transparent_values);
-  std::vector<uint8_t> canvas, others;
-  Lay(layout, draw ? drawn_values : transparent_values, canvas);
-  Lay(layout, draw ? transparent_values : drawn_values, others);
+// The image with its unchanged pixels transparent (scratch.values), or drawn in the indices they show
+// where the table holds them (scratch.others): the one of fewer runs along its lines is coded first,
+// with the other's pixels as the choices the coder may take (where unchanged pixels are all of one
+// background, drawing them makes the picture itself, which codes better than its change in holes of
+// transparency).
+CodedImage GifRecorder::CodeEither(const Layout& layout, std::size_t count, int table_size, int transparent,
+                                   CoderScratch& scratch) {
+  const uint8_t* transparent_values = scratch.values.data();
+  const uint8_t* drawn_values = scratch.others.data();
+  const bool draw = Runs(drawn_values, count) < Runs(transparent_values, count);
+  const uint8_t* first = Lay(layout, draw ? drawn_values : transparent_values, scratch.laid_values);
+  const uint8_t* second = Lay(layout, draw ? transparent_values : drawn_values, scratch.laid_others);
   return {table_size, transparent,
-          encoder.Compress(canvas.data(), canvas.size(), CodeSize(table_size), others.data())};
+          scratch.encoder.Compress(first, layout.columns.size() * layout.rows.size(), CodeSize(table_size),
+                                   second)};
 }
 
 // Only colours changed (a fade, a palette command): the pixels of the recoloured indices are sent
@@ -401,16 +501,13 @@ void GifRecorder::WriteRecolouring(int delay) {
   if (!recolouring_.valid || recolouring_.rect != rect || recolouring_.sent != sent) {
     recolouring_.rect = rect;
     recolouring_.sent = sent;
-    recolouring_.valid = LayOut(rect, -1, recolouring_.image);
-    const auto width = static_cast<std::size_t>(rect.x2 - rect.x1);
-    std::vector<uint8_t> pixels(width * std::max(0, rect.y2 - rect.y1));
-    for (int y = rect.y1; y < rect.y2; ++y)
-      std::copy_n(latest_.pixels.begin() + static_cast<std::ptrdiff_t>(y * latest_.width + rect.x1), width,
-                  pixels.begin() + (y - rect.y1) * width);
+    recolouring_.valid = LayOut(latest_, rect, -1, recolouring_.image);
     if (recolouring_.valid)
-      recolouring_.image.code =
-          coder_.Start([layout = recolouring_.image.layout, pixels = std::move(pixels), sent](
-                           LzwEncoder& encoder) { return CodeRecolouring(layout, pixels, sent, encoder); });
+      recolouring_.image.code = coder_.Start(
+          [layout = recolouring_.image.layout,
+           pixels = CopyRect(pool_.Take(), latest_.pixels.data(), latest_.width, rect.x1, rect.y1, rect.x2,
+                             rect.y2),
+           sent](CoderScratch& scratch) { return CodeRecolouring(layout, pixels, sent, scratch); });
   }
   if (recolouring_.valid)
     WriteImage(recolouring_.image, latest_.rgb, delay);
@@ -420,7 +517,7 @@ void GifRecorder::WriteRecolouring(int delay) {
 }
 
 CodedImage GifRecorder::CodeRecolouring(const Layout& layout, const std::vector<uint8_t>& pixels,
-                                        const IndexSet& sent, LzwEncoder& encoder) {
+                                        const IndexSet& sent, CoderScratch& scratch) {
   int highest = 0;
   for (int i = 0; i < 256; ++i)
     if (sent[i]) highest = i;
@@ -431,24 +528,25 @@ CodedImage GifRecorder::CodeRecolouring(const Layout& layout, const std::vector<
   if (transparent < 0 && table_size < 256) transparent = table_size, table_size *= 2;
   // With every index sent, none is left to be transparent: the pixels are all sent.
   if (transparent < 0) {
-    std::vector<uint8_t> canvas;
-    Lay(layout, pixels, canvas);
-    return {256, -1, encoder.Compress(canvas.data(), canvas.size(), CodeSize(256))};
+    const uint8_t* canvas = Lay(layout, pixels.data(), scratch.laid_values);
+    return {256, -1,
+            scratch.encoder.Compress(canvas, layout.columns.size() * layout.rows.size(), CodeSize(256))};
   }
-  std::vector<uint8_t> values(pixels.size()), choices(pixels.size());
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
+  const std::size_t count = pixels.size();
+  if (scratch.values.size() < count) scratch.values.resize(count), scratch.others.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
     const uint8_t index = pixels[i];
-    values[i] = sent[index] ? index : static_cast<uint8_t>(transparent);
-    choices[i] = sent[index] || index < table_size ? index : static_cast<uint8_t>(transparent);
+    scratch.values[i] = sent[index] ? index : static_cast<uint8_t>(transparent);
+    scratch.others[i] = sent[index] || index < table_size ? index : static_cast<uint8_t>(transparent);
   }
-  return CodeEither(layout, values, choices, table_size, transparent, encoder);
+  return CodeEither(layout, count, table_size, transparent, scratch);
 }
 
 // Where the rectangle lands on the canvas at the mode's scale; with a border index the image covers
 // the whole canvas and the border fills what the mode leaves of it. False when nothing of the
 // rectangle lies on the canvas.
-bool GifRecorder::LayOut(const Rect& rect, int border, Image& image) const {
-  const CanvasPlace place = PlaceOnCanvas(canvas_width_, canvas_height_, latest_.width, latest_.height);
+bool GifRecorder::LayOut(const Picture& picture, const Rect& rect, int border, Image& image) const {
+  const CanvasPlace place = PlaceOnCanvas(canvas_width_, canvas_height_, picture.width, picture.height);
   int left = place.left + rect.x1 * place.scale_x, top = place.top + rect.y1 * place.scale_y;
   int right = place.left + rect.x2 * place.scale_x, bottom = place.top + rect.y2 * place.scale_y;
   if (border >= 0) left = 0, top = 0, right = canvas_width_, bottom = canvas_height_;
@@ -472,15 +570,65 @@ bool GifRecorder::LayOut(const Rect& rect, int border, Image& image) const {
     const int y = offset >= 0 ? offset / place.scale_y - rect.y1 : -1;
     layout.rows.push_back(offset >= 0 && y >= 0 && y < rect.y2 - rect.y1 ? y : -1);
   }
+  const std::vector<int>& columns = layout.columns;
+  const auto line_size = static_cast<int>(columns.size());
+  layout.lead = static_cast<int>(std::find_if(columns.begin(), columns.end(), [](int x) { return x >= 0; }) -
+                                 columns.begin());
+  layout.span = 0;
+  while (layout.lead + layout.span < line_size && columns[layout.lead + layout.span] >= 0) ++layout.span;
+  layout.first = layout.span > 0 ? columns[layout.lead] : 0;
+  layout.repeat = place.scale_x;
+  for (int k = 0; k < line_size; ++k) {
+    const bool inside = k >= layout.lead && k < layout.lead + layout.span;
+    if (inside ? columns[k] != layout.first + (k - layout.lead) / layout.repeat : columns[k] >= 0)
+      layout.repeat = 0;
+  }
+  const auto counting = [](const std::vector<int>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+      if (values[i] != static_cast<int>(i)) return false;
+    return true;
+  };
+  layout.identity = layout.repeat == 1 && layout.lead == 0 && layout.first == 0 && layout.span == line_size &&
+                    line_size == layout.rect_width &&
+                    static_cast<int>(layout.rows.size()) == rect.y2 - rect.y1 && counting(layout.rows);
   return true;
 }
 
-// The rectangle's values (row by row) laid onto the image's part of the canvas.
-void GifRecorder::Lay(const Layout& layout, const std::vector<uint8_t>& from, std::vector<uint8_t>& to) {
+// An image that is its rectangle, already on the canvas.
+void GifRecorder::LayOutAsIs(int width, int height, Layout& layout) {
+  layout.columns.resize(static_cast<std::size_t>(width));
+  layout.rows.resize(static_cast<std::size_t>(height));
+  std::iota(layout.columns.begin(), layout.columns.end(), 0);
+  std::iota(layout.rows.begin(), layout.rows.end(), 0);
+  layout.rect_width = width;
+  layout.lead = layout.first = 0;
+  layout.span = width;
+  layout.repeat = 1;
+  layout.identity = true;
+}
+
+// One line of the canvas from the rectangle's row, at a layout whose columns repeat each value alike.
+void GifRecorder::LayLine(const Layout& layout, const uint8_t* from, uint8_t* out) {
+  const auto span = static_cast<std::size_t>(layout.span);
+  std::fill_n(out, layout.lead, layout.border);
+  uint8_t* middle = out + layout.lead;
+  if (layout.repeat == 1) {
+    std::copy_n(from, span, middle);
+  } else if (layout.repeat == 2) {
+    for (std::size_t k = 0; k < span / 2; ++k) middle[2 * k] = middle[2 * k + 1] = from[k];
+    if (span % 2) middle[span - 1] = from[span / 2];
+  } else {
+    for (std::size_t k = 0; k < span; ++k) middle[k] = from[k / static_cast<std::size_t>(layout.repeat)];
+  }
+  std::fill(middle + span, out + layout.columns.size(), layout.border);
+}
+
+// The rectangle's values (row by row) laid onto the image's part of the canvas: `from` itself when the
+// image is the rectangle, else `to`, which only grows.
+const uint8_t* GifRecorder::Lay(const Layout& layout, const uint8_t* from, std::vector<uint8_t>& to) {
+  if (layout.identity) return from;
   const std::size_t line_size = layout.columns.size();
-  to.resize(line_size * layout.rows.size());
-  const bool direct = std::find(layout.columns.begin(), layout.columns.end(), -1) == layout.columns.end() &&
-                      layout.columns.back() - layout.columns.front() + 1 == static_cast<int>(line_size);
+  if (to.size() < line_size * layout.rows.size()) to.resize(line_size * layout.rows.size());
   for (std::size_t line = 0; line < layout.rows.size(); ++line) {
     uint8_t* out = to.data() + line * line_size;
     const int y = layout.rows[line];
@@ -488,16 +636,17 @@ void GifRecorder::Lay(const Layout& layout, const std::vector<uint8_t>& from, st
       std::memcpy(out, out - line_size, line_size);  // a repeat of the line above at this scale
     } else if (y < 0) {
       std::fill_n(out, line_size, layout.border);
-    } else if (direct) {
-      std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(y * layout.rect_width + layout.columns[0]),
-                  line_size, out);
+    } else if (layout.repeat > 0) {
+      LayLine(layout, from + static_cast<std::ptrdiff_t>(y) * layout.rect_width + layout.first, out);
     } else {
+      const uint8_t* row = from + static_cast<std::ptrdiff_t>(y) * layout.rect_width;
       for (std::size_t i = 0; i < line_size; ++i) {
         const int x = layout.columns[i];
-        out[i] = x >= 0 ? from[static_cast<std::size_t>(y) * layout.rect_width + x] : layout.border;
+        out[i] = x >= 0 ? row[x] : layout.border;
       }
     }
   }
+  return to.data();
 }
 
 // The images wait, in order, for their codes; at most a few are waiting at a time.

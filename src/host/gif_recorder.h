@@ -57,6 +57,16 @@ class GifRecorder : public Recorder {
     std::vector<int> columns, rows;
     int rect_width = 0;
     uint8_t border = 0;
+    // Each line: `lead` border columns, then `span` that show rectangle column first + k / repeat, then
+    // the border; repeat is 0 where the columns follow no such pattern.
+    int lead = 0, span = 0, first = 0, repeat = 0;
+    bool identity = false;  // the image is the rectangle itself
+  };
+  // A rectangle's pixels as the frames written so far show them and as they are now, and which indices
+  // show another colour now: what a change's image is made from.
+  struct Change {
+    std::vector<uint8_t> now, before;
+    std::array<uint8_t, 256> recoloured = {};
   };
   // A frame's image: where on the canvas, and its code once made.
   struct Image {
@@ -87,18 +97,19 @@ class GifRecorder : public Recorder {
   void ChooseSize();
   void WriteHeader(const std::array<uint32_t, 256>* table, int table_size);
   void WriteWhole(int delay);
+  void WriteCanvasChange(const std::array<uint32_t, 256>& table, int border, int delay);
   void WriteChange(int delay);
   void WriteRecolouring(int delay);
-  bool LayOut(const Rect& rect, int border, Image& image) const;
-  static void Lay(const Layout& layout, const std::vector<uint8_t>& from, std::vector<uint8_t>& to);
-  static CodedImage CodeChange(const Layout& layout, std::vector<uint8_t>& values,
-                               const std::vector<uint8_t>& before, const std::array<uint8_t, 256>& recoloured,
-                               LzwEncoder& encoder);
-  static CodedImage CodeEither(const Layout& layout, const std::vector<uint8_t>& transparent_values,
-                               const std::vector<uint8_t>& drawn_values, int table_size, int transparent,
-                               LzwEncoder& encoder);
+  bool LayOut(const Picture& picture, const Rect& rect, int border, Image& image) const;
+  static void LayOutAsIs(int width, int height, Layout& layout);
+  static void LayLine(const Layout& layout, const uint8_t* from, uint8_t* out);
+  static const uint8_t* Lay(const Layout& layout, const uint8_t* from, std::vector<uint8_t>& to);
+  GifCoder::Code StartChange(const Layout& layout, Change change);
+  static CodedImage CodeChange(const Layout& layout, const Change& change, CoderScratch& scratch);
+  static CodedImage CodeEither(const Layout& layout, std::size_t count, int table_size, int transparent,
+                               CoderScratch& scratch);
   static CodedImage CodeRecolouring(const Layout& layout, const std::vector<uint8_t>& pixels,
-                                    const IndexSet& sent, LzwEncoder& encoder);
+                                    const IndexSet& sent, CoderScratch& scratch);
   void WriteImage(const Image& image, const std::array<uint32_t, 256>& table, int delay);
   void WriteHold(int delay);
   void Drain(std::size_t waiting);
@@ -118,7 +129,8 @@ class GifRecorder : public Recorder {
   Picture latest_;       // what the display shows now
   Picture written_;      // what the frames written so far show
   bool written_valid_ = false;
-  bool pending_ = false;  // latest_ is shown from pending_start_ on and not written yet
+  uint32_t border_rgb_ = 0;  // the colour the canvas shows about written_
+  bool pending_ = false;     // latest_ is shown from pending_start_ on and not written yet
   bool pending_whole_ = false;
   bool pending_moved_ = false;  // an index of latest_ differs from written_
   Rect pending_rect_;
@@ -127,6 +139,7 @@ class GifRecorder : public Recorder {
   std::array<Rect, 256> boxes_;  // where each index lies in latest_
   bool boxes_valid_ = false;
   Recolouring recolouring_;
+  BufferPool pool_;  // before the coder, whose threads give back to it until they stop
   GifCoder coder_;
   std::deque<Output> outputs_;
 };

@@ -277,6 +277,90 @@ TEST_F(GifRecording, ModesOfOtherSizesAreScaledByWholeNumbersAndCentredOnBlack) 
   for (uint32_t rgb : last.rgb) ASSERT_EQ(rgb, 0u);
 }
 
+// After a change of mode only the box where the canvas then differs, in index or in colour, is sent:
+// a 640x350 picture centred on a 640x480 one that showed the same pixels there and black about them.
+TEST(GifModeChange, OnlyTheBoxWhereTheCanvasDiffersInIndexOrColourIsSent) {
+  struct Case {
+    const char* name;
+    uint32_t square_rgb;  // the colour of the square's index after the change
+    int left, top, width, height;
+  };
+  const Case cases[] = {
+      {"a patch drawn", 0x555555, 400, 265, 20, 10},
+      {"and the square's index recoloured", 0xFF0000, 100, 100, 320, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = testing::TestDir() / "mode.gif";
+    GifRecorder recorder;
+    ASSERT_TRUE(recorder.Open(path.string()));
+    Display full(640, 480);
+    full.Fill(100, 100, 300, 300, 5);
+    recorder.Show(full.Shown(), 0);
+    Display cut(640, 350);
+    cut.serial = 100;
+    cut.Fill(100, 35, 300, 235, 5);
+    cut.Fill(400, 200, 420, 210, 9);
+    cut.rgb[5] = c.square_rgb;
+    recorder.Show(cut.Shown(), 500);
+    recorder.Finish(1000);
+    const Recording gif = ReadRecording(path);
+    ASSERT_EQ(gif.images.size(), 2u);
+    const auto& sent = gif.images[1];
+    EXPECT_EQ(sent.left, c.left);
+    EXPECT_EQ(sent.top, c.top);
+    EXPECT_EQ(sent.width, c.width);
+    EXPECT_EQ(sent.height, c.height);
+    const auto shown = ShownAt(gif, 50);
+    ExpectShows(shown, cut, 1, 1, 0, 65);
+    EXPECT_EQ(shown.RgbAt(5, 5), 0u);
+    EXPECT_EQ(shown.RgbAt(600, 470), 0u);
+  }
+}
+
+// A change of mode that leaves every pixel of the canvas as it was keeps its time with an empty frame.
+TEST_F(GifRecording, AChangeOfModeThatLeavesTheCanvasAsItWasIsAnEmptyFrame) {
+  Display text(640, 400);
+  text.text = true;
+  text.rgb = {};
+  recorder.Show(text.Shown(), 0);
+  Display black(320, 200);
+  black.serial = 100;
+  black.rgb[0] = 0;
+  recorder.Show(black.Shown(), 700);
+  const Recording gif = Finish(1000);
+  ASSERT_EQ(gif.images.size(), 2u);
+  EXPECT_EQ(gif.images[0].delay, 70);
+  EXPECT_EQ(gif.images[1].delay, 30);
+  EXPECT_EQ(gif.images[1].width * gif.images[1].height, 1);
+  EXPECT_EQ(gif.images[1].pixels[0], gif.images[1].transparent);
+  ExpectShows(ShownAt(gif, 80), black, 2, 2, 0, 40);
+}
+
+// The border is drawn in an index of the recording's own choosing, so where the next mode's picture
+// covers it, its pixels are sent even when they were black and the picture is black there.
+TEST_F(GifRecording, BorderThatComesIntoThePictureShowsThePicturesIndex) {
+  Display cut(640, 350);
+  cut.rgb[0] = 0x204060;
+  cut.rgb[3] = 0;  // the first black index of the table the picture needs: the border's
+  cut.Fill(0, 0, 640, 350, 1);
+  cut.Fill(0, 0, 1, 1, 0);
+  cut.Fill(1, 0, 2, 1, 2);
+  recorder.Show(cut.Shown(), 0);
+  Display full(640, 480);  // black index 0 about the picture as it was
+  full.serial = 100;
+  full.Fill(0, 65, 640, 415, 1);
+  full.Fill(0, 65, 1, 66, 0);
+  full.Fill(1, 65, 2, 66, 2);
+  recorder.Show(full.Shown(), 500);
+  const Recording gif = Finish(1000);
+  ASSERT_EQ(gif.images.size(), 2u);
+  ASSERT_EQ(gif.images[0].colours.size(), 4u);
+  EXPECT_EQ(gif.images[0].colours[3], 0u);
+  EXPECT_EQ(ShownAt(gif, 0).IndexAt(5, 5), 3);
+  ExpectShows(ShownAt(gif, 50), full, 1, 1, 0, 0);
+}
+
 // A text screen before the first graphics mode leaves the canvas to that mode; a taller mode later is
 // cut at the canvas's edges.
 TEST_F(GifRecording, TheFirstGraphicsModeChoosesTheCanvasAndALargerModeIsCut) {

@@ -43,7 +43,7 @@ std::size_t ReadBlocks(const host::FileReader& file, int64_t& offset) {
 bool LiveTextFileHolds(std::string_view name) {
   const host::FileReader file = host::OpenDosFile(name);
   if (!file.IsOpen()) return false;
-  if (!BlockBuffer) BlockBuffer = std::make_unique_for_overwrite<uint8_t[]>(kReadSize);
+  if (!BlockBuffer) BlockBuffer.reset(new uint8_t[kReadSize]);  // not zeroed: every byte used is read first
   int64_t offset = 0;
   std::size_t size = ReadBlocks(file, offset);
   const bool scrambled = StartsWithScrambleMarker(BlockBuffer.get(), size);
