@@ -10,10 +10,20 @@ namespace kelpy::host::detail {
 namespace {
 
 constexpr int kMaxCodeBits = 12;
-// The table is cleared before its last code would be given out, as decoders expect of a writer.
-constexpr int kLastCode = (1 << kMaxCodeBits) - 1;
+constexpr int kTableSize = 1 << kMaxCodeBits;
 constexpr std::size_t kBlockBytes = 255;
 constexpr int kFewColourBits = 4;
+constexpr int kWidthBits = 12;  // a code's width is kept above its value, in the same 16 bits
+constexpr int kCodeMask = (1 << kWidthBits) - 1;
+
+// A full table is kept while it codes the pixels better than a new one would: that is asked each time
+// the codes would widen to 11 and 12 bits, when the table fills, and every so many codes after, by
+// coding the next pixels both ways. A table that holds the picture's strings keeps paying long after a
+// writer that clears at once would have thrown it away; one filled with the strings of another part of
+// the picture is cleared as soon as that shows.
+constexpr int kFirstCheckpoint = 1 << 10;
+constexpr int kCodesBetweenCheckpoints = 1000;
+constexpr std::size_t kTrialPixels = 8000;
 
 // How many of the first `limit` values equal the first, eight at a time.
 std::size_t RunLength(const uint8_t* values, std::size_t limit) {
@@ -37,12 +47,14 @@ std::size_t RunLength(const uint8_t* values, std::size_t limit) {
 
 const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::size_t count, int min_code_size,
                                                  const uint8_t* others) {
+  values_ = values;
+  others_ = others;
+  count_ = count;
   symbol_bits_ = min_code_size;
   // With many colours, the table is indexed by the pixels' values renumbered densely, so that it is as
   // small as the few values a frame holds allow; the codes are those of the values themselves. A table
   // of few colours is small as it is, and not worth a pass over the pixels.
-  std::array<uint8_t, 256> dense;
-  for (int v = 0; v < 256; ++v) dense[v] = static_cast<uint8_t>(v);
+  for (int v = 0; v < 256; ++v) dense_[v] = static_cast<uint8_t>(v);
   dense_bits_ = symbol_bits_;
   if (symbol_bits_ > kFewColourBits) {
     std::array<uint8_t, 256> seen = {};
@@ -51,106 +63,170 @@ const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::siz
       for (std::size_t i = 0; i < count; ++i) seen[others[i]] = 1;
     int distinct = 0;
     for (int v = 0; v < 256; ++v)
-      if (seen[v]) dense[v] = static_cast<uint8_t>(distinct++);
+      if (seen[v]) dense_[v] = static_cast<uint8_t>(distinct++);
     dense_bits_ = 0;
     while ((1 << dense_bits_) < distinct) ++dense_bits_;
   }
-  const std::size_t slots = static_cast<std::size_t>(kLastCode + 1) << dense_bits_;
-  if (next_.size() < slots) next_.assign(slots, 0);
-  out_.clear();
-  pending_ = 0;
-  pending_bits_ = 0;
-  block_start_ = 0;
-  out_.push_back(0);
+  // Both tables are clean here: each Compress clears them before it returns.
+  const std::size_t slots = static_cast<std::size_t>(kTableSize) << dense_bits_;
+  for (Table& t : tables_)
+    if (t.next.size() < slots) t.next.assign(slots, 0);
+  codes_.clear();
+  bits_ = 0;
+  live_ = 0;
+  quiet_until_ = 0;
   const int clear = 1 << symbol_bits_;
-  code_bits_ = symbol_bits_ + 1;
-  Put(clear);
-  Clear();
+  Clear(tables_[live_]);
+  Put(tables_[live_], codes_, clear, bits_);
   if (count > 0) {
     int string = values[0];
-    for (std::size_t i = 1; i < count; ++i) {
-      const uint8_t pixel = values[i];
-      const uint32_t slot = static_cast<uint32_t>(string) << dense_bits_ | dense[pixel];
-      if (const uint16_t code = next_[slot]) {
-        string = code;
-        continue;
-      }
-      if (others && others[i] != pixel) {
-        const uint32_t other = static_cast<uint32_t>(string) << dense_bits_ | dense[others[i]];
-        if (const uint16_t code = next_[other]) {
-          string = code;
-          continue;
-        }
-      }
-      Put(string);
-      if (next_code_ >= kLastCode) {
-        Put(clear);
-        Clear();
-      } else {
-        if (run_value_[string] == pixel) runs_[pixel].push_back(static_cast<uint16_t>(next_code_));
-        next_[slot] = static_cast<uint16_t>(next_code_);
-        run_value_[next_code_++] = static_cast<int16_t>(run_value_[string] == pixel ? pixel : -1);
-        used_.push_back(slot);
-      }
-      string = pixel;
-      // The string is now one pixel: over a run of it, the longest run string the table holds is the
-      // one each pixel's look-up would have led to, found without them.
-      const std::size_t known = runs_[pixel].size();
-      if (known > 1 && i + 1 < count && values[i + 1] == pixel) {
-        const std::size_t length = RunLength(values + i, std::min(known, count - i));
-        string = runs_[pixel][length - 1];
-        i += length - 1;
-      }
+    std::size_t i = 1;
+    while (i < count) {
+      i = Code(tables_[live_], codes_, string, i, count, Stop::kAtCheckpoint, bits_);
+      if (i < count) i = CodeCheaper(string, i);
     }
-    Put(string);
+    Put(tables_[live_], codes_, string, bits_);
   }
-  Put(clear + 1);
-  Flush();
-  Clear();
+  Put(tables_[live_], codes_, clear + 1, bits_);
+  Pack(bits_);
+  Clear(tables_[0]);
+  Clear(tables_[1]);
   return out_;
 }
 
-// The code goes out at the present width; the width grows once the codes given out reach it.
-void LzwEncoder::Put(int code) {
-  pending_ |= static_cast<uint64_t>(code) << pending_bits_;
-  pending_bits_ += code_bits_;
-  while (pending_bits_ >= 8) {
-    out_.push_back(static_cast<uint8_t>(pending_));
-    pending_ >>= 8;
-    pending_bits_ -= 8;
-    if (out_.size() - block_start_ == kBlockBytes + 1) {
-      out_[block_start_] = kBlockBytes;
-      block_start_ = out_.size();
-      out_.push_back(0);
+std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string, std::size_t from,
+                             std::size_t to, Stop stop, uint64_t& bits, uint64_t budget) {
+  const uint8_t* const values = values_;
+  const uint8_t* const others = others_;
+  const int dense_bits = dense_bits_;
+  uint16_t* const next = t.next.data();
+  int at = string;
+  for (std::size_t i = from; i < to; ++i) {
+    const uint8_t pixel = values[i];
+    const uint32_t slot = static_cast<uint32_t>(at) << dense_bits | dense_[pixel];
+    if (const uint16_t code = next[slot]) {
+      at = code;
+      continue;
+    }
+    if (others && others[i] != pixel) {
+      const uint32_t other = static_cast<uint32_t>(at) << dense_bits | dense_[others[i]];
+      if (const uint16_t code = next[other]) {
+        at = code;
+        continue;
+      }
+    }
+    Put(t, codes, at, bits);
+    if (bits > budget) {
+      string = pixel;
+      return i + 1;
+    }
+    bool checkpoint = false;
+    if (t.next_code < kTableSize) {
+      const bool run = t.run_value[at] == pixel;
+      if (run) t.runs[pixel].push_back(static_cast<uint16_t>(t.next_code));
+      next[slot] = static_cast<uint16_t>(t.next_code);
+      t.run_value[t.next_code] = static_cast<int16_t>(run ? pixel : -1);
+      t.used.push_back(slot);
+      ++t.next_code;
+      checkpoint = t.next_code >= kFirstCheckpoint && (t.next_code & (t.next_code - 1)) == 0;
+    } else if (++t.codes_while_full >= kCodesBetweenCheckpoints && i >= quiet_until_) {
+      t.codes_while_full = 0;
+      checkpoint = true;
+    }
+    at = pixel;
+    if (checkpoint && stop == Stop::kAtCheckpoint) {
+      string = at;
+      return i + 1;
+    }
+    // The string is now one pixel: over a run of it, the longest run string the table holds is the
+    // one each pixel's look-up would have led to, found without them.
+    const std::size_t known = t.runs[pixel].size();
+    if (known > 1 && i + 1 < to && values[i + 1] == pixel) {
+      const std::size_t length = RunLength(values + i, std::min(known, to - i));
+      at = t.runs[pixel][length - 1];
+      i += length - 1;
     }
   }
-  if (next_code_ >= (1 << code_bits_) && code_bits_ < kMaxCodeBits) ++code_bits_;
+  string = at;
+  return to;
 }
 
-void LzwEncoder::Flush() {
-  if (pending_bits_ > 0) {
-    out_.push_back(static_cast<uint8_t>(pending_));
-    pending_ = 0;
-    pending_bits_ = 0;
+// The clear code goes out at the width the next code would have had; a decoder then starts afresh.
+std::size_t LzwEncoder::CodeCheaper(int& string, std::size_t at) {
+  const std::size_t to = std::min(count_, at + kTrialPixels);
+  quiet_until_ = to + kTrialPixels;  // a full table's next trial: at most half its pixels are tried
+  Table& held = tables_[live_];
+  Table& fresh = tables_[live_ ^ 1];
+  Clear(fresh);
+  const int clear_bits = held.code_bits;
+  const std::size_t mark = codes_.size();
+  uint64_t kept_bits = 0;
+  int kept_string = string;
+  Code(held, codes_, kept_string, at, to, Stop::kAtEnd, kept_bits);
+  trial_.assign(1, static_cast<uint16_t>(1 << symbol_bits_ | clear_bits << kWidthBits));
+  uint64_t cleared_bits = static_cast<uint64_t>(clear_bits);
+  int cleared_string = string;
+  // Once over what the held table took, the new one has lost: it is coded no further.
+  Code(fresh, trial_, cleared_string, at, to, Stop::kAtEnd, cleared_bits, kept_bits);
+  if (cleared_bits < kept_bits) {
+    codes_.resize(mark);
+    codes_.insert(codes_.end(), trial_.begin(), trial_.end());
+    bits_ += cleared_bits;
+    string = cleared_string;
+    live_ ^= 1;
+  } else {
+    bits_ += kept_bits;
+    string = kept_string;
   }
-  const std::size_t length = out_.size() - block_start_ - 1;
-  if (length == 0)
-    out_.pop_back();
-  else
-    out_[block_start_] = static_cast<uint8_t>(length);
+  return to;
 }
 
-void LzwEncoder::Clear() {
-  for (const uint32_t slot : used_) next_[slot] = 0;
-  used_.clear();
+// The code goes out at the present width; the width grows once the codes given out reach it.
+void LzwEncoder::Put(Table& t, std::vector<uint16_t>& codes, int code, uint64_t& bits) {
+  codes.push_back(static_cast<uint16_t>(code | t.code_bits << kWidthBits));
+  bits += static_cast<uint64_t>(t.code_bits);
+  if (t.next_code >= (1 << t.code_bits) && t.code_bits < kMaxCodeBits) ++t.code_bits;
+}
+
+// The codes packed lowest bit first, 32 bits at a time, behind room for the sub-blocks' lengths; then
+// each sub-block moved down into place behind its length, which only ever moves bytes towards the front.
+void LzwEncoder::Pack(uint64_t bits) {
+  const std::size_t bytes = static_cast<std::size_t>((bits + 7) / 8);
+  const std::size_t blocks = (bytes + kBlockBytes - 1) / kBlockBytes;
+  out_.resize(bytes + blocks);
+  uint8_t* const base = out_.data();
+  uint8_t* packed = base + blocks;
+  uint64_t pending = 0;
+  int pending_bits = 0;
+  for (const uint16_t code : codes_) {
+    pending |= static_cast<uint64_t>(code & kCodeMask) << pending_bits;
+    pending_bits += code >> kWidthBits;
+    if (pending_bits >= 32) {
+      for (int k = 0; k < 4; ++k) *packed++ = static_cast<uint8_t>(pending >> (8 * k));
+      pending >>= 32;
+      pending_bits -= 32;
+    }
+  }
+  for (; pending_bits > 0; pending_bits -= 8, pending >>= 8) *packed++ = static_cast<uint8_t>(pending);
+  for (std::size_t j = 0, k = 0; j < bytes; j += kBlockBytes, ++k) {
+    const std::size_t length = std::min(kBlockBytes, bytes - j);
+    base[j + k] = static_cast<uint8_t>(length);
+    std::memmove(base + j + k + 1, base + blocks + j, length);
+  }
+}
+
+void LzwEncoder::Clear(Table& t) {
+  for (const uint32_t slot : t.used) t.next[slot] = 0;
+  t.used.clear();
   const int roots = 1 << symbol_bits_;
   for (int v = 0; v < roots; ++v) {
-    runs_[v].assign(1, static_cast<uint16_t>(v));
-    run_value_[v] = static_cast<int16_t>(v);
+    t.runs[v].assign(1, static_cast<uint16_t>(v));
+    t.run_value[v] = static_cast<int16_t>(v);
   }
-  run_value_[roots] = run_value_[roots + 1] = -1;
-  next_code_ = (1 << symbol_bits_) + 2;
-  code_bits_ = symbol_bits_ + 1;
+  t.run_value[roots] = t.run_value[roots + 1] = -1;
+  t.next_code = roots + 2;
+  t.code_bits = symbol_bits_ + 1;
+  t.codes_while_full = 0;
 }
 
 }  // namespace kelpy::host::detail

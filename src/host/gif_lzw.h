@@ -21,26 +21,50 @@ class LzwEncoder {
                                        const uint8_t* others = nullptr);
 
  private:
-  void Put(int code);
-  void Flush();
-  void Clear();
+  // The strings a decoder knows since the last clear code.
+  struct Table {
+    // The code of string `code` followed by a pixel whose value is numbered `p` among those present:
+    // next[code << dense_bits_ | p]; 0 for none.
+    std::vector<uint16_t> next;
+    std::vector<uint32_t> used;  // the slots of next filled since the last clear
+    // runs[v][n - 1]: the code of n pixels of value v, for each n the table holds; run_value[code]: the
+    // value of which the code is a run, or -1.
+    std::array<std::vector<uint16_t>, 256> runs;
+    std::array<int16_t, 1 << 12> run_value = {};
+    int next_code = 0;
+    int code_bits = 0;
+    int codes_while_full = 0;
+  };
 
-  // The code of string `code` followed by a pixel whose value is numbered `p` among those present:
-  // next_[code << dense_bits_ | p]; 0 for none.
-  std::vector<uint16_t> next_;
-  std::vector<uint32_t> used_;  // the slots of next_ filled since the last clear
-  // runs_[v][n - 1]: the code of n pixels of value v, for each n the table holds; run_value_[code]: the
-  // value of which the code is a run, or -1.
-  std::array<std::vector<uint16_t>, 256> runs_;
-  std::array<int16_t, 1 << 12> run_value_ = {};
-  std::vector<uint8_t> out_;
+  // Where the coder asks whether a clear code would pay.
+  enum class Stop { kAtCheckpoint, kAtEnd };
+
+  // Codes the pixels from `from` to `to` onto `codes` with table `t`, `string` the code of the string
+  // in progress; returns where it stopped (after a checkpoint, or `to`, or once `bits`, to which the
+  // bits put are added, is over `budget`).
+  std::size_t Code(Table& t, std::vector<uint16_t>& codes, int& string, std::size_t from, std::size_t to,
+                   Stop stop, uint64_t& bits, uint64_t budget = UINT64_MAX);
+  // After a checkpoint at `at`: the next pixels coded both on with the table and after a clear code,
+  // and the cheaper kept. Returns where both stopped.
+  std::size_t CodeCheaper(int& string, std::size_t at);
+  void Put(Table& t, std::vector<uint16_t>& codes, int code, uint64_t& bits);
+  void Clear(Table& t);
+  void Pack(uint64_t bits);
+
+  const uint8_t* values_ = nullptr;
+  const uint8_t* others_ = nullptr;
+  std::size_t count_ = 0;
+  std::array<uint8_t, 256> dense_ = {};
   int symbol_bits_ = 0;
   int dense_bits_ = 0;
-  int code_bits_ = 0;
-  int next_code_ = 0;
-  uint64_t pending_ = 0;  // bits not yet written, lowest first
-  int pending_bits_ = 0;
-  std::size_t block_start_ = 0;
+  std::array<Table, 2> tables_;
+  std::size_t quiet_until_ = 0;  // no trial of a full table starts before this pixel
+  int live_ = 0;                 // the table of tables_ the decoder holds; the other is tried after a clear
+  // Each code put, with its width in the top four bits.
+  std::vector<uint16_t> codes_;
+  std::vector<uint16_t> trial_;
+  uint64_t bits_ = 0;
+  std::vector<uint8_t> out_;
 };
 
 }  // namespace kelpy::host::detail
