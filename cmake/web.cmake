@@ -11,8 +11,8 @@ set(KELPY_WARNINGS -Wall -Wextra -Werror)
 
 file(GLOB KELPY_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/*.cpp)
 list(FILTER KELPY_WEB_SOURCES EXCLUDE REGEX "_test\\.cpp$")
-# No window module to load and no processes to start in a browser or under node.
-list(FILTER KELPY_WEB_SOURCES EXCLUDE REGEX "/host/(window_module|programs)\\.cpp$")
+# No window module or libraries to load and no processes to start in a browser or under node.
+list(FILTER KELPY_WEB_SOURCES EXCLUDE REGEX "/host/(window_module|programs|loaded_libraries)\\.cpp$")
 
 set(web_dir ${CMAKE_SOURCE_DIR}/web)
 set(web_host ${CMAKE_SOURCE_DIR}/src/host/web)

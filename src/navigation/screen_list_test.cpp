@@ -39,6 +39,16 @@ class ScreenListTest : public ::testing::Test {
     return {ScreenList.begin(), ScreenList.begin() + ScreenCount};
   }
 
+  // An empty directory of its own for one case of a table, made the current one.
+  fs::path EnterFreshCaseDir() {
+    const fs::path dir = dir_ / "case";
+    fs::current_path(dir_);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    fs::current_path(dir);
+    return dir;
+  }
+
   fs::path old_dir_, dir_;
 };
 
@@ -201,11 +211,7 @@ TEST_F(ScreenListTest, ResumeIsWrittenSafelyWhateverTheDirectoryHolds) {
        Files{{"resume", "-> victim"}, {"victim", "precious"}}, true},
   };
   for (const Case& c : cases) {
-    const fs::path dir = dir_ / "case";
-    fs::current_path(dir_);
-    fs::remove_all(dir);
-    fs::create_directory(dir);
-    fs::current_path(dir);
+    const fs::path dir = EnterFreshCaseDir();
     c.make();
     const auto before = LookAt("resume");
     GiveToUser(dir);
@@ -265,11 +271,7 @@ TEST_F(ScreenListTest, AResumeHoldingTheScreenAlreadyIsLeftAsItIs) {
        Files{{"resume", "9\r\n"}}, false, true},
   };
   for (const Case& c : cases) {
-    const fs::path dir = dir_ / "case";
-    fs::current_path(dir_);
-    fs::remove_all(dir);
-    fs::create_directory(dir);
-    fs::current_path(dir);
+    const fs::path dir = EnterFreshCaseDir();
     c.make();
     GiveToUser(dir);
     if (c.given_to_root && !GiveToRoot("resume")) continue;
@@ -306,11 +308,7 @@ TEST_F(ScreenListTest, ResumePermissionsFollowTheUmaskOrTheOldFile) {
       {"rewritten in place, umask 077", 0077, fs::perms(0646), 0646, true},
   };
   for (const Case& c : cases) {
-    const fs::path dir = dir_ / "case";
-    fs::current_path(dir_);
-    fs::remove_all(dir);
-    fs::create_directory(dir);
-    fs::current_path(dir);
+    const fs::path dir = EnterFreshCaseDir();
     if (c.old_mode) {
       WriteFile("resume", "3\r\n");
       fs::permissions("resume", *c.old_mode);

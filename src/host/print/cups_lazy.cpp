@@ -1,6 +1,6 @@
 #include "host/print/cups_lazy.h"
 
-#include <dlfcn.h>
+#include "host/loaded_libraries.h"
 
 namespace kelpy::host::detail {
 
@@ -8,39 +8,34 @@ namespace {
 
 constexpr const char* kCupsLibrary = "libcups.so.2";
 
-template <typename Function>
-bool Find(void* library, const char* name, Function& slot, std::string& why) {
-  slot = reinterpret_cast<Function>(::dlsym(library, name));
-  if (!slot) why = std::string(kCupsLibrary) + " has no " + name;
-  return slot != nullptr;
-}
-
-bool FindAll(void* library, PrintLibrary& t, std::string& why) {
-  return Find(library, "cupsCopyDestInfo", t.copy_dest_info, why) &&
-         Find(library, "cupsCreateDestJob", t.create_dest_job, why) &&
-         Find(library, "cupsDoRequest", t.do_request, why) &&
-         Find(library, "cupsEncryption", t.encryption, why) &&
-         Find(library, "cupsFinishDestDocument", t.finish_dest_document, why) &&
-         Find(library, "cupsFreeDestInfo", t.free_dest_info, why) &&
-         Find(library, "cupsFreeDests", t.free_dests, why) &&
-         Find(library, "cupsGetNamedDest", t.get_named_dest, why) &&
-         Find(library, "cupsLastErrorString", t.last_error_string, why) &&
-         Find(library, "cupsServer", t.server, why) &&
-         Find(library, "cupsStartDestDocument", t.start_dest_document, why) &&
-         Find(library, "cupsWriteRequestData", t.write_request_data, why) &&
-         Find(library, "httpAssembleURIf", t.assemble_uri, why) && Find(library, "httpClose", t.close, why) &&
-         Find(library, "httpConnect2", t.connect, why) &&
-         Find(library, "httpSetTimeout", t.set_timeout, why) &&
-         Find(library, "ippAddString", t.add_string, why) &&
-         Find(library, "ippAddStrings", t.add_strings, why) &&
-         Find(library, "ippDelete", t.delete_message, why) &&
-         Find(library, "ippFindAttribute", t.find_attribute, why) &&
-         Find(library, "ippGetBoolean", t.get_boolean, why) &&
-         Find(library, "ippGetCount", t.get_count, why) &&
-         Find(library, "ippGetInteger", t.get_integer, why) &&
-         Find(library, "ippGetStatusCode", t.get_status_code, why) &&
-         Find(library, "ippGetString", t.get_string, why) &&
-         Find(library, "ippNewRequest", t.new_request, why) && Find(library, "ippPort", t.port, why);
+void BindAll(LoadedLibraries& libraries, PrintLibrary& t) {
+  libraries.Bind(t.copy_dest_info, "cupsCopyDestInfo");
+  libraries.Bind(t.create_dest_job, "cupsCreateDestJob");
+  libraries.Bind(t.do_request, "cupsDoRequest");
+  libraries.Bind(t.encryption, "cupsEncryption");
+  libraries.Bind(t.finish_dest_document, "cupsFinishDestDocument");
+  libraries.Bind(t.free_dest_info, "cupsFreeDestInfo");
+  libraries.Bind(t.free_dests, "cupsFreeDests");
+  libraries.Bind(t.get_named_dest, "cupsGetNamedDest");
+  libraries.Bind(t.last_error_string, "cupsLastErrorString");
+  libraries.Bind(t.server, "cupsServer");
+  libraries.Bind(t.start_dest_document, "cupsStartDestDocument");
+  libraries.Bind(t.write_request_data, "cupsWriteRequestData");
+  libraries.Bind(t.assemble_uri, "httpAssembleURIf");
+  libraries.Bind(t.close, "httpClose");
+  libraries.Bind(t.connect, "httpConnect2");
+  libraries.Bind(t.set_timeout, "httpSetTimeout");
+  libraries.Bind(t.add_string, "ippAddString");
+  libraries.Bind(t.add_strings, "ippAddStrings");
+  libraries.Bind(t.delete_message, "ippDelete");
+  libraries.Bind(t.find_attribute, "ippFindAttribute");
+  libraries.Bind(t.get_boolean, "ippGetBoolean");
+  libraries.Bind(t.get_count, "ippGetCount");
+  libraries.Bind(t.get_integer, "ippGetInteger");
+  libraries.Bind(t.get_status_code, "ippGetStatusCode");
+  libraries.Bind(t.get_string, "ippGetString");
+  libraries.Bind(t.new_request, "ippNewRequest");
+  libraries.Bind(t.port, "ippPort");
 }
 
 struct Loaded {
@@ -51,13 +46,18 @@ struct Loaded {
 
 Loaded Load() {
   Loaded loaded;
-  void* library = ::dlopen(kCupsLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    loaded.why = std::string("cannot load the print library: ") + ::dlerror();
+  LoadedLibraries libraries;
+  std::string reason;
+  if (!libraries.Open(kCupsLibrary, reason)) {
+    loaded.why = "cannot load the print library: " + reason;
     return loaded;
   }
-  loaded.ready = FindAll(library, loaded.table, loaded.why);
-  if (!loaded.ready) ::dlclose(library);
+  BindAll(libraries, loaded.table);
+  loaded.ready = libraries.Missing().empty();
+  if (loaded.ready)
+    libraries.Keep();
+  else
+    loaded.why = std::string(kCupsLibrary) + " has no " + libraries.Missing();
   return loaded;
 }
 
