@@ -9,8 +9,8 @@ namespace kelpy::host::detail {
 namespace {
 
 // The coder is most of a recording's cost; a few threads beside the player's take it off the run's
-// time without crowding a small machine: one processor is left to the player. Beyond six the demo
-// records no faster, the player's own thread being the rest of the time. The processors counted are
+// time without crowding a small machine: one processor is left to the player. Beyond ten the demo
+// records no faster: the threads wait on each other's turns more than they code. The processors counted are
 // those the run may use: on fewer than the machine has, more threads would only take turns and push
 // each other's tables from the cache.
 // A WebAssembly build without threads has none.
@@ -21,7 +21,16 @@ unsigned CoderThreads() {
   cpu_set_t allowed;
   unsigned cores = std::thread::hardware_concurrency();
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = static_cast<unsigned>(CPU_COUNT(&allowed));
-  return std::clamp(std::max(cores, 1u) - 1, 1u, 6u);
+  return std::clamp(std::max(cores, 1u) - 1, 1u, 10u);
+#endif
+}
+
+// Some tens of microseconds of looking before sleeping.
+constexpr int kAwakeTries = 4000;
+
+void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
 #endif
 }
 
@@ -43,8 +52,31 @@ void BufferPool::Give(std::vector<uint8_t> buffer) {
   if (spare_.size() < kSpareBuffers) spare_.push_back(std::move(buffer));
 }
 
+// The turn before is mostly being taken on another thread, a copy of an image's rectangle that ends
+// sooner than a thread could sleep and be woken: it is waited for awake first.
+void Turns::Wait(uint64_t turn) {
+  for (int i = 0; i < kAwakeTries; ++i) {
+    if (current_.load(std::memory_order_acquire) == turn) return;
+    Pause();
+  }
+  std::unique_lock lock(mutex_);
+  ++sleeping_;
+  passed_.wait(lock, [&] { return current_.load() == turn; });
+  --sleeping_;
+}
+
+// A thread asleep is woken under the lock, so that it cannot miss the turn between its look and its sleep.
+void Turns::Pass() {
+  current_.fetch_add(1);
+  if (sleeping_.load() == 0) return;
+  { const std::lock_guard lock(mutex_); }
+  passed_.notify_all();
+}
+
 GifCoder::GifCoder() {
-  for (unsigned i = 0; i < CoderThreads(); ++i) threads_.emplace_back([this] { Work(); });
+  const unsigned count = CoderThreads();
+  awake_ = count;
+  for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this, count] { Work(count); });
   if (threads_.empty()) here_ = std::make_unique<CoderScratch>();
 }
 
@@ -57,32 +89,43 @@ GifCoder::~GifCoder() {
   for (auto& thread : threads_) thread.join();
 }
 
-// Without coding threads an image is coded at once, on the player's thread.
-void GifCoder::Push(Task task) {
+// Without coding threads a job is done at once, on the player's thread. A wake-up is dear, and the
+// player's thread pays for it: it wakes a thread only when none is awake, and a thread that takes a
+// job while more wait wakes the next.
+void GifCoder::Start(Job job) {
   if (here_) {
-    task(*here_);
+    job(*here_);
     return;
   }
+  bool wake = false;
   {
     const std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
+    jobs_.push_back(std::move(job));
+    wake = awake_ == 0;
   }
-  wake_.notify_one();
+  if (wake) wake_.notify_one();
 }
 
-// Each thread keeps its own coder and buffers. What is queued is coded before it stops.
-void GifCoder::Work() {
+// Each thread keeps its own coder and buffers. What is queued is done before it stops.
+void GifCoder::Work(unsigned threads) {
   CoderScratch scratch;
+  std::unique_lock lock(mutex_);
   for (;;) {
-    Task task;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-      if (tasks_.empty()) return;
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
+    if (jobs_.empty()) {
+      if (stopping_) return;
+      --awake_;
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      ++awake_;
+      continue;
     }
-    task(scratch);
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    const bool more = !jobs_.empty() && awake_ < threads;
+    lock.unlock();
+    if (more) wake_.notify_one();
+    job(scratch);
+    job = nullptr;
+    lock.lock();
   }
 }
 

@@ -1,26 +1,21 @@
 // The LZW coding of a recording's images on threads of their own: the player's thread lays each
-// image out and goes on while it is coded, and takes the codes back in the order it wants them.
+// image out and goes on while it is coded; the job delivers the code to the file's output.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <future>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "host/gif_file.h"
 #include "host/gif_lzw.h"
 
 namespace kelpy::host::detail {
-
-// An image's code and the table it was coded for.
-struct CodedImage {
-  int table_size = 0;
-  int transparent = -1;  // -1: none
-  std::vector<uint8_t> code;
-};
 
 // What a coding thread keeps from one image to the next: its coder, whose table is made once, and the
 // buffers an image is made in, which grow to the largest image and stay.
@@ -31,8 +26,8 @@ struct CoderScratch {
 };
 
 // Buffers of images' pixels, given back by the coding threads once an image is coded and taken again
-// by the player's thread for the next, so that the memory of an image is not returned to the system
-// and faulted in afresh for every one.
+// for the next, so that the memory of an image is not returned to the system and faulted in afresh
+// for every one.
 class BufferPool {
  public:
   std::vector<uint8_t> Take();
@@ -43,33 +38,44 @@ class BufferPool {
   std::vector<std::vector<uint8_t>> spare_;
 };
 
+// Turns handed out in order by one thread and taken in that order by any: the jobs that read and
+// update what the recording has shown so far do so one after another, and code side by side.
+class Turns {
+ public:
+  uint64_t Next() { return handed_++; }
+  // Until every turn before `turn` has passed.
+  void Wait(uint64_t turn);
+  // Ends the turn being taken.
+  void Pass();
+
+ private:
+  std::atomic<uint64_t> current_{0};
+  std::atomic<int> sleeping_{0};
+  std::mutex mutex_;
+  std::condition_variable passed_;
+  uint64_t handed_ = 0;
+};
+
 class GifCoder {
  public:
-  using Code = std::shared_future<CodedImage>;
+  using Job = std::function<void(CoderScratch&)>;
 
   GifCoder();
   GifCoder(const GifCoder&) = delete;
   GifCoder& operator=(const GifCoder&) = delete;
   ~GifCoder();
 
-  // `job(scratch)` on a coding thread: it makes the image from what it holds and codes it.
-  template <typename Job>
-  Code Start(Job job) {
-    Task task(std::move(job));
-    Code code = task.get_future().share();
-    Push(std::move(task));
-    return code;
-  }
+  // `job(scratch)` on a coding thread, jobs taken in the order they are given.
+  void Start(Job job);
 
  private:
-  using Task = std::packaged_task<CodedImage(CoderScratch&)>;
-  void Push(Task task);
-  void Work();
+  void Work(unsigned threads);
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<Task> tasks_;
+  std::deque<Job> jobs_;
   bool stopping_ = false;
+  std::size_t awake_ = 0;  // threads not asleep on wake_
   std::vector<std::thread> threads_;
   std::unique_ptr<CoderScratch> here_;  // the coder of a build without threads
 };

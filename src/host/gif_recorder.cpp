@@ -1,14 +1,9 @@
 #include "host/gif_recorder.h"
 
-#include <gif_lib.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <numeric>
 
-#include "host/output_file.h"
 #include "host/state.h"
 
 namespace kelpy::host::detail {
@@ -20,7 +15,8 @@ namespace {
 constexpr int kShortestFrame = 2;
 constexpr int kLongestDelay = 65535;  // centiseconds: the most a frame's 16-bit delay can say
 constexpr int kMsPerCenti = 10;
-constexpr std::size_t kWaitingImages = 16;
+// The most the images waiting to be coded and written may hold before the player's thread waits.
+constexpr std::size_t kHeldBytes = std::size_t{8} << 20;
 constexpr int kRowBlock = 16;
 
 int BitsFor(int entries) {
@@ -35,16 +31,6 @@ int CodeSize(int table_size) {
 }
 
 constexpr uint32_t kBlack = 0;
-
-ColorMapObject* MakeMap(const uint32_t* table, int size) {
-  std::vector<GifColorType> colours(static_cast<std::size_t>(size));
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    const uint32_t rgb = table[i];
-    colours[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
-                  static_cast<GifByteType>(rgb)};
-  }
-  return GifMakeMapObject(size, colours.data());
-}
 
 // The first place in [from, to) where the rows differ, and one past the last; the rows differ there.
 int FirstDifference(const uint8_t* a, const uint8_t* b, int from) {
@@ -133,20 +119,10 @@ bool GifRecorder::Picture::SameShape(const Frame& frame) const {
   return width == frame.width && height == frame.height && text == frame.text_mode;
 }
 
-GifRecorder::~GifRecorder() {
-  if (gif_) EGifCloseFile(gif_, nullptr);
-}
-
 bool GifRecorder::Open(const std::string& path) {
   path_ = path;
-  std::string reason;
-  const int fd = OpenOutputFile(path, OutputMode::Replace, reason);
-  if (fd < 0) return false;
-  int error = 0;
-  gif_ = EGifOpenFileHandle(fd, &error);
-  if (!gif_) ::close(fd);
-  if (gif_) EGifSetGifVersion(gif_, true);
-  return gif_ != nullptr;
+  open_ = file_.Open(path);
+  return open_;
 }
 
 int GifRecorder::Centis(uint32_t ms) const {
@@ -155,7 +131,11 @@ int GifRecorder::Centis(uint32_t ms) const {
 
 // A pixel has changed when its index has, or the colour its index shows.
 void GifRecorder::Show(const Frame& frame, uint32_t now) {
-  if (!gif_) return;
+  if (!open_) return;
+  if (output_.Failed()) {
+    Fail();
+    return;
+  }
   if (!frame.text_mode && first_width_ == 0) {
     first_width_ = frame.width;
     first_height_ = frame.height;
@@ -190,13 +170,12 @@ void GifRecorder::Show(const Frame& frame, uint32_t now) {
 }
 
 void GifRecorder::Finish(uint32_t now) {
-  if (!gif_) return;
+  if (!open_) return;
   if (pending_) WritePending(Centis(now) - Centis(pending_start_));
   if (canvas_width_ == 0) ChooseSize();
-  if (!header_written_) WriteHeader(nullptr, 0);
-  Drain(0);
-  if (gif_ && EGifCloseFile(gif_, nullptr) != GIF_OK) ReportFailure("cannot write the recording " + path_);
-  gif_ = nullptr;
+  if (!header_written_) WriteHeader({}, 0);
+  if (!output_.Finish()) ReportFailure("cannot write the recording " + path_);
+  open_ = false;
 }
 
 // The rows above and below the change are passed over in blocks, one compare for many rows.
@@ -275,21 +254,14 @@ void GifRecorder::ChooseSize() {
 }
 
 // `table`, the first image's colours, becomes the file's own.
-void GifRecorder::WriteHeader(const std::array<uint32_t, 256>* table, int table_size) {
+void GifRecorder::WriteHeader(const ColourTable& table, int table_size) {
   header_written_ = true;
-  ColorMapObject* map = nullptr;
-  if (table) {
-    global_table_.assign(table->begin(), table->begin() + table_size);
-    map = MakeMap(global_table_.data(), table_size);
-  }
-  if (EGifPutScreenDesc(gif_, canvas_width_, canvas_height_, 8, 0, map) != GIF_OK) Fail();
-  GifFreeMapObject(map);
+  output_.Header(canvas_width_, canvas_height_, table, table_size);
 }
 
 void GifRecorder::WritePending(int delay) {
   pending_ = false;
   if (canvas_width_ == 0) ChooseSize();
-  if (!gif_) return;
   const bool whole = pending_whole_ || !written_valid_ || written_.width != latest_.width ||
                      written_.height != latest_.height || written_.text != latest_.text;
   const int first = std::min(delay, kLongestDelay);
@@ -300,8 +272,7 @@ void GifRecorder::WritePending(int delay) {
   else
     WriteRecolouring(first);
   written_valid_ = true;
-  for (int rest = delay - first; rest > 0 && gif_; rest -= kLongestDelay)
-    WriteHold(std::min(rest, kLongestDelay));
+  for (int rest = delay - first; rest > 0; rest -= kLongestDelay) WriteHold(std::min(rest, kLongestDelay));
 }
 
 // After a change of mode the canvas shows the mode's picture and the border about it. The first image
@@ -321,52 +292,85 @@ void GifRecorder::WriteWhole(int delay) {
     if (!used[i]) border = i;
   if (border < 0 && table_size < 256) border = table_size, table_size *= 2;
   if (border < 0) border = 0;  // all 256 colours in use and none black: the border shows colour 0
-  std::array<uint32_t, 256> table = latest_.rgb;
+  ColourTable table = latest_.rgb;
   if (!used[border]) table[border] = kBlack;
+  const uint64_t turn = turns_.Next();
   if (header_written_) {
-    WriteCanvasChange(table, border, delay);
+    WriteCanvasChange(table, border, delay, turn);
   } else {
-    WriteHeader(&table, table_size);
+    WriteHeader(table, table_size);
     Image image;
-    LayOut(latest_, {0, 0, latest_.width, latest_.height}, border, image);
-    image.code =
-        coder_.Start([layout = image.layout, pixels = latest_.pixels, table_size](CoderScratch& scratch) {
-          const uint8_t* canvas = Lay(layout, pixels.data(), scratch.laid_values);
-          return CodedImage{table_size, -1,
-                            scratch.encoder.Compress(canvas, layout.columns.size() * layout.rows.size(),
-                                                     CodeSize(table_size))};
-        });
-    WriteImage(image, table, delay);
+    LayOut(latest_.width, latest_.height, {0, 0, latest_.width, latest_.height}, border, image);
+    WriteCoded(table, delay, latest_.pixels.size(),
+               [this, turn, image, pixels = latest_.pixels, table_size](CoderScratch& scratch) {
+                 turns_.Wait(turn);
+                 written_.pixels = pixels;
+                 turns_.Pass();
+                 const uint8_t* canvas = Lay(image.layout, pixels.data(), scratch.laid_values);
+                 const std::size_t count = image.layout.columns.size() * image.layout.rows.size();
+                 return GifOutput::Made{
+                     image.place,
+                     {table_size, -1, scratch.encoder.Compress(canvas, count, CodeSize(table_size))}};
+               });
   }
-  written_ = latest_;
+  written_.width = latest_.width;
+  written_.height = latest_.height;
+  written_.text = latest_.text;
+  written_.rgb = latest_.rgb;
   border_rgb_ = table[border];
   recolouring_.valid = false;
 }
 
-// The canvas as it is (written_ about the border) and as latest_ about `border` would draw it, compared
-// pixel by pixel, and the box where they differ sent as a change of the canvas. A pixel of the picture
-// stays when its index and colour do; one of the border when its colour does, whatever index drew it
-// (the border's index is the recording's own), so a border pixel that comes into the picture is sent.
-// What a pixel showed is given as its index now when it stays, and as another index when it does not.
-void GifRecorder::WriteCanvasChange(const std::array<uint32_t, 256>& table, int border, int delay) {
+// The canvas as it was (written_ about the border) and as `now` about `border` draws it, compared pixel
+// by pixel on a coding thread, and the box where they differ sent as a change of the canvas: a hold
+// when there is none. `then` is written_ without its pixels, which the job takes in its turn.
+void GifRecorder::WriteCanvasChange(const ColourTable& table, int border, int delay, uint64_t turn) {
+  Picture then{.width = written_.width,
+               .height = written_.height,
+               .text = written_.text,
+               .pixels = {},
+               .rgb = written_.rgb};
+  WriteCoded(table, delay, 2 * latest_.pixels.size(),
+             [this, turn, then = std::move(then), then_border = border_rgb_, now = latest_, table,
+              border](CoderScratch& scratch) mutable {
+               turns_.Wait(turn);
+               then.pixels = written_.pixels;
+               written_.pixels = now.pixels;
+               turns_.Pass();
+               Rect box;
+               Change change = CanvasChange(then, then_border, now, table, border, box);
+               if (box.Empty()) return GifOutput::Made{.place = {}, .coded = {}, .hold = true};
+               Layout layout;
+               LayOutAsIs(box.x2 - box.x1, box.y2 - box.y1, layout);
+               return GifOutput::Made{{box.x1, box.y1, box.x2 - box.x1, box.y2 - box.y1},
+                                      CodeAndGiveBack(layout, change, scratch)};
+             });
+}
+
+// A pixel of the picture stays when its index and colour do; one of the border when its colour does,
+// whatever index drew it (the border's index is the recording's own), so a border pixel that comes
+// into the picture is sent. What a pixel showed is given as its index now when it stays, and as another
+// index when it does not.
+GifRecorder::Change GifRecorder::CanvasChange(const Picture& then, uint32_t then_border, const Picture& now,
+                                              const ColourTable& table, int border, Rect& box) {
   Image now_image, then_image;
-  LayOut(latest_, {0, 0, latest_.width, latest_.height}, border, now_image);
-  LayOut(written_, {0, 0, written_.width, written_.height}, 0, then_image);
+  LayOut(now.width, now.height, {0, 0, now.width, now.height}, border, now_image);
+  LayOut(then.width, then.height, {0, 0, then.width, then.height}, 0, then_image);
   std::vector<uint8_t> now_canvas, then_canvas;
-  const uint8_t* const now = Lay(now_image.layout, latest_.pixels.data(), now_canvas);
-  const uint8_t* const then = Lay(then_image.layout, written_.pixels.data(), then_canvas);
+  const uint8_t* const is_at = Lay(now_image.layout, now.pixels.data(), now_canvas);
+  const uint8_t* const was_at = Lay(then_image.layout, then.pixels.data(), then_canvas);
   const auto in_border = [](const Layout& layout, int x, int y) {
     return layout.rows[y] < 0 || layout.columns[x] < 0;
   };
   std::vector<uint8_t> before(static_cast<std::size_t>(canvas_width_) * canvas_height_);
-  Rect box;
+  box = {};
   for (int y = 0; y < canvas_height_; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * canvas_width_;
     int left = canvas_width_, right = 0;
     for (int x = 0; x < canvas_width_; ++x) {
-      const uint8_t was = then[row + x], is = now[row + x];
+      const uint8_t was = was_at[row + x], is = is_at[row + x];
       const bool was_border = in_border(then_image.layout, x, y);
-      const uint32_t shown = was_border ? border_rgb_ : written_.rgb[was];
+      const uint32_t shown = was_border ? then_border : then.rgb[was];
       const bool stays = in_border(now_image.layout, x, y) ? shown == table[is]
                                                            : !was_border && was == is && shown == table[is];
       before[row + x] = stays ? is : static_cast<uint8_t>(is ^ 1);
@@ -374,52 +378,56 @@ void GifRecorder::WriteCanvasChange(const std::array<uint32_t, 256>& table, int 
     }
     if (left < right) box.Add({left, y, right, y + 1});
   }
-  if (box.Empty()) {
-    WriteHold(delay);
-    return;
-  }
   Change change;
-  change.now = CopyRect(pool_.Take(), now, canvas_width_, box.x1, box.y1, box.x2, box.y2);
+  if (box.Empty()) return change;
+  change.now = CopyRect(pool_.Take(), is_at, canvas_width_, box.x1, box.y1, box.x2, box.y2);
   change.before = CopyRect(pool_.Take(), before.data(), canvas_width_, box.x1, box.y1, box.x2, box.y2);
-  Image image;
-  image.left = box.x1, image.top = box.y1, image.width = box.x2 - box.x1, image.height = box.y2 - box.y1;
-  LayOutAsIs(image.width, image.height, image.layout);
-  image.code = StartChange(image.layout, std::move(change));
-  WriteImage(image, table, delay);
+  return change;
 }
 
 // Pixels of the rectangle that show what they showed before become transparent, when an index is free
-// for that: runs of them cost the coder next to nothing. The rectangle's pixels then and now are
-// taken along, and the image is made and coded on a coding thread.
+// for that: runs of them cost the coder next to nothing. Only the rectangle's pixels now are copied on
+// the player's thread; the job takes what they were from written_, and updates it, in its turn, and
+// lays the image out: a rectangle that lies off the canvas is a hold.
 void GifRecorder::WriteChange(int delay) {
   const Rect r = pending_rect_;
   Change change;
   for (int i = 0; i < 256; ++i) change.recoloured[i] = latest_.rgb[i] != written_.rgb[i];
   change.now = CopyRect(pool_.Take(), latest_.pixels.data(), latest_.width, r.x1, r.y1, r.x2, r.y2);
-  change.before = CopyRect(pool_.Take(), written_.pixels.data(), written_.width, r.x1, r.y1, r.x2, r.y2);
-  const auto width = static_cast<std::size_t>(r.x2 - r.x1);
-  for (int y = r.y1; y < r.y2; ++y)
-    std::copy_n(change.now.begin() + static_cast<std::ptrdiff_t>((y - r.y1) * width), width,
-                written_.pixels.begin() + static_cast<std::ptrdiff_t>(y * latest_.width + r.x1));
-  Image image;
-  if (LayOut(latest_, r, -1, image)) {
-    image.code = StartChange(image.layout, std::move(change));
-    WriteImage(image, latest_.rgb, delay);
-  } else {
-    WriteHold(delay);
-  }
+  const std::size_t held = 2 * change.now.size();
+  WriteCoded(latest_.rgb, delay, held,
+             [this, change = std::move(change), r, turn = turns_.Next(), width = latest_.width,
+              height = latest_.height](CoderScratch& scratch) mutable {
+               TakeBefore(turn, r, width, change);
+               Image image;
+               if (!LayOut(width, height, r, -1, image)) {
+                 pool_.Give(std::move(change.now));
+                 pool_.Give(std::move(change.before));
+                 return GifOutput::Made{.place = {}, .coded = {}, .hold = true};
+               }
+               return GifOutput::Made{image.place, CodeAndGiveBack(image.layout, change, scratch)};
+             });
   written_.rgb = latest_.rgb;
   recolouring_.valid = false;
 }
 
+// What the rectangle showed before, from written_, which then shows it as it is now.
+void GifRecorder::TakeBefore(uint64_t turn, const Rect& rect, int width, Change& change) {
+  turns_.Wait(turn);
+  change.before = CopyRect(pool_.Take(), written_.pixels.data(), width, rect.x1, rect.y1, rect.x2, rect.y2);
+  const auto rect_width = static_cast<std::size_t>(rect.x2 - rect.x1);
+  for (int y = rect.y1; y < rect.y2; ++y)
+    std::copy_n(change.now.begin() + static_cast<std::ptrdiff_t>((y - rect.y1) * rect_width), rect_width,
+                written_.pixels.begin() + static_cast<std::ptrdiff_t>(y * width + rect.x1));
+  turns_.Pass();
+}
+
 // The change's buffers go back to the pool once it is coded.
-GifCoder::Code GifRecorder::StartChange(const Layout& layout, Change change) {
-  return coder_.Start([layout, change = std::move(change), pool = &pool_](CoderScratch& scratch) mutable {
-    CodedImage coded = CodeChange(layout, change, scratch);
-    pool->Give(std::move(change.now));
-    pool->Give(std::move(change.before));
-    return coded;
-  });
+CodedImage GifRecorder::CodeAndGiveBack(const Layout& layout, Change& change, CoderScratch& scratch) {
+  CodedImage coded = CodeChange(layout, change, scratch);
+  pool_.Give(std::move(change.now));
+  pool_.Give(std::move(change.before));
+  return coded;
 }
 
 CodedImage GifRecorder::CodeChange(const Layout& layout, const Change& change, CoderScratch& scratch) {
@@ -498,21 +506,28 @@ void GifRecorder::WriteRecolouring(int delay) {
   const Rect rect = BoxOf(recoloured);
   IndexSet sent;
   for (int i = 0; i < 256; ++i) sent[i] = recoloured[i] && !boxes_[i].Empty();
-  if (!recolouring_.valid || recolouring_.rect != rect || recolouring_.sent != sent) {
+  if (recolouring_.valid && recolouring_.rect == rect && recolouring_.sent == sent) {
+    output_.Image(latest_.rgb, delay, recolouring_.code, 0);
+  } else {
     recolouring_.rect = rect;
     recolouring_.sent = sent;
-    recolouring_.valid = LayOut(latest_, rect, -1, recolouring_.image);
-    if (recolouring_.valid)
-      recolouring_.image.code = coder_.Start(
-          [layout = recolouring_.image.layout,
-           pixels = CopyRect(pool_.Take(), latest_.pixels.data(), latest_.width, rect.x1, rect.y1, rect.x2,
-                             rect.y2),
-           sent](CoderScratch& scratch) { return CodeRecolouring(layout, pixels, sent, scratch); });
+    recolouring_.valid = LayOut(latest_.width, latest_.height, rect, -1, recolouring_.image);
+    if (recolouring_.valid) {
+      std::vector<uint8_t> pixels =
+          CopyRect(pool_.Take(), latest_.pixels.data(), latest_.width, rect.x1, rect.y1, rect.x2, rect.y2);
+      const std::size_t held = pixels.size();
+      recolouring_.code = WriteCoded(latest_.rgb, delay, held,
+                                     [this, image = recolouring_.image, pixels = std::move(pixels),
+                                      sent](CoderScratch& scratch) mutable {
+                                       CodedImage coded =
+                                           CodeRecolouring(image.layout, pixels, sent, scratch);
+                                       pool_.Give(std::move(pixels));
+                                       return GifOutput::Made{image.place, std::move(coded)};
+                                     });
+    } else {
+      WriteHold(delay);
+    }
   }
-  if (recolouring_.valid)
-    WriteImage(recolouring_.image, latest_.rgb, delay);
-  else
-    WriteHold(delay);
   written_.rgb = latest_.rgb;
 }
 
@@ -545,15 +560,15 @@ CodedImage GifRecorder::CodeRecolouring(const Layout& layout, const std::vector<
 // Where the rectangle lands on the canvas at the mode's scale; with a border index the image covers
 // the whole canvas and the border fills what the mode leaves of it. False when nothing of the
 // rectangle lies on the canvas.
-bool GifRecorder::LayOut(const Picture& picture, const Rect& rect, int border, Image& image) const {
-  const CanvasPlace place = PlaceOnCanvas(canvas_width_, canvas_height_, picture.width, picture.height);
+bool GifRecorder::LayOut(int width, int height, const Rect& rect, int border, Image& image) const {
+  const CanvasPlace place = PlaceOnCanvas(canvas_width_, canvas_height_, width, height);
   int left = place.left + rect.x1 * place.scale_x, top = place.top + rect.y1 * place.scale_y;
   int right = place.left + rect.x2 * place.scale_x, bottom = place.top + rect.y2 * place.scale_y;
   if (border >= 0) left = 0, top = 0, right = canvas_width_, bottom = canvas_height_;
   left = std::max(left, 0), top = std::max(top, 0);
   right = std::min(right, canvas_width_), bottom = std::min(bottom, canvas_height_);
   if (left >= right || top >= bottom) return false;
-  image.left = left, image.top = top, image.width = right - left, image.height = bottom - top;
+  image.place = {left, top, right - left, bottom - top};
   Layout& layout = image.layout;
   layout.rows.clear();
   layout.columns.clear();
@@ -649,84 +664,28 @@ const uint8_t* GifRecorder::Lay(const Layout& layout, const uint8_t* from, std::
   return to.data();
 }
 
-// The images wait, in order, for their codes; at most a few are waiting at a time.
-void GifRecorder::WriteImage(const Image& image, const std::array<uint32_t, 256>& table, int delay) {
-  outputs_.push_back({.hold = false, .image = image, .table = table, .delay = delay});
-  Drain(kWaitingImages);
+// The image goes into the file once `make(scratch)` has made its code on a coding thread; the
+// player's thread goes on unless the images waiting hold too much.
+template <typename Make>
+std::shared_ptr<GifOutput::Code> GifRecorder::WriteCoded(const ColourTable& table, int delay,
+                                                         std::size_t held, Make make) {
+  auto code = std::make_shared<GifOutput::Code>();
+  output_.Image(table, delay, code, held);
+  coder_.Start([code, make = std::move(make), output = &output_](CoderScratch& scratch) mutable {
+    output->Deliver(code, make(scratch));
+  });
+  output_.Bound(kHeldBytes);
+  return code;
 }
 
 void GifRecorder::WriteHold(int delay) {
-  outputs_.push_back({.hold = true, .image = {}, .table = {}, .delay = delay});
-  Drain(kWaitingImages);
+  output_.Hold(delay);
 }
 
-// Writes what is ready at the front, and whatever is needed to leave at most `waiting` behind.
-void GifRecorder::Drain(std::size_t waiting) {
-  while (!outputs_.empty() && gif_) {
-    const Output& front = outputs_.front();
-    const bool ready =
-        front.hold || front.image.code.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    if (!ready && outputs_.size() <= waiting) return;
-    Emit(front);
-    outputs_.pop_front();
-  }
-  if (!gif_) outputs_.clear();
-}
-
-void GifRecorder::Emit(const Output& output) {
-  if (output.hold) {
-    // A picture shown longer than one delay can say is held by transparent frames of one pixel.
-    const GifColorType colours[2] = {};
-    ColorMapObject* map = GifMakeMapObject(2, colours);
-    WriteControl(output.delay, 0);
-    GifPixelType pixel = 0;
-    const bool ok = map && gif_ && EGifPutImageDesc(gif_, 0, 0, 1, 1, false, map) == GIF_OK &&
-                    EGifPutLine(gif_, &pixel, 1) == GIF_OK;
-    GifFreeMapObject(map);
-    if (!ok) Fail();
-    return;
-  }
-  const Image& image = output.image;
-  const CodedImage& coded = image.code.get();
-  const auto size = static_cast<std::size_t>(coded.table_size);
-  // giflib gives an image the code size of the table it is shown in: the file's table serves an image
-  // whose table is as long as it and holds the same colours.
-  const bool global = size == global_table_.size() &&
-                      std::equal(global_table_.begin(), global_table_.end(), output.table.begin());
-  ColorMapObject* map = global ? nullptr : MakeMap(output.table.data(), coded.table_size);
-  WriteControl(output.delay, coded.transparent);
-  // giflib keeps a copy of the last image's own table and, given none, forgets it without freeing it.
-  if (global && gif_ && gif_->Image.ColorMap) {
-    GifFreeMapObject(gif_->Image.ColorMap);
-    gif_->Image.ColorMap = nullptr;
-  }
-  bool ok = (global || map) && gif_ &&
-            EGifPutImageDesc(gif_, image.left, image.top, image.width, image.height, false, map) == GIF_OK;
-  GifFreeMapObject(map);
-  // giflib has written the minimum code size; the coded blocks follow, then the empty block.
-  const std::vector<uint8_t>& code = coded.code;
-  for (std::size_t at = 0; ok && at < code.size(); at += code[at] + 1u)
-    ok = EGifPutCodeNext(gif_, code.data() + at) == GIF_OK;
-  if (!ok || EGifPutCodeNext(gif_, nullptr) != GIF_OK) Fail();
-}
-
-void GifRecorder::WriteControl(int delay, int transparent) {
-  if (!gif_) return;
-  const GraphicsControlBlock control{
-      .DisposalMode = DISPOSE_DO_NOT,
-      .UserInputFlag = false,
-      .DelayTime = delay,
-      .TransparentColor = transparent >= 0 ? transparent : NO_TRANSPARENT_COLOR};
-  GifByteType bytes[4];
-  const auto length = EGifGCBToExtension(&control, bytes);
-  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), bytes) != GIF_OK) Fail();
-}
-
+// Said once; what is still queued is dropped with the recorder.
 void GifRecorder::Fail() {
-  if (!gif_) return;
   ReportFailure("cannot write the recording " + path_);
-  EGifCloseFile(gif_, nullptr);
-  gif_ = nullptr;
+  open_ = false;
 }
 
 }  // namespace kelpy::host::detail

@@ -1,23 +1,24 @@
 // An animated GIF of what the display shows, written frame by frame in the player's own time. Each
 // frame holds only the rectangle that changed, in the colour indices of the framebuffer and with the
 // palette shown at that moment as its colour table (the file's own when it is the same), so nothing
-// is dithered. The pixels are coded
-// by our own LZW coder (host/gif_lzw.h); giflib writes the file around them.
+// is dithered. The pixels are coded by our own LZW coder (host/gif_lzw.h) on coding threads
+// (host/gif_coder.h); giflib writes the file around them (host/gif_file.h), in order
+// (host/gif_output.h).
 #pragma once
 
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/canvas.h"
 #include "host/gif_coder.h"
+#include "host/gif_file.h"
+#include "host/gif_output.h"
 #include "host/host.h"
 #include "host/recorder.h"
-
-struct GifFileType;
 
 namespace kelpy::host::detail {
 
@@ -27,11 +28,10 @@ class GifRecorder : public Recorder {
   GifRecorder() = default;
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
-  ~GifRecorder() override;
 
   // Creates the file; false when it cannot be.
   bool Open(const std::string& path);
-  bool IsOpen() const { return gif_ != nullptr; }
+  bool IsOpen() const { return open_; }
   // A frame whose pixels and colours are as before adds no frame.
   void Show(const Frame& frame, uint32_t now) override;
   // The file is completed and closed.
@@ -49,7 +49,7 @@ class GifRecorder : public Recorder {
     int width = 0, height = 0;
     bool text = false;
     std::vector<uint8_t> pixels;
-    std::array<uint32_t, 256> rgb = {};
+    ColourTable rgb = {};
     bool SameShape(const Frame& frame) const;
   };
   // Which value of a rectangle each column and line of an image shows; -1: the border.
@@ -68,18 +68,10 @@ class GifRecorder : public Recorder {
     std::vector<uint8_t> now, before;
     std::array<uint8_t, 256> recoloured = {};
   };
-  // A frame's image: where on the canvas, and its code once made.
+  // A frame's image: where on the canvas, and which values of its rectangle it shows where.
   struct Image {
-    int left = 0, top = 0, width = 0, height = 0;
+    ImagePlace place;
     Layout layout;
-    GifCoder::Code code;
-  };
-  // What goes into the file next, in order: an image once its code is ready, or a hold.
-  struct Output {
-    bool hold = false;
-    Image image;
-    std::array<uint32_t, 256> table = {};
-    int delay = 0;
   };
   // The last frame that only recoloured pixels, kept to be sent again while the pixels stay as they are.
   struct Recolouring {
@@ -87,6 +79,7 @@ class GifRecorder : public Recorder {
     Rect rect;
     IndexSet sent;
     Image image;
+    std::shared_ptr<GifOutput::Code> code;
   };
 
   Rect IndexChanges(const Frame& frame) const;
@@ -95,39 +88,46 @@ class GifRecorder : public Recorder {
   int Centis(uint32_t ms) const;
   void WritePending(int delay);
   void ChooseSize();
-  void WriteHeader(const std::array<uint32_t, 256>* table, int table_size);
+  void WriteHeader(const ColourTable& table, int table_size);
   void WriteWhole(int delay);
-  void WriteCanvasChange(const std::array<uint32_t, 256>& table, int border, int delay);
+  void WriteCanvasChange(const ColourTable& table, int border, int delay, uint64_t turn);
+  Change CanvasChange(const Picture& then, uint32_t then_border, const Picture& now, const ColourTable& table,
+                      int border, Rect& box);
   void WriteChange(int delay);
   void WriteRecolouring(int delay);
-  bool LayOut(const Picture& picture, const Rect& rect, int border, Image& image) const;
+  bool LayOut(int width, int height, const Rect& rect, int border, Image& image) const;
   static void LayOutAsIs(int width, int height, Layout& layout);
   static void LayLine(const Layout& layout, const uint8_t* from, uint8_t* out);
   static const uint8_t* Lay(const Layout& layout, const uint8_t* from, std::vector<uint8_t>& to);
-  GifCoder::Code StartChange(const Layout& layout, Change change);
+  void TakeBefore(uint64_t turn, const Rect& rect, int width, Change& change);
+  CodedImage CodeAndGiveBack(const Layout& layout, Change& change, CoderScratch& scratch);
   static CodedImage CodeChange(const Layout& layout, const Change& change, CoderScratch& scratch);
   static CodedImage CodeEither(const Layout& layout, std::size_t count, int table_size, int transparent,
                                CoderScratch& scratch);
   static CodedImage CodeRecolouring(const Layout& layout, const std::vector<uint8_t>& pixels,
                                     const IndexSet& sent, CoderScratch& scratch);
-  void WriteImage(const Image& image, const std::array<uint32_t, 256>& table, int delay);
+  template <typename Make>
+  std::shared_ptr<GifOutput::Code> WriteCoded(const ColourTable& table, int delay, std::size_t held,
+                                              Make make);
   void WriteHold(int delay);
-  void Drain(std::size_t waiting);
-  void Emit(const Output& output);
-  void WriteControl(int delay, int transparent);
   void Fail();
 
-  GifFileType* gif_ = nullptr;
+  // Before the coder, whose jobs write through the output and use written_, the pool and turns_ until
+  // its threads stop.
+  GifFile file_;
+  GifOutput output_{file_};
+  bool open_ = false;
   std::string path_;
   bool header_written_ = false;
   int canvas_width_ = 0, canvas_height_ = 0;
-  // The file's own colour table: the first image's. An image whose table begins with it goes without one.
-  std::vector<uint32_t> global_table_;
   int first_width_ = 0, first_height_ = 0;  // the first graphics mode seen; 0 before one
   bool seen_ = false;
   uint32_t origin_ = 0;  // the clock when the first frame was shown
   Picture latest_;       // what the display shows now
-  Picture written_;      // what the frames written so far show
+  // What the frames written so far show; its pixels are read and updated in turns_, by the jobs of
+  // the changes and by the player's thread, its shape and colours by the player's thread alone.
+  Picture written_;
+  Turns turns_;
   bool written_valid_ = false;
   uint32_t border_rgb_ = 0;  // the colour the canvas shows about written_
   bool pending_ = false;     // latest_ is shown from pending_start_ on and not written yet
@@ -139,9 +139,8 @@ class GifRecorder : public Recorder {
   std::array<Rect, 256> boxes_;  // where each index lies in latest_
   bool boxes_valid_ = false;
   Recolouring recolouring_;
-  BufferPool pool_;  // before the coder, whose threads give back to it until they stop
+  BufferPool pool_;
   GifCoder coder_;
-  std::deque<Output> outputs_;
 };
 
 }  // namespace kelpy::host::detail
