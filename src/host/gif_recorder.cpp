@@ -413,12 +413,17 @@ void GifRecorder::WriteChange(int delay) {
 
 // What the rectangle showed before, from written_, which then shows it as it is now.
 void GifRecorder::TakeBefore(uint64_t turn, const Rect& rect, int width, Change& change) {
+  // The buffer is made ready before the turn, which the next jobs wait for, so that it is two copies.
+  change.before = pool_.Take();
+  change.before.resize(change.now.size());
   turns_.Wait(turn);
-  change.before = CopyRect(pool_.Take(), written_.pixels.data(), width, rect.x1, rect.y1, rect.x2, rect.y2);
   const auto rect_width = static_cast<std::size_t>(rect.x2 - rect.x1);
-  for (int y = rect.y1; y < rect.y2; ++y)
-    std::copy_n(change.now.begin() + static_cast<std::ptrdiff_t>((y - rect.y1) * rect_width), rect_width,
-                written_.pixels.begin() + static_cast<std::ptrdiff_t>(y * width + rect.x1));
+  for (int y = rect.y1; y < rect.y2; ++y) {
+    uint8_t* const shown = written_.pixels.data() + static_cast<std::ptrdiff_t>(y) * width + rect.x1;
+    const std::size_t at = static_cast<std::size_t>(y - rect.y1) * rect_width;
+    std::memcpy(change.before.data() + at, shown, rect_width);
+    std::memcpy(shown, change.now.data() + at, rect_width);
+  }
   turns_.Pass();
 }
 
