@@ -408,18 +408,31 @@ TEST(CanvasPlace, ModesFillTheCanvasAsFarAsWholeNumbersAllow) {
   }
 }
 
+// A small recording fails when it is completed; a large one on its way, on a coding thread, and the
+// player's thread says so at a later frame or at the end: either way once.
 TEST(GifRecorder, ARecordingThatCannotBeWrittenSaysSoOnce) {
-  GifRecorder recorder;
-  ASSERT_TRUE(recorder.Open("/dev/full"));
-  Display display;
-  ::testing::internal::CaptureStderr();
-  for (uint32_t t = 0; t < 2000; t += 100) {
-    display.Fill(0, 0, 64, 48, static_cast<uint8_t>(t / 100 % 16));
-    recorder.Show(display.Shown(), t);
+  struct Case {
+    int width, height, frames;
+  };
+  for (const Case c : {Case{64, 48, 20}, Case{320, 200, 120}}) {
+    GifRecorder recorder;
+    ASSERT_TRUE(recorder.Open("/dev/full"));
+    Display display(c.width, c.height);
+    uint32_t noise = 1;
+    ::testing::internal::CaptureStderr();
+    for (int frame = 0; frame < c.frames; ++frame) {
+      for (uint8_t& pixel : display.pixels) {
+        noise = noise * 1103515245u + 12345u;
+        pixel = static_cast<uint8_t>(noise >> 28);
+      }
+      ++display.serial;
+      recorder.Show(display.Shown(), static_cast<uint32_t>(frame) * 100);
+    }
+    recorder.Finish(static_cast<uint32_t>(c.frames) * 100 + 1000);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "kelpy: cannot write the recording /dev/full\n")
+        << c.width << "x" << c.height;
+    EXPECT_FALSE(recorder.IsOpen());
   }
-  recorder.Finish(3000);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "kelpy: cannot write the recording /dev/full\n");
-  EXPECT_FALSE(recorder.IsOpen());
 }
 
 TEST(GifRecorder, AFileThatCannotBeCreatedIsRefused) {
