@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 #include "host/state.h"
 
@@ -19,17 +18,6 @@ constexpr int kMsPerCenti = 10;
 constexpr std::size_t kHeldBytes = std::size_t{8} << 20;
 constexpr int kRowBlock = 16;
 
-int BitsFor(int entries) {
-  int bits = 1;
-  while ((1 << bits) < entries) ++bits;
-  return bits;
-}
-
-// The LZW code size of a table: at least 2, as GIF has it.
-int CodeSize(int table_size) {
-  return std::max(2, BitsFor(table_size));
-}
-
 constexpr uint32_t kBlack = 0;
 
 // The first place in [from, to) where the rows differ, and one past the last; the rows differ there.
@@ -40,56 +28,6 @@ int FirstDifference(const uint8_t* a, const uint8_t* b, int from) {
 int EndOfDifference(const uint8_t* a, const uint8_t* b, int to) {
   while (a[to - 1] == b[to - 1]) --to;
   return to;
-}
-
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-
-uint64_t Load8(const uint8_t* at) {
-  uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-bool HasZeroByte(uint64_t word) {
-  return ((word - kOnes) & ~word & kOnes << 7) != 0;
-}
-
-// seen[index] is set when a changed pixel shows the index, seen[256 + index] when an unchanged one does.
-// Eight pixels of one index, all changed or all unchanged, are marked at once: a change is mostly
-// runs of a background.
-void MarkShown(const uint8_t* now, const uint8_t* before, std::size_t count,
-               const std::array<uint8_t, 256>& recoloured, std::array<uint8_t, 512>& seen) {
-  const auto mark = [&](std::size_t i) {
-    const uint8_t index = now[i];
-    const int kept = (index == before[i]) & (recoloured[index] ^ 1);
-    seen[static_cast<std::size_t>(kept << 8 | index)] = 1;
-  };
-  std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const uint64_t values = Load8(now + i);
-    const uint64_t differ = values ^ Load8(before + i);
-    const uint8_t first = now[i];
-    if (values == first * kOnes && (differ == 0 || !HasZeroByte(differ))) {
-      mark(i);
-      continue;
-    }
-    for (std::size_t k = 0; k < 8; ++k) mark(i + k);
-  }
-  for (; i < count; ++i) mark(i);
-}
-
-// How many times a value differs from the one before it, eight at a time: each byte of the difference
-// of two words one value apart that is not zero is one.
-std::size_t Runs(const uint8_t* values, std::size_t count) {
-  constexpr uint64_t kLow7 = kOnes * 0x7F;
-  std::size_t runs = 0, i = 1;
-  for (; i + 8 <= count; i += 8) {
-    const uint64_t differ = Load8(values + i) ^ Load8(values + i - 1);
-    const uint64_t nonzero = (((differ & kLow7) + kLow7) | differ) >> 7 & kOnes;
-    runs += static_cast<std::size_t>(nonzero * kOnes >> 56);
-  }
-  for (; i < count; ++i) runs += values[i] != values[i - 1];
-  return runs;
 }
 
 // The rectangle's rows, one after another, in `copy`, a buffer of the pool.
@@ -105,15 +43,6 @@ std::vector<uint8_t> CopyRect(std::vector<uint8_t> copy, const uint8_t* pixels, 
 }
 
 }  // namespace
-
-void GifRecorder::Rect::Add(const Rect& other) {
-  if (other.Empty()) return;
-  if (Empty()) {
-    *this = other;
-    return;
-  }
-  *this = {std::min(x1, other.x1), std::min(y1, other.y1), std::max(x2, other.x2), std::max(y2, other.y2)};
-}
 
 bool GifRecorder::Picture::SameShape(const Frame& frame) const {
   return width == frame.width && height == frame.height && text == frame.text_mode;
@@ -143,7 +72,7 @@ void GifRecorder::Show(const Frame& frame, uint32_t now) {
   const bool whole = !seen_ || !latest_.SameShape(frame);
   if (!seen_) origin_ = now;
   seen_ = true;
-  Rect rect{0, 0, frame.width, frame.height};
+  ModeRect rect{0, 0, frame.width, frame.height};
   bool moved = true;
   if (!whole) {
     IndexSet recoloured;
@@ -179,7 +108,7 @@ void GifRecorder::Finish(uint32_t now) {
 }
 
 // The rows above and below the change are passed over in blocks, one compare for many rows.
-GifRecorder::Rect GifRecorder::IndexChanges(const Frame& frame) const {
+ModeRect GifRecorder::IndexChanges(const Frame& frame) const {
   const auto width = static_cast<std::size_t>(frame.width);
   const uint8_t* now = frame.pixels;
   const uint8_t* before = latest_.pixels.data();
@@ -206,9 +135,9 @@ GifRecorder::Rect GifRecorder::IndexChanges(const Frame& frame) const {
 }
 
 // Where the pixels of `indices` lie in latest_; the box of each index is found once for each picture.
-GifRecorder::Rect GifRecorder::BoxOf(const IndexSet& indices) {
+ModeRect GifRecorder::BoxOf(const IndexSet& indices) {
   if (!boxes_valid_) {
-    boxes_.fill(Rect{});
+    boxes_.fill(ModeRect{});
     for (int y = 0; y < latest_.height; ++y) {
       const uint8_t* row = latest_.pixels.data() + static_cast<std::size_t>(y) * latest_.width;
       std::array<int, 256> left, right;
@@ -223,13 +152,13 @@ GifRecorder::Rect GifRecorder::BoxOf(const IndexSet& indices) {
     }
     boxes_valid_ = true;
   }
-  Rect box;
+  ModeRect box;
   for (int i = 0; i < 256; ++i)
     if (indices[i]) box.Add(boxes_[i]);
   return box;
 }
 
-void GifRecorder::Keep(const Frame& frame, const Rect& rect, bool whole) {
+void GifRecorder::Keep(const Frame& frame, const ModeRect& rect, bool whole) {
   latest_.rgb = frame.rgb;
   const auto size = static_cast<std::size_t>(frame.width) * frame.height;
   if (whole) {
@@ -301,17 +230,14 @@ void GifRecorder::WriteWhole(int delay) {
     WriteHeader(table, table_size);
     Image image;
     LayOut(latest_.width, latest_.height, {0, 0, latest_.width, latest_.height}, border, image);
-    WriteCoded(table, delay, latest_.pixels.size(),
-               [this, turn, image, pixels = latest_.pixels, table_size](CoderScratch& scratch) {
-                 turns_.Wait(turn);
-                 written_.pixels = pixels;
-                 turns_.Pass();
-                 const uint8_t* canvas = Lay(image.layout, pixels.data(), scratch.laid_values);
-                 const std::size_t count = image.layout.columns.size() * image.layout.rows.size();
-                 return GifOutput::Made{
-                     image.place,
-                     {table_size, -1, scratch.encoder.Compress(canvas, count, CodeSize(table_size))}};
-               });
+    WriteCoded(
+        table, delay, latest_.pixels.size(),
+        [this, turn, image, pixels = latest_.pixels, table_size](CoderScratch& scratch) {
+          turns_.Wait(turn);
+          written_.pixels = pixels;
+          turns_.Pass();
+          return GifOutput::Made{image.place, CodeWhole(image.layout, pixels.data(), table_size, scratch)};
+        });
   }
   written_.width = latest_.width;
   written_.height = latest_.height;
@@ -337,8 +263,8 @@ void GifRecorder::WriteCanvasChange(const ColourTable& table, int border, int de
                then.pixels = written_.pixels;
                written_.pixels = now.pixels;
                turns_.Pass();
-               Rect box;
-               Change change = CanvasChange(then, then_border, now, table, border, box);
+               ModeRect box;
+               ChangePixels change = CanvasChange(then, then_border, now, table, border, box);
                if (box.Empty()) return GifOutput::Made{.place = {}, .coded = {}, .hold = true};
                Layout layout;
                LayOutAsIs(box.x2 - box.x1, box.y2 - box.y1, layout);
@@ -351,8 +277,8 @@ void GifRecorder::WriteCanvasChange(const ColourTable& table, int border, int de
 // whatever index drew it (the border's index is the recording's own), so a border pixel that comes
 // into the picture is sent. What a pixel showed is given as its index now when it stays, and as another
 // index when it does not.
-GifRecorder::Change GifRecorder::CanvasChange(const Picture& then, uint32_t then_border, const Picture& now,
-                                              const ColourTable& table, int border, Rect& box) {
+ChangePixels GifRecorder::CanvasChange(const Picture& then, uint32_t then_border, const Picture& now,
+                                       const ColourTable& table, int border, ModeRect& box) {
   Image now_image, then_image;
   LayOut(now.width, now.height, {0, 0, now.width, now.height}, border, now_image);
   LayOut(then.width, then.height, {0, 0, then.width, then.height}, 0, then_image);
@@ -378,7 +304,7 @@ GifRecorder::Change GifRecorder::CanvasChange(const Picture& then, uint32_t then
     }
     if (left < right) box.Add({left, y, right, y + 1});
   }
-  Change change;
+  ChangePixels change;
   if (box.Empty()) return change;
   change.now = CopyRect(pool_.Take(), is_at, canvas_width_, box.x1, box.y1, box.x2, box.y2);
   change.before = CopyRect(pool_.Take(), before.data(), canvas_width_, box.x1, box.y1, box.x2, box.y2);
@@ -390,8 +316,8 @@ GifRecorder::Change GifRecorder::CanvasChange(const Picture& then, uint32_t then
 // the player's thread; the job takes what they were from written_, and updates it, in its turn, and
 // lays the image out: a rectangle that lies off the canvas is a hold.
 void GifRecorder::WriteChange(int delay) {
-  const Rect r = pending_rect_;
-  Change change;
+  const ModeRect r = pending_rect_;
+  ChangePixels change;
   for (int i = 0; i < 256; ++i) change.recoloured[i] = latest_.rgb[i] != written_.rgb[i];
   change.now = CopyRect(pool_.Take(), latest_.pixels.data(), latest_.width, r.x1, r.y1, r.x2, r.y2);
   const std::size_t held = 2 * change.now.size();
@@ -412,7 +338,7 @@ void GifRecorder::WriteChange(int delay) {
 }
 
 // What the rectangle showed before, from written_, which then shows it as it is now.
-void GifRecorder::TakeBefore(uint64_t turn, const Rect& rect, int width, Change& change) {
+void GifRecorder::TakeBefore(uint64_t turn, const ModeRect& rect, int width, ChangePixels& change) {
   // The buffer is made ready before the turn, which the next jobs wait for, so that it is two copies.
   change.before = pool_.Take();
   change.before.resize(change.now.size());
@@ -428,78 +354,11 @@ void GifRecorder::TakeBefore(uint64_t turn, const Rect& rect, int width, Change&
 }
 
 // The change's buffers go back to the pool once it is coded.
-CodedImage GifRecorder::CodeAndGiveBack(const Layout& layout, Change& change, CoderScratch& scratch) {
+CodedImage GifRecorder::CodeAndGiveBack(const Layout& layout, ChangePixels& change, CoderScratch& scratch) {
   CodedImage coded = CodeChange(layout, change, scratch);
   pool_.Give(std::move(change.now));
   pool_.Give(std::move(change.before));
   return coded;
-}
-
-CodedImage GifRecorder::CodeChange(const Layout& layout, const Change& change, CoderScratch& scratch) {
-  const std::size_t count = change.now.size();
-  const uint8_t* const now = change.now.data();
-  const uint8_t* const then = change.before.data();
-  std::array<uint8_t, 512> seen = {};
-  MarkShown(now, then, count, change.recoloured, seen);
-  const uint8_t* const used = seen.data();           // shown by a changed pixel
-  const uint8_t* const present = seen.data() + 256;  // shown by an unchanged one
-  const bool any_same = std::find(present, present + 256, 1) != present + 256;
-  const auto highest = [](const uint8_t* set, const uint8_t* more) {
-    int top = 0;
-    for (int i = 0; i < 256; ++i)
-      if (set[i] || (more && more[i])) top = i;
-    return top;
-  };
-  int table_size = 1 << BitsFor(highest(used, nullptr) + 1);
-  int transparent = -1;
-  if (any_same) {
-    for (int i = 0; i < table_size && transparent < 0; ++i)
-      if (!used[i]) transparent = i;
-    if (transparent < 0 && table_size < 256) transparent = table_size, table_size *= 2;
-  }
-  if (transparent < 0) {
-    table_size = 1 << BitsFor(highest(used, present) + 1);
-    const uint8_t* canvas = Lay(layout, now, scratch.laid_values);
-    return {
-        table_size, -1,
-        scratch.encoder.Compress(canvas, layout.columns.size() * layout.rows.size(), CodeSize(table_size))};
-  }
-  // An unchanged pixel is transparent, or may be coded as the index it shows when the table holds it.
-  if (scratch.values.size() < count) scratch.values.resize(count), scratch.others.resize(count);
-  uint8_t* const clear_or = scratch.values.data();
-  uint8_t* const drawn_or = scratch.others.data();
-  const auto clear = static_cast<uint8_t>(transparent);
-  const auto last = static_cast<uint8_t>(table_size - 1);  // compared as bytes, so the loop stays narrow
-  const auto split = [&](auto kept) {
-    for (std::size_t p = 0; p < count; ++p) {
-      const uint8_t index = now[p];
-      const bool unchanged = kept(index, then[p]);
-      clear_or[p] = unchanged ? clear : index;
-      drawn_or[p] = unchanged && index > last ? clear : index;
-    }
-  };
-  if (std::find(change.recoloured.begin(), change.recoloured.end(), 1) == change.recoloured.end())
-    split([](uint8_t index, uint8_t before) { return index == before; });
-  else
-    split([&](uint8_t index, uint8_t before) { return index == before && !change.recoloured[index]; });
-  return CodeEither(layout, count, table_size, transparent, scratch);
-}
-
-// The image with its unchanged pixels transparent (scratch.values), or drawn in the indices they show
-// where the table holds them (scratch.others): the one of fewer runs along its lines is coded first,
-// with the other's pixels as the choices the coder may take (where unchanged pixels are all of one
-// background, drawing them makes the picture itself, which codes better than its change in holes of
-// transparency).
-CodedImage GifRecorder::CodeEither(const Layout& layout, std::size_t count, int table_size, int transparent,
-                                   CoderScratch& scratch) {
-  const uint8_t* transparent_values = scratch.values.data();
-  const uint8_t* drawn_values = scratch.others.data();
-  const bool draw = Runs(drawn_values, count) < Runs(transparent_values, count);
-  const uint8_t* first = Lay(layout, draw ? drawn_values : transparent_values, scratch.laid_values);
-  const uint8_t* second = Lay(layout, draw ? transparent_values : drawn_values, scratch.laid_others);
-  return {table_size, transparent,
-          scratch.encoder.Compress(first, layout.columns.size() * layout.rows.size(), CodeSize(table_size),
-                                   second)};
 }
 
 // Only colours changed (a fade, a palette command): the pixels of the recoloured indices are sent
@@ -508,7 +367,7 @@ CodedImage GifRecorder::CodeEither(const Layout& layout, std::size_t count, int 
 void GifRecorder::WriteRecolouring(int delay) {
   IndexSet recoloured;
   for (int i = 0; i < 256; ++i) recoloured[i] = latest_.rgb[i] != written_.rgb[i];
-  const Rect rect = BoxOf(recoloured);
+  const ModeRect rect = BoxOf(recoloured);
   IndexSet sent;
   for (int i = 0; i < 256; ++i) sent[i] = recoloured[i] && !boxes_[i].Empty();
   if (recolouring_.valid && recolouring_.rect == rect && recolouring_.sent == sent) {
@@ -536,137 +395,10 @@ void GifRecorder::WriteRecolouring(int delay) {
   written_.rgb = latest_.rgb;
 }
 
-CodedImage GifRecorder::CodeRecolouring(const Layout& layout, const std::vector<uint8_t>& pixels,
-                                        const IndexSet& sent, CoderScratch& scratch) {
-  int highest = 0;
-  for (int i = 0; i < 256; ++i)
-    if (sent[i]) highest = i;
-  int table_size = 1 << BitsFor(highest + 1);
-  int transparent = -1;
-  for (int i = 0; i < table_size && transparent < 0; ++i)
-    if (!sent[i]) transparent = i;
-  if (transparent < 0 && table_size < 256) transparent = table_size, table_size *= 2;
-  // With every index sent, none is left to be transparent: the pixels are all sent.
-  if (transparent < 0) {
-    const uint8_t* canvas = Lay(layout, pixels.data(), scratch.laid_values);
-    return {256, -1,
-            scratch.encoder.Compress(canvas, layout.columns.size() * layout.rows.size(), CodeSize(256))};
-  }
-  const std::size_t count = pixels.size();
-  if (scratch.values.size() < count) scratch.values.resize(count), scratch.others.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const uint8_t index = pixels[i];
-    scratch.values[i] = sent[index] ? index : static_cast<uint8_t>(transparent);
-    scratch.others[i] = sent[index] || index < table_size ? index : static_cast<uint8_t>(transparent);
-  }
-  return CodeEither(layout, count, table_size, transparent, scratch);
-}
-
-// Where the rectangle lands on the canvas at the mode's scale; with a border index the image covers
-// the whole canvas and the border fills what the mode leaves of it. False when nothing of the
-// rectangle lies on the canvas.
-bool GifRecorder::LayOut(int width, int height, const Rect& rect, int border, Image& image) const {
-  const CanvasPlace place = PlaceOnCanvas(canvas_width_, canvas_height_, width, height);
-  int left = place.left + rect.x1 * place.scale_x, top = place.top + rect.y1 * place.scale_y;
-  int right = place.left + rect.x2 * place.scale_x, bottom = place.top + rect.y2 * place.scale_y;
-  if (border >= 0) left = 0, top = 0, right = canvas_width_, bottom = canvas_height_;
-  left = std::max(left, 0), top = std::max(top, 0);
-  right = std::min(right, canvas_width_), bottom = std::min(bottom, canvas_height_);
-  if (left >= right || top >= bottom) return false;
-  image.place = {left, top, right - left, bottom - top};
-  Layout& layout = image.layout;
-  layout.rows.clear();
-  layout.columns.clear();
-  layout.rect_width = rect.x2 - rect.x1;
-  layout.border = static_cast<uint8_t>(std::max(border, 0));
-  // Which value of the rectangle each canvas column and line shows; -1 for the border.
-  for (int cx = left; cx < right; ++cx) {
-    const int offset = cx - place.left;
-    const int x = offset >= 0 ? offset / place.scale_x - rect.x1 : -1;
-    layout.columns.push_back(offset >= 0 && x >= 0 && x < layout.rect_width ? x : -1);
-  }
-  for (int cy = top; cy < bottom; ++cy) {
-    const int offset = cy - place.top;
-    const int y = offset >= 0 ? offset / place.scale_y - rect.y1 : -1;
-    layout.rows.push_back(offset >= 0 && y >= 0 && y < rect.y2 - rect.y1 ? y : -1);
-  }
-  const std::vector<int>& columns = layout.columns;
-  const auto line_size = static_cast<int>(columns.size());
-  layout.lead = static_cast<int>(std::find_if(columns.begin(), columns.end(), [](int x) { return x >= 0; }) -
-                                 columns.begin());
-  layout.span = 0;
-  while (layout.lead + layout.span < line_size && columns[layout.lead + layout.span] >= 0) ++layout.span;
-  layout.first = layout.span > 0 ? columns[layout.lead] : 0;
-  layout.repeat = place.scale_x;
-  for (int k = 0; k < line_size; ++k) {
-    const bool inside = k >= layout.lead && k < layout.lead + layout.span;
-    if (inside ? columns[k] != layout.first + (k - layout.lead) / layout.repeat : columns[k] >= 0)
-      layout.repeat = 0;
-  }
-  const auto counting = [](const std::vector<int>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i)
-      if (values[i] != static_cast<int>(i)) return false;
-    return true;
-  };
-  layout.identity = layout.repeat == 1 && layout.lead == 0 && layout.first == 0 && layout.span == line_size &&
-                    line_size == layout.rect_width &&
-                    static_cast<int>(layout.rows.size()) == rect.y2 - rect.y1 && counting(layout.rows);
-  return true;
-}
-
-// An image that is its rectangle, already on the canvas.
-void GifRecorder::LayOutAsIs(int width, int height, Layout& layout) {
-  layout.columns.resize(static_cast<std::size_t>(width));
-  layout.rows.resize(static_cast<std::size_t>(height));
-  std::iota(layout.columns.begin(), layout.columns.end(), 0);
-  std::iota(layout.rows.begin(), layout.rows.end(), 0);
-  layout.rect_width = width;
-  layout.lead = layout.first = 0;
-  layout.span = width;
-  layout.repeat = 1;
-  layout.identity = true;
-}
-
-// One line of the canvas from the rectangle's row, at a layout whose columns repeat each value alike.
-void GifRecorder::LayLine(const Layout& layout, const uint8_t* from, uint8_t* out) {
-  const auto span = static_cast<std::size_t>(layout.span);
-  std::fill_n(out, layout.lead, layout.border);
-  uint8_t* middle = out + layout.lead;
-  if (layout.repeat == 1) {
-    std::copy_n(from, span, middle);
-  } else if (layout.repeat == 2) {
-    for (std::size_t k = 0; k < span / 2; ++k) middle[2 * k] = middle[2 * k + 1] = from[k];
-    if (span % 2) middle[span - 1] = from[span / 2];
-  } else {
-    for (std::size_t k = 0; k < span; ++k) middle[k] = from[k / static_cast<std::size_t>(layout.repeat)];
-  }
-  std::fill(middle + span, out + layout.columns.size(), layout.border);
-}
-
-// The rectangle's values (row by row) laid onto the image's part of the canvas: `from` itself when the
-// image is the rectangle, else `to`, which only grows.
-const uint8_t* GifRecorder::Lay(const Layout& layout, const uint8_t* from, std::vector<uint8_t>& to) {
-  if (layout.identity) return from;
-  const std::size_t line_size = layout.columns.size();
-  if (to.size() < line_size * layout.rows.size()) to.resize(line_size * layout.rows.size());
-  for (std::size_t line = 0; line < layout.rows.size(); ++line) {
-    uint8_t* out = to.data() + line * line_size;
-    const int y = layout.rows[line];
-    if (line > 0 && y >= 0 && y == layout.rows[line - 1]) {
-      std::memcpy(out, out - line_size, line_size);  // a repeat of the line above at this scale
-    } else if (y < 0) {
-      std::fill_n(out, line_size, layout.border);
-    } else if (layout.repeat > 0) {
-      LayLine(layout, from + static_cast<std::ptrdiff_t>(y) * layout.rect_width + layout.first, out);
-    } else {
-      const uint8_t* row = from + static_cast<std::ptrdiff_t>(y) * layout.rect_width;
-      for (std::size_t i = 0; i < line_size; ++i) {
-        const int x = layout.columns[i];
-        out[i] = x >= 0 ? row[x] : layout.border;
-      }
-    }
-  }
-  return to.data();
+// On the recording's canvas.
+bool GifRecorder::LayOut(int width, int height, const ModeRect& rect, int border, Image& image) const {
+  return detail::LayOut(canvas_width_, canvas_height_, width, height, rect, border, image.place,
+                        image.layout);
 }
 
 // The image goes into the file once `make(scratch)` has made its code on a coding thread; the

@@ -1,0 +1,35 @@
+// The codes of a recording's images, made on a coding thread from the pixels the player's thread
+// handed over: a picture drawn whole, a change, or a recolouring.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <vector>
+
+#include "host/gif_coder.h"
+#include "host/gif_file.h"
+#include "host/gif_layout.h"
+
+namespace kelpy::host::detail {
+
+// A rectangle's pixels as the frames written so far show them and as they are now, and which indices
+// show another colour now: what a change's image is made from.
+struct ChangePixels {
+  std::vector<uint8_t> now, before;
+  std::array<uint8_t, 256> recoloured = {};
+};
+
+// The bits of a colour table of at least `entries` entries.
+int BitsFor(int entries);
+
+// Every pixel drawn, in a table of `table_size` colours.
+CodedImage CodeWhole(const Layout& layout, const uint8_t* pixels, int table_size, CoderScratch& scratch);
+// Pixels of the rectangle that show what they showed before become transparent, when an index is free
+// for that.
+CodedImage CodeChange(const Layout& layout, const ChangePixels& change, CoderScratch& scratch);
+// The pixels of the indices `sent` as they are, the others transparent.
+CodedImage CodeRecolouring(const Layout& layout, const std::vector<uint8_t>& pixels,
+                           const std::bitset<256>& sent, CoderScratch& scratch);
+
+}  // namespace kelpy::host::detail
