@@ -9,7 +9,7 @@
 
 #include <immintrin.h>
 #if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
+#include <sys/platform/x86.h>
 #endif
 
 #include <algorithm>
@@ -310,25 +310,12 @@ bool PhraseScanner::LinesHold(const uint8_t* begin, const uint8_t* end) const {
   return false;
 }
 
-// Asked of the processor itself, the first time only: the compiler's own check would set up a table of every
-// feature at start, whether or not a search ever runs, and each question to the processor is slow in a
-// virtual machine.
+// The C library has asked the processor (and the system, whether it saves the registers) once at
+// start, as every program's start does: its answer is read, for each question to the processor is
+// slow in a virtual machine.
 bool ProcessorHasAvx2() {
 #if defined(__x86_64__) || defined(__i386__)
-  static const bool has = [] {
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid_max(0, nullptr) < 7 || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
-    constexpr unsigned kOsSaves = 1u << 27, kAvx = 1u << 28;
-    if ((ecx & (kOsSaves | kAvx)) != (kOsSaves | kAvx)) return false;
-    unsigned saved_low = 0, saved_high = 0;
-    asm("xgetbv" : "=a"(saved_low), "=d"(saved_high) : "c"(0));
-    constexpr unsigned kSseAndAvxState = 0x6;
-    if ((saved_low & kSseAndAvxState) != kSseAndAvxState) return false;
-    __cpuid_count(7, 0, eax, ebx, ecx, edx);
-    constexpr unsigned kAvx2 = 1u << 5;
-    return (ebx & kAvx2) != 0;
-  }();
-  return has;
+  return CPU_FEATURE_ACTIVE(AVX2);
 #else
   return false;
 #endif
