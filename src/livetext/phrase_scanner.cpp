@@ -8,15 +8,13 @@
 #include "livetext/phrase_scanner.h"
 
 #include <immintrin.h>
-#if defined(__x86_64__) || defined(__i386__)
-#include <sys/platform/x86.h>
-#endif
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
 #include "common/scramble.h"
+#include "host/processor.h"
 #include "ui/draw_state.h"
 
 namespace kelpy {
@@ -200,7 +198,7 @@ std::array<std::size_t, Sift::kCharacters> RarestTwo(std::string_view phrase) {
 
 SiftFunction ChooseSift(Match match, [[maybe_unused]] PhraseScanner::Compares compares) {
 #if defined(KELPY_SIFT_AVX2)
-  if (compares == PhraseScanner::Compares::Widest && ProcessorHasAvx2()) {
+  if (compares == PhraseScanner::Compares::Widest && host::ProcessorHasAvx2()) {
     if (match == Match::Folded) return SiftAvx2<Match::Folded>;
     return match == Match::ThreeBytes ? SiftAvx2<Match::ThreeBytes> : SiftAvx2<Match::TwoBytes>;
   }
@@ -308,17 +306,6 @@ bool PhraseScanner::LinesHold(const uint8_t* begin, const uint8_t* end) const {
     }
   }
   return false;
-}
-
-// The C library has asked the processor (and the system, whether it saves the registers) once at
-// start, as every program's start does: its answer is read, for each question to the processor is
-// slow in a virtual machine.
-bool ProcessorHasAvx2() {
-#if defined(__x86_64__) || defined(__i386__)
-  return CPU_FEATURE_ACTIVE(AVX2);
-#else
-  return false;
-#endif
 }
 
 }  // namespace kelpy

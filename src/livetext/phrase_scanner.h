@@ -62,7 +62,4 @@ class PhraseScanner {
   std::size_t line_size_ = 0;
 };
 
-// Whether the processor has AVX2 and the system saves its registers: where the widest compares run.
-bool ProcessorHasAvx2();
-
 }  // namespace kelpy
