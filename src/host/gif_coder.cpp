@@ -10,10 +10,9 @@ namespace {
 
 // The coder is most of a recording's cost; a few threads beside the player's take it off the run's
 // time without crowding a small machine: one processor is left to the player. Beyond ten the demo
-// records no faster: the threads wait on each other's turns more than they code. The processors counted are
-// those the run may use: on fewer than the machine has, more threads would only take turns and push
-// each other's tables from the cache.
-// A WebAssembly build without threads has none.
+// records no faster: the threads wait on each other's turns more than they code. The processors
+// counted are those the run may use: on fewer than the machine has, more threads would only take turns and
+// push each other's tables from the cache. A WebAssembly build without threads has none.
 unsigned CoderThreads() {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   return 0;
@@ -25,7 +24,8 @@ unsigned CoderThreads() {
 #endif
 }
 
-// Some tens of microseconds of looking before sleeping.
+// About a hundred and fifty microseconds of looking (a pause is some tens of nanoseconds): sleeping and
+// being woken costs more than that in a virtual machine, and a turn is mostly passed sooner.
 constexpr int kAwakeTries = 4000;
 
 void Pause() {
@@ -52,8 +52,8 @@ void BufferPool::Give(std::vector<uint8_t> buffer) {
   if (spare_.size() < kSpareBuffers) spare_.push_back(std::move(buffer));
 }
 
-// The turn before is mostly being taken on another thread, a copy of an image's rectangle that ends
-// sooner than a thread could sleep and be woken: it is waited for awake first.
+// The turn before is mostly being taken on another thread, two copies of an image's rectangle: it is
+// waited for awake first.
 void Turns::Wait(uint64_t turn) {
   for (int i = 0; i < kAwakeTries; ++i) {
     if (current_.load(std::memory_order_acquire) == turn) return;

@@ -1,5 +1,6 @@
-// The LZW coding of a recording's images on threads of their own: the player's thread lays each
-// image out and goes on while it is coded; the job delivers the code to the file's output.
+// The making and LZW coding of a recording's images on threads of their own: the player's thread
+// hands each image's pixels over and goes on; the job delivers the code to the file's output
+// (host/gif_output.h).
 #pragma once
 
 #include <atomic>
@@ -12,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "host/gif_file.h"
 #include "host/gif_lzw.h"
 
 namespace kelpy::host::detail {

@@ -50,7 +50,7 @@ class GifOutput {
  private:
   struct Entry {
     enum class Kind { Header, Image, Hold } kind = Kind::Hold;
-    ImagePlace place;
+    ImagePlace place;  // the header's canvas
     ColourTable table = {};
     int size_or_delay = 0;  // the header's table size, else the delay
     std::shared_ptr<const Code> code;
