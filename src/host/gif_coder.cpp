@@ -37,6 +37,34 @@ void Pause() {
 // As many are kept as can be in use at a time, about: two for each image waiting or being coded.
 constexpr std::size_t kSpareBuffers = 48;
 
+// The scratch of coding threads that have stopped, for the next coder of the process. A thread's tables
+// are megabytes, and giving them back to the system as it stops costs the end of the run more than
+// ten milliseconds (the threads' unmappings wait on one another); the system takes them back with the
+// rest of the process at its end far sooner. Never destroyed, for that reason.
+struct SpareScratch {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<CoderScratch>> kept;
+};
+SpareScratch& Spares() {
+  static auto* const spares = new SpareScratch;
+  return *spares;
+}
+
+std::unique_ptr<CoderScratch> TakeScratch() {
+  SpareScratch& spares = Spares();
+  const std::lock_guard lock(spares.mutex);
+  if (spares.kept.empty()) return std::make_unique<CoderScratch>();
+  std::unique_ptr<CoderScratch> scratch = std::move(spares.kept.back());
+  spares.kept.pop_back();
+  return scratch;
+}
+
+void KeepScratch(std::unique_ptr<CoderScratch> scratch) {
+  SpareScratch& spares = Spares();
+  const std::lock_guard lock(spares.mutex);
+  spares.kept.push_back(std::move(scratch));
+}
+
 }  // namespace
 
 std::vector<uint8_t> BufferPool::Take() {
@@ -106,13 +134,14 @@ void GifCoder::Start(Job job) {
   if (wake) wake_.notify_one();
 }
 
-// Each thread keeps its own coder and buffers. What is queued is done before it stops.
+// Each thread keeps its own coder and buffers, and leaves them to the next coder. What is queued is
+// done before it stops.
 void GifCoder::Work(unsigned threads) {
-  CoderScratch scratch;
+  std::unique_ptr<CoderScratch> scratch = TakeScratch();
   std::unique_lock lock(mutex_);
   for (;;) {
     if (jobs_.empty()) {
-      if (stopping_) return;
+      if (stopping_) break;
       --awake_;
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
       ++awake_;
@@ -123,10 +152,12 @@ void GifCoder::Work(unsigned threads) {
     const bool more = !jobs_.empty() && awake_ < threads;
     lock.unlock();
     if (more) wake_.notify_one();
-    job(scratch);
+    job(*scratch);
     job = nullptr;
     lock.lock();
   }
+  lock.unlock();
+  KeepScratch(std::move(scratch));
 }
 
 }  // namespace kelpy::host::detail
