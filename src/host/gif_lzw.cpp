@@ -25,22 +25,33 @@ constexpr int kFirstCheckpoint = 1 << 10;
 constexpr int kCodesBetweenCheckpoints = 1000;
 constexpr std::size_t kTrialPixels = 8000;
 
-// How many of the first `limit` values equal the first, eight at a time.
-std::size_t RunLength(const uint8_t* values, std::size_t limit) {
+// How many of the first `limit` values equal the first (`limit` at least 1), with `room` values
+// readable from `values`: the first eight in one compare, without a branch on how many agree.
+std::size_t RunLength(const uint8_t* values, std::size_t limit, std::size_t room) {
   const uint64_t pattern = values[0] * 0x0101010101010101ull;
-  std::size_t n = 1;
-  while (n + 8 <= limit) {
+  const auto agree = [&](std::size_t at) {
     uint64_t word;
-    std::memcpy(&word, values + n, 8);
-    if (const uint64_t differ = word ^ pattern) {
-      const int first =
-          std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
-      return n + static_cast<std::size_t>(first / 8);
-    }
-    n += 8;
+    std::memcpy(&word, values + at, 8);
+    const uint64_t differ = word ^ pattern;
+    return static_cast<std::size_t>(
+        (std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ)) /
+        8);
+  };
+  if (room < 8) {
+    std::size_t n = 1;
+    while (n < limit && values[n] == values[0]) ++n;
+    return n;
   }
-  while (n < limit && values[n] == values[0]) ++n;
-  return n;
+  std::size_t n = agree(0);
+  if (n == 8 && limit > 8) {
+    while (n + 8 <= room && n < limit) {
+      const std::size_t more = agree(n);
+      n += more;
+      if (more < 8) break;
+    }
+    while (n < room && n < limit && values[n] == values[0]) ++n;
+  }
+  return std::min(n, limit);
 }
 
 }  // namespace
@@ -98,24 +109,32 @@ std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string
                              std::size_t to, Stop stop, uint64_t& bits, uint64_t budget) {
   const uint8_t* const values = values_;
   const uint8_t* const others = others_;
+  const uint8_t* const dense = dense_.data();
   const int dense_bits = dense_bits_;
   uint16_t* const next = t.next.data();
-  int at = string;
-  for (std::size_t i = from; i < to; ++i) {
-    const uint8_t pixel = values[i];
-    const uint32_t slot = static_cast<uint32_t>(at) << dense_bits | dense_[pixel];
-    if (const uint16_t code = next[slot]) {
+  uint32_t at = static_cast<uint32_t>(string);
+  std::size_t i = from;
+  while (i < to) {
+    uint8_t pixel = values[i];
+    uint32_t slot = at << dense_bits | dense[pixel];
+    while (const uint16_t code = next[slot]) {
       at = code;
-      continue;
+      if (++i == to) {
+        string = static_cast<int>(at);
+        return to;
+      }
+      pixel = values[i];
+      slot = at << dense_bits | dense[pixel];
     }
-    if (others && others[i] != pixel) {
-      const uint32_t other = static_cast<uint32_t>(at) << dense_bits | dense_[others[i]];
-      if (const uint16_t code = next[other]) {
+    // Where the choice is the pixel itself, this is the slot just missed.
+    if (others) {
+      if (const uint16_t code = next[at << dense_bits | dense[others[i]]]) {
         at = code;
+        ++i;
         continue;
       }
     }
-    Put(t, codes, at, bits);
+    Put(t, codes, static_cast<int>(at), bits);
     if (bits > budget) {
       string = pixel;
       return i + 1;
@@ -135,19 +154,18 @@ std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string
     }
     at = pixel;
     if (checkpoint && stop == Stop::kAtCheckpoint) {
-      string = at;
+      string = static_cast<int>(at);
       return i + 1;
     }
     // The string is now one pixel: over a run of it, the longest run string the table holds is the
-    // one each pixel's look-up would have led to, found without them.
-    const std::size_t known = t.runs[pixel].size();
-    if (known > 1 && i + 1 < to && values[i + 1] == pixel) {
-      const std::size_t length = RunLength(values + i, std::min(known, to - i));
-      at = t.runs[pixel][length - 1];
-      i += length - 1;
-    }
+    // one each pixel's look-up would have led to, found without them. Asked after every code, as a
+    // branch on whether a run follows would be guessed wrong about as often as right.
+    const std::size_t limit = std::min(t.runs[pixel].size(), to - i);
+    const std::size_t length = RunLength(values + i, limit, count_ - i);
+    at = t.runs[pixel][length - 1];
+    i += length;
   }
-  string = at;
+  string = static_cast<int>(at);
   return to;
 }
 
