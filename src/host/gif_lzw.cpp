@@ -62,24 +62,24 @@ const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::siz
   others_ = others;
   count_ = count;
   symbol_bits_ = min_code_size;
-  // With many colours, the table is indexed by the pixels' values renumbered densely, so that it is as
-  // small as the few values a frame holds allow; the codes are those of the values themselves. A table
-  // of few colours is small as it is, and not worth a pass over the pixels.
-  for (int v = 0; v < 256; ++v) dense_[v] = static_cast<uint8_t>(v);
-  dense_bits_ = symbol_bits_;
+  // The table is a plane of slots, one for each code, for each pixel value: a look-up touches only the
+  // planes of the values a frame holds, so that for the few colours of a presentation's frame the table
+  // stays in the nearest cache whatever the code size. With many colours, the planes are those of the
+  // values present only, so that the table takes no more memory than they need; a table of few colours
+  // is small as it is, and not worth a pass over the pixels.
+  int planes = 1 << symbol_bits_;
+  for (int v = 0; v < 256; ++v) plane_[v] = static_cast<uint32_t>(v) << kMaxCodeBits;
   if (symbol_bits_ > kFewColourBits) {
     std::array<uint8_t, 256> seen = {};
     for (std::size_t i = 0; i < count; ++i) seen[values[i]] = 1;
     if (others)
       for (std::size_t i = 0; i < count; ++i) seen[others[i]] = 1;
-    int distinct = 0;
+    planes = 0;
     for (int v = 0; v < 256; ++v)
-      if (seen[v]) dense_[v] = static_cast<uint8_t>(distinct++);
-    dense_bits_ = 0;
-    while ((1 << dense_bits_) < distinct) ++dense_bits_;
+      if (seen[v]) plane_[v] = static_cast<uint32_t>(planes++) << kMaxCodeBits;
   }
   // Both tables are clean here: each Compress clears them before it returns.
-  const std::size_t slots = static_cast<std::size_t>(kTableSize) << dense_bits_;
+  const std::size_t slots = static_cast<std::size_t>(planes) << kMaxCodeBits;
   for (Table& t : tables_)
     if (t.next.size() < slots) t.next.assign(slots, 0);
   codes_.clear();
@@ -109,14 +109,13 @@ std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string
                              std::size_t to, Stop stop, uint64_t& bits, uint64_t budget) {
   const uint8_t* const values = values_;
   const uint8_t* const others = others_;
-  const uint8_t* const dense = dense_.data();
-  const int dense_bits = dense_bits_;
+  const uint32_t* const plane = plane_.data();
   uint16_t* const next = t.next.data();
   uint32_t at = static_cast<uint32_t>(string);
   std::size_t i = from;
   while (i < to) {
     uint8_t pixel = values[i];
-    uint32_t slot = at << dense_bits | dense[pixel];
+    uint32_t slot = plane[pixel] | at;
     while (const uint16_t code = next[slot]) {
       at = code;
       if (++i == to) {
@@ -124,11 +123,11 @@ std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string
         return to;
       }
       pixel = values[i];
-      slot = at << dense_bits | dense[pixel];
+      slot = plane[pixel] | at;
     }
     // Where the choice is the pixel itself, this is the slot just missed.
     if (others) {
-      if (const uint16_t code = next[at << dense_bits | dense[others[i]]]) {
+      if (const uint16_t code = next[plane[others[i]] | at]) {
         at = code;
         ++i;
         continue;
