@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace kelpy::host::detail {
 
@@ -11,8 +13,15 @@ namespace {
 
 constexpr int kMaxCodeBits = 12;
 constexpr int kTableSize = 1 << kMaxCodeBits;
+// The table is a plane of slots, one for each code, for each pixel value: a look-up touches only the
+// planes of the values a frame holds, so that for the few colours of a presentation's frame the table
+// stays in the nearest cache, and only their planes take memory (the table is allocated zeroed, as
+// pages the system gives when first touched). A plane is a cache line longer than its codes need, so
+// that the slots of one code in the planes of different values fall in different sets of the cache
+// rather than all in one.
+constexpr std::size_t kPlanes = 256;
+constexpr uint32_t kPlaneSlots = kTableSize + 32;
 constexpr std::size_t kBlockBytes = 255;
-constexpr int kFewColourBits = 4;
 constexpr int kWidthBits = 12;  // a code's width is kept above its value, in the same 16 bits
 constexpr int kCodeMask = (1 << kWidthBits) - 1;
 
@@ -62,26 +71,12 @@ const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::siz
   others_ = others;
   count_ = count;
   symbol_bits_ = min_code_size;
-  // The table is a plane of slots, one for each code, for each pixel value: a look-up touches only the
-  // planes of the values a frame holds, so that for the few colours of a presentation's frame the table
-  // stays in the nearest cache whatever the code size. With many colours, the planes are those of the
-  // values present only, so that the table takes no more memory than they need; a table of few colours
-  // is small as it is, and not worth a pass over the pixels.
-  int planes = 1 << symbol_bits_;
-  for (int v = 0; v < 256; ++v) plane_[v] = static_cast<uint32_t>(v) << kMaxCodeBits;
-  if (symbol_bits_ > kFewColourBits) {
-    std::array<uint8_t, 256> seen = {};
-    for (std::size_t i = 0; i < count; ++i) seen[values[i]] = 1;
-    if (others)
-      for (std::size_t i = 0; i < count; ++i) seen[others[i]] = 1;
-    planes = 0;
-    for (int v = 0; v < 256; ++v)
-      if (seen[v]) plane_[v] = static_cast<uint32_t>(planes++) << kMaxCodeBits;
-  }
   // Both tables are clean here: each Compress clears them before it returns.
-  const std::size_t slots = static_cast<std::size_t>(planes) << kMaxCodeBits;
   for (Table& t : tables_)
-    if (t.next.size() < slots) t.next.assign(slots, 0);
+    if (!t.next) {
+      t.next.reset(static_cast<uint16_t*>(std::calloc(kPlanes * kPlaneSlots, sizeof(uint16_t))));
+      if (!t.next) throw std::bad_alloc();
+    }
   codes_.clear();
   bits_ = 0;
   live_ = 0;
@@ -109,13 +104,12 @@ std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string
                              std::size_t to, Stop stop, uint64_t& bits, uint64_t budget) {
   const uint8_t* const values = values_;
   const uint8_t* const others = others_;
-  const uint32_t* const plane = plane_.data();
-  uint16_t* const next = t.next.data();
+  uint16_t* const next = t.next.get();
   uint32_t at = static_cast<uint32_t>(string);
   std::size_t i = from;
   while (i < to) {
     uint8_t pixel = values[i];
-    uint32_t slot = plane[pixel] | at;
+    uint32_t slot = pixel * kPlaneSlots + at;
     while (const uint16_t code = next[slot]) {
       at = code;
       if (++i == to) {
@@ -123,11 +117,11 @@ std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string
         return to;
       }
       pixel = values[i];
-      slot = plane[pixel] | at;
+      slot = pixel * kPlaneSlots + at;
     }
     // Where the choice is the pixel itself, this is the slot just missed.
     if (others) {
-      if (const uint16_t code = next[plane[others[i]] | at]) {
+      if (const uint16_t code = next[others[i] * kPlaneSlots + at]) {
         at = code;
         ++i;
         continue;

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace kelpy::host::detail {
@@ -21,10 +23,14 @@ class LzwEncoder {
                                        const uint8_t* others = nullptr);
 
  private:
+  struct Free {
+    void operator()(uint16_t* slots) const { std::free(slots); }
+  };
   // The strings a decoder knows since the last clear code.
   struct Table {
-    // The code of string `code` followed by a pixel of value `v`: next[plane_[v] | code]; 0 for none.
-    std::vector<uint16_t> next;
+    // The code of string `code` followed by a pixel of value `v`, in the plane of v's slots at `code`;
+    // 0 for none.
+    std::unique_ptr<uint16_t[], Free> next;
     std::vector<uint32_t> used;  // the slots of next filled since the last clear
     // runs[v][n - 1]: the code of n pixels of value v, for each n the table holds; run_value[code]: the
     // value of which the code is a run, or -1.
@@ -54,7 +60,6 @@ class LzwEncoder {
   const uint8_t* others_ = nullptr;
   std::size_t count_ = 0;
   int symbol_bits_ = 0;
-  std::array<uint32_t, 256> plane_ = {};  // where the plane of each pixel value starts in Table::next
   std::array<Table, 2> tables_;
   std::size_t quiet_until_ = 0;  // no trial of a full table starts before this pixel
   int live_ = 0;                 // the table of tables_ the decoder holds; the other is tried after a clear
