@@ -100,6 +100,15 @@ const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::siz
   return out_;
 }
 
+// The code goes out at the present width; the width grows once the codes given out reach it. Put in
+// line into the coding loop, where a call after each string costs a tenth of the time of short ones.
+[[gnu::always_inline]] inline void LzwEncoder::Put(Table& t, std::vector<uint16_t>& codes, int code,
+                                                   uint64_t& bits) {
+  codes.push_back(static_cast<uint16_t>(code | t.code_bits << kWidthBits));
+  bits += static_cast<uint64_t>(t.code_bits);
+  if (t.next_code >= (1 << t.code_bits) && t.code_bits < kMaxCodeBits) ++t.code_bits;
+}
+
 std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string, std::size_t from,
                              std::size_t to, Stop stop, uint64_t& bits, uint64_t budget) {
   const uint8_t* const values = values_;
@@ -190,13 +199,6 @@ std::size_t LzwEncoder::CodeCheaper(int& string, std::size_t at) {
     string = kept_string;
   }
   return to;
-}
-
-// The code goes out at the present width; the width grows once the codes given out reach it.
-void LzwEncoder::Put(Table& t, std::vector<uint16_t>& codes, int code, uint64_t& bits) {
-  codes.push_back(static_cast<uint16_t>(code | t.code_bits << kWidthBits));
-  bits += static_cast<uint64_t>(t.code_bits);
-  if (t.next_code >= (1 << t.code_bits) && t.code_bits < kMaxCodeBits) ++t.code_bits;
 }
 
 // The codes packed lowest bit first, 32 bits at a time, behind room for the sub-blocks' lengths; then
