@@ -76,6 +76,7 @@ const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::siz
     if (!t.next) {
       t.next.reset(static_cast<uint16_t*>(std::calloc(kPlanes * kPlaneSlots, sizeof(uint16_t))));
       if (!t.next) throw std::bad_alloc();
+      for (std::size_t v = 0; v < kPlanes; ++v) t.planes[v] = t.next.get() + v * kPlaneSlots;
     }
   codes_.clear();
   bits_ = 0;
@@ -117,17 +118,20 @@ std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string
   uint32_t at = static_cast<uint32_t>(string);
   std::size_t i = from;
   while (i < to) {
+    // Each look-up waits for the last; its plane, found from the pixel alone, does not, and is read
+    // from `planes` so that the compiler does not fold it into the slot's index on the wait.
     uint8_t pixel = values[i];
-    uint32_t slot = pixel * kPlaneSlots + at;
-    while (const uint16_t code = next[slot]) {
+    const uint16_t* plane = t.planes[pixel];
+    while (const uint16_t code = plane[at]) {
       at = code;
       if (++i == to) {
         string = static_cast<int>(at);
         return to;
       }
       pixel = values[i];
-      slot = pixel * kPlaneSlots + at;
+      plane = t.planes[pixel];
     }
+    const uint32_t slot = pixel * kPlaneSlots + at;
     // Where the choice is the pixel itself, this is the slot just missed.
     if (others) {
       if (const uint16_t code = next[others[i] * kPlaneSlots + at]) {

@@ -31,7 +31,8 @@ class LzwEncoder {
     // The code of string `code` followed by a pixel of value `v`, in the plane of v's slots at `code`;
     // 0 for none.
     std::unique_ptr<uint16_t[], Free> next;
-    std::vector<uint32_t> used;  // the slots of next filled since the last clear
+    std::array<const uint16_t*, 256> planes = {};  // where in next the plane of each value starts
+    std::vector<uint32_t> used;                    // the slots of next filled since the last clear
     // runs[v][n - 1]: the code of n pixels of value v, for each n the table holds; run_value[code]: the
     // value of which the code is a run, or -1.
     std::array<std::vector<uint16_t>, 256> runs;
