@@ -13,6 +13,12 @@
 # without the search (the first screen shown, then the window closed), for grep the run less grep over
 # one empty file.
 #
+# A run that ends on another screen than the run before it rewrites "resume", and the rewrite waits for the
+# disk (a sync of the file and of its directory): that is no part of the search. So the run without the
+# search plays from a directory of its own (links to the same files), and the search's own "resume"
+# keeps the screen it ends on. The search is also timed as a run that rewrites "resume" (the run without
+# the search played first, untimed, in the same directory), for the cost of that rewrite.
+#
 # Usage: bench/search_throughput.sh [REPETITIONS]   (default 15; KELPY=path uses that binary;
 #        SCREENS=N and MEGABYTES=M change the presentation; KEEP=DIR leaves it in DIR)
 set -euo pipefail
@@ -77,6 +83,9 @@ printf 'wait 50\nclose\n' >no-search.txt
 
 files=(S*.SCR T*.TXT)
 bytes=$(cat "${files[@]}" | wc -c)
+rm -rf start-only
+mkdir start-only
+ln "${files[@]}" bench.cfg no-search.txt start-only/
 
 # Microseconds taken by the command, its output dropped; the shell's own clock, so that no clock
 # program started around the command is counted in its time.
@@ -100,26 +109,32 @@ grep_c_us=()
 grep_utf8_us=()
 kelpy_start_us=()
 grep_start_us=()
+kelpy_rewrite_us=()
+"$KELPY" --headless --events no-search.txt start-only/bench.cfg >/dev/null
 for ((r = 0; r < reps; ++r)); do
   kelpy_us+=("$(timed "${pin[@]}" "$KELPY" --headless --events events.txt bench.cfg)")
   grep_c_us+=("$(LC_ALL=C timed "${pin[@]}" grep -F -i -c "$phrase" "${files[@]}")")
   grep_utf8_us+=("$(LC_ALL=C.UTF-8 timed "${pin[@]}" grep -F -i -c "$phrase" "${files[@]}")")
-  kelpy_start_us+=("$(timed "${pin[@]}" "$KELPY" --headless --events no-search.txt bench.cfg)")
+  kelpy_start_us+=("$(cd start-only && timed "${pin[@]}" "$KELPY" --headless --events no-search.txt bench.cfg)")
   grep_start_us+=("$(LC_ALL=C timed "${pin[@]}" grep -F -i -c "$phrase" empty.txt)")
+  "$KELPY" --headless --events no-search.txt bench.cfg >/dev/null
+  kelpy_rewrite_us+=("$(timed "${pin[@]}" "$KELPY" --headless --events events.txt bench.cfg)")
 done
 kelpy_med=$(printf '%s\n' "${kelpy_us[@]}" | median)
 grep_c_med=$(printf '%s\n' "${grep_c_us[@]}" | median)
 grep_utf8_med=$(printf '%s\n' "${grep_utf8_us[@]}" | median)
 kelpy_start_med=$(printf '%s\n' "${kelpy_start_us[@]}" | median)
 grep_start_med=$(printf '%s\n' "${grep_start_us[@]}" | median)
+kelpy_rewrite_med=$(printf '%s\n' "${kelpy_rewrite_us[@]}" | median)
 
 awk -v bytes="$bytes" -v k="$kelpy_med" -v c="$grep_c_med" -v u="$grep_utf8_med" -v reps="$reps" \
-  -v ks="$kelpy_start_med" -v gs="$grep_start_med" -v files="${#files[@]}" 'BEGIN {
+  -v ks="$kelpy_start_med" -v gs="$grep_start_med" -v kr="$kelpy_rewrite_med" -v files="${#files[@]}" 'BEGIN {
   printf "%d files, %.1f MB, %d repetitions each in turn, pinned, medians:\n", files, bytes / 1e6, reps
   printf "  kelpy search               %8.2f ms  %8.1f MB/s\n", k / 1e3, bytes / (k / 1e6) / 1e6
   printf "  LC_ALL=C grep -F -i -c     %8.2f ms  %8.1f MB/s\n", c / 1e3, bytes / (c / 1e6) / 1e6
   printf "  LC_ALL=C.UTF-8 grep -F -i -c %6.2f ms  %8.1f MB/s\n", u / 1e3, bytes / (u / 1e6) / 1e6
   printf "speed of kelpy over grep: %.2f (C locale), %.2f (UTF-8 locale)\n", c / k, u / k
+  printf "kelpy search rewriting \"resume\" %.2f ms: speed %.2f (C locale)\n", kr / 1e3, c / kr
   printf "without the start and end (kelpy without the search %.2f ms, grep of an empty file %.2f ms):\n", ks / 1e3, gs / 1e3
   printf "  kelpy search %.2f ms, LC_ALL=C grep %.2f ms: speed %.2f\n", (k - ks) / 1e3, (c - gs) / 1e3, (c - gs) / (k - ks)
 }'

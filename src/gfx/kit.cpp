@@ -15,7 +15,11 @@ bool OnScreen(const ModeInfo& info, int x, int y) {
 Kit MakeStartKit() {
   Kit kit;
   kit.info = FindMode(3);
-  kit.pages.assign(1, std::vector<uint8_t>(static_cast<size_t>(kit.info->width) * kit.info->height, 0));
+  // Room for any mode's page from the start, so that the first graphics mode clears this memory in
+  // place rather than fresh pages of its own.
+  kit.pages.emplace_back();
+  kit.pages[0].reserve(LargestPage());
+  kit.pages[0].assign(static_cast<size_t>(kit.info->width) * kit.info->height, 0);
   kit.cleared_pages = 1;
   return kit;
 }

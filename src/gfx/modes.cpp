@@ -149,6 +149,13 @@ const ModeInfo* FindMode(int mode) {
   return found == std::end(kModes) ? nullptr : found;
 }
 
+std::size_t LargestPage() {
+  std::size_t largest = 0;
+  for (const ModeInfo& info : kModes)
+    largest = std::max(largest, static_cast<std::size_t>(info.width) * info.height);
+  return largest;
+}
+
 bool Offered(Display display, int mode) {
   const auto offered = OfferedModes(display);
   return std::find(offered.begin(), offered.end(), mode) != offered.end();

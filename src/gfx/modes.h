@@ -3,6 +3,8 @@
 // (ui/mode_traits.h).
 #pragma once
 
+#include <cstddef>
+
 namespace kelpy::gfx {
 
 struct ModeInfo {
@@ -26,5 +28,7 @@ inline bool PaletteRegisters(const ModeInfo& info) {
 
 // nullptr for a mode the kit does not know.
 const ModeInfo* FindMode(int mode);
+// The pixels of the largest page of any mode.
+std::size_t LargestPage();
 
 }  // namespace kelpy::gfx

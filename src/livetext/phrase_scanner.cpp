@@ -1,22 +1,20 @@
 // Most places hold no part of the phrase, so whole stretches of lines are first sifted for places
-// where the phrase's first, second and last characters stand as far apart as in the phrase, 64
-// places at a time in compares as wide as the processor has; only those places are compared in full
-// and then held to the first 100 characters of their line. A scrambled file is sifted as stored: the
-// sift looks for the stored bytes that show as those characters, and the full compare reads each
-// byte through the substitution. A line cut by the end of a block is kept (its counted start) until its LF
-// comes.
+// where the phrase's two rarest characters stand as far apart as in the phrase, 64 places at a time
+// in compares as wide as the processor has (one compare for each, after folding a letter's case); only those
+// places are compared in full and then held to the first 100 characters of their line. A scrambled file is
+// sifted as stored: the sift looks for the stored bytes that show as those characters, and the full compare
+// reads each byte through the substitution. A line cut by the end of a block is kept (its counted start)
+// until its LF comes.
 #include "livetext/phrase_scanner.h"
 
 #include <immintrin.h>
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#endif
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
 #include "common/scramble.h"
+#include "host/processor.h"
 #include "ui/draw_state.h"
 
 namespace kelpy {
@@ -49,24 +47,39 @@ SiftWindow ShortWindow(const uint8_t* at, const uint8_t* limit, const Sift& sift
   return {at, places};
 }
 
+// How each sifted character's stored bytes are compared: by one compare after the fold, or with each
+// of two or three.
+enum class Match { Folded, TwoBytes, ThreeBytes };
+
+// What a window's compares look for, per character: the fold and the folded byte, or its stored bytes.
+std::array<std::array<uint8_t, 3>, Sift::kCharacters> Wanted(Match match, const Sift& sift) {
+  if (match != Match::Folded) return sift.stored;
+  std::array<std::array<uint8_t, 3>, Sift::kCharacters> wanted{};
+  for (std::size_t k = 0; k < wanted.size(); ++k) wanted[k] = {sift.fold[k], sift.folded[k], 0};
+  return wanted;
+}
+
 // The compares, 16 bytes at a time (SSE2, which every x86-64 processor has) and 32 at a time
-// (AVX2). `values` compares 2 or 3 bytes at each place: 3 only where a scrambled character has three.
-// The two are the same loop, each in its processor's instructions.
-template <int values>
+// (AVX2). The two are the same loop, each in its processor's instructions.
+__m128i Splat128(uint8_t byte) {
+  return _mm_set1_epi8(static_cast<char>(byte));
+}
+
+template <Match match>
 SiftWindow SiftSse2(const uint8_t* from, const uint8_t* limit, const Sift& sift) {
   __m128i wanted[Sift::kCharacters][3];
-  for (int k = 0; k < Sift::kCharacters; ++k)
-    for (int v = 0; v < 3; ++v) wanted[k][v] = _mm_set1_epi8(static_cast<char>(sift.stored[k][v]));
-  auto places = [&](const uint8_t* at) {
-    __m128i all = _mm_set1_epi8(-1);
-    for (int k = 0; k < Sift::kCharacters; ++k) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + sift.offset[k]));
-      __m128i any = _mm_or_si128(_mm_cmpeq_epi8(bytes, wanted[k][0]), _mm_cmpeq_epi8(bytes, wanted[k][1]));
-      if constexpr (values == 3) any = _mm_or_si128(any, _mm_cmpeq_epi8(bytes, wanted[k][2]));
-      all = _mm_and_si128(all, any);
-    }
-    return all;
+  const auto bytes = Wanted(match, sift);
+  for (std::size_t k = 0; k < bytes.size(); ++k)
+    for (std::size_t v = 0; v < 3; ++v) wanted[k][v] = Splat128(bytes[k][v]);
+  auto shows = [&](int k, const uint8_t* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + sift.offset[k]));
+    const __m128i* w = wanted[k];
+    if constexpr (match == Match::Folded) return _mm_cmpeq_epi8(_mm_or_si128(bytes, w[0]), w[1]);
+    __m128i any = _mm_or_si128(_mm_cmpeq_epi8(bytes, w[0]), _mm_cmpeq_epi8(bytes, w[1]));
+    if constexpr (match == Match::ThreeBytes) any = _mm_or_si128(any, _mm_cmpeq_epi8(bytes, w[2]));
+    return any;
   };
+  auto places = [&](const uint8_t* at) { return _mm_and_si128(shows(0, at), shows(1, at)); };
   const uint8_t* at = from;
   for (; limit - at >= kWindow; at += kWindow) {
     const __m128i a = places(at), b = places(at + 16), c = places(at + 32), d = places(at + 48);
@@ -92,30 +105,22 @@ __m256i Splat256(uint8_t byte) {
   return _mm256_set1_epi8(static_cast<char>(byte));
 }
 
-__m256i Load256(const uint8_t* at) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-}
-
-template <int values>
-__m256i OneOf256(__m256i bytes, __m256i a, __m256i b, __m256i c) {
-  __m256i any = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, a), _mm256_cmpeq_epi8(bytes, b));
-  if constexpr (values == 3) any = _mm256_or_si256(any, _mm256_cmpeq_epi8(bytes, c));
-  return any;
-}
-
-template <int values>
+template <Match match>
 SiftWindow SiftAvx2(const uint8_t* from, const uint8_t* limit, const Sift& sift) {
-  const __m256i f0 = Splat256(sift.stored[0][0]), f1 = Splat256(sift.stored[0][1]),
-                f2 = Splat256(sift.stored[0][2]);
-  const __m256i s0 = Splat256(sift.stored[1][0]), s1 = Splat256(sift.stored[1][1]),
-                s2 = Splat256(sift.stored[1][2]);
-  const __m256i l0 = Splat256(sift.stored[2][0]), l1 = Splat256(sift.stored[2][1]),
-                l2 = Splat256(sift.stored[2][2]);
-  const std::size_t second = sift.offset[1], last = sift.offset[2];
+  __m256i wanted[Sift::kCharacters][3];
+  const auto bytes = Wanted(match, sift);
+  for (std::size_t k = 0; k < bytes.size(); ++k)
+    for (std::size_t v = 0; v < 3; ++v) wanted[k][v] = Splat256(bytes[k][v]);
+  const std::size_t first = sift.offset[0], second = sift.offset[1];
+  auto shows = [&](const uint8_t* at, const __m256i* w) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    if constexpr (match == Match::Folded) return _mm256_cmpeq_epi8(_mm256_or_si256(bytes, w[0]), w[1]);
+    __m256i any = _mm256_or_si256(_mm256_cmpeq_epi8(bytes, w[0]), _mm256_cmpeq_epi8(bytes, w[1]));
+    if constexpr (match == Match::ThreeBytes) any = _mm256_or_si256(any, _mm256_cmpeq_epi8(bytes, w[2]));
+    return any;
+  };
   auto places = [&](const uint8_t* at) {
-    return _mm256_and_si256(_mm256_and_si256(OneOf256<values>(Load256(at), f0, f1, f2),
-                                             OneOf256<values>(Load256(at + second), s0, s1, s2)),
-                            OneOf256<values>(Load256(at + last), l0, l1, l2));
+    return _mm256_and_si256(shows(at + first, wanted[0]), shows(at + second, wanted[1]));
   };
   const uint8_t* at = from;
   for (; limit - at >= kWindow; at += kWindow) {
@@ -153,12 +158,53 @@ bool StoredAs(const std::array<uint8_t, 256>& key, uint8_t upper, std::array<uin
   return true;
 }
 
-SiftFunction ChooseSift(int values, [[maybe_unused]] PhraseScanner::Compares compares) {
+// The fold that makes one compare find exactly the stored bytes of a character, if one does: the
+// bits in which they differ, when they are as many as those bits can make.
+bool FoldOf(const std::array<uint8_t, 3>& stored, int count, uint8_t& fold, uint8_t& folded) {
+  fold = static_cast<uint8_t>((stored[0] ^ stored[1]) | (stored[0] ^ stored[2]));
+  folded = static_cast<uint8_t>(stored[0] | fold);
+  return 1 << std::popcount(fold) == count;
+}
+
+// About how many in a thousand characters of text are this one (upper-cased), as English prose has
+// them: the sift looks for the two of a phrase that are rarest.
+int Commonness(uint8_t upper) {
+  static constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static constexpr std::array<int, 26> kLetterCommonness = {62, 11, 22, 33, 95, 17, 15, 48, 56, 1,  5, 32, 19,
+                                                            55, 60, 14, 1,  47, 52, 70, 22, 7,  18, 1, 15, 1};
+  if (upper == ' ') return 170;
+  if (upper == '\r') return 20;
+  if (upper == ',' || upper == '.') return 8;
+  if (upper >= '0' && upper <= '9') return 4;
+  const std::size_t letter = kLetters.find(static_cast<char>(upper));
+  if (letter != std::string_view::npos) return kLetterCommonness[letter];
+  return upper >= 0x20 && upper < 0x7F ? 2 : 1;
+}
+
+// The places in the phrase of its two rarest characters, the earlier first among equals; a phrase of
+// one character has it at both.
+std::array<std::size_t, Sift::kCharacters> RarestTwo(std::string_view phrase) {
+  std::size_t rarest = 0;
+  for (std::size_t i = 1; i < phrase.size(); ++i)
+    if (Commonness(static_cast<uint8_t>(phrase[i])) < Commonness(static_cast<uint8_t>(phrase[rarest])))
+      rarest = i;
+  std::size_t next = rarest == 0 && phrase.size() > 1 ? 1 : 0;
+  for (std::size_t i = 0; i < phrase.size(); ++i)
+    if (i != rarest &&
+        Commonness(static_cast<uint8_t>(phrase[i])) < Commonness(static_cast<uint8_t>(phrase[next])))
+      next = i;
+  return {rarest, next};
+}
+
+SiftFunction ChooseSift(Match match, [[maybe_unused]] PhraseScanner::Compares compares) {
 #if defined(KELPY_SIFT_AVX2)
-  if (compares == PhraseScanner::Compares::Widest && ProcessorHasAvx2())
-    return values == 3 ? SiftAvx2<3> : SiftAvx2<2>;
+  if (compares == PhraseScanner::Compares::Widest && host::ProcessorHasAvx2()) {
+    if (match == Match::Folded) return SiftAvx2<Match::Folded>;
+    return match == Match::ThreeBytes ? SiftAvx2<Match::ThreeBytes> : SiftAvx2<Match::TwoBytes>;
+  }
 #endif
-  return values == 3 ? SiftSse2<3> : SiftSse2<2>;
+  if (match == Match::Folded) return SiftSse2<Match::Folded>;
+  return match == Match::ThreeBytes ? SiftSse2<Match::ThreeBytes> : SiftSse2<Match::TwoBytes>;
 }
 
 }  // namespace
@@ -172,15 +218,19 @@ PhraseScanner::PhraseScanner(std::string_view phrase, bool scrambled, Compares c
     key_[b] = UpperCaseKey(scrambled ? UnscrambleChar(byte) : byte);
   }
   if (!searchable_) return;
-  sift_.offset = {0, std::min<std::size_t>(1, phrase_.size() - 1), phrase_.size() - 1};
+  sift_.offset = RarestTwo(phrase_);
   int most = 0;
-  for (int k = 0; k < Sift::kCharacters && searchable_; ++k) {
+  sift_.folds = true;
+  for (std::size_t k = 0; k < Sift::kCharacters && searchable_; ++k) {
     int count = 0;
     // A character no stored byte shows as (NUL in a scrambled file) is found nowhere.
     searchable_ = StoredAs(key_, static_cast<uint8_t>(phrase_[sift_.offset[k]]), sift_.stored[k], count);
     most = std::max(most, count);
+    sift_.folds =
+        sift_.folds && searchable_ && FoldOf(sift_.stored[k], count, sift_.fold[k], sift_.folded[k]);
   }
-  sift_function_ = ChooseSift(most, compares);
+  const Match match = sift_.folds ? Match::Folded : most == 3 ? Match::ThreeBytes : Match::TwoBytes;
+  sift_function_ = ChooseSift(match, compares);
 }
 
 bool PhraseScanner::Feed(const uint8_t* data, std::size_t size) {
@@ -256,30 +306,6 @@ bool PhraseScanner::LinesHold(const uint8_t* begin, const uint8_t* end) const {
     }
   }
   return false;
-}
-
-// Asked of the processor itself, the first time only: the compiler's own check would set up a table of every
-// feature at start, whether or not a search ever runs, and each question to the processor is slow in a
-// virtual machine.
-bool ProcessorHasAvx2() {
-#if defined(__x86_64__) || defined(__i386__)
-  static const bool has = [] {
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid_max(0, nullptr) < 7 || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
-    constexpr unsigned kOsSaves = 1u << 27, kAvx = 1u << 28;
-    if ((ecx & (kOsSaves | kAvx)) != (kOsSaves | kAvx)) return false;
-    unsigned saved_low = 0, saved_high = 0;
-    asm("xgetbv" : "=a"(saved_low), "=d"(saved_high) : "c"(0));
-    constexpr unsigned kSseAndAvxState = 0x6;
-    if ((saved_low & kSseAndAvxState) != kSseAndAvxState) return false;
-    __cpuid_count(7, 0, eax, ebx, ecx, edx);
-    constexpr unsigned kAvx2 = 1u << 5;
-    return (ebx & kAvx2) != 0;
-  }();
-  return has;
-#else
-  return false;
-#endif
 }
 
 }  // namespace kelpy

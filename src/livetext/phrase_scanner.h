@@ -13,18 +13,22 @@
 
 namespace kelpy {
 
-// The places in [from, limit) where three of the phrase's characters stand (its first, its second
-// and its last), in windows of 64.
+// The places in [from, limit) where two of the phrase's characters stand as far apart as in the
+// phrase, in windows of 64. The two are those rarest in text, so that few places pass.
 struct SiftWindow {
   const uint8_t* at;  // the window's first place
   uint64_t places;    // bit i: the place at + i
 };
 struct Sift {
-  static constexpr int kCharacters = 3;
-  std::array<std::size_t, kCharacters> offset{};  // of each sifted character in the phrase; the first 0
+  static constexpr int kCharacters = 2;
+  std::array<std::size_t, kCharacters> offset{};  // of each sifted character in the phrase
   // The stored bytes that show as each sifted character, the last of them repeated when there are
   // fewer than three.
   std::array<std::array<uint8_t, 3>, kCharacters> stored{};
+  // Where a character's stored bytes are exactly those b with (b | fold) == folded (a byte alone, or
+  // the two cases of a letter), one compare finds them.
+  std::array<uint8_t, kCharacters> fold{}, folded{};
+  bool folds = false;  // true when both characters' do
 };
 // The first window from `from` on that has a place, or {limit, 0}.
 using SiftFunction = SiftWindow (*)(const uint8_t* from, const uint8_t* limit, const Sift& sift);
@@ -57,8 +61,5 @@ class PhraseScanner {
   std::array<uint8_t, kLiveTextLineMax> line_{};  // the counted start of a line cut by a block end
   std::size_t line_size_ = 0;
 };
-
-// Whether the processor has AVX2 and the system saves its registers: where the widest compares run.
-bool ProcessorHasAvx2();
 
 }  // namespace kelpy

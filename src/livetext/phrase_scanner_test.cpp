@@ -200,12 +200,5 @@ TEST(PhraseScanner, UnscramblingMakesNoLineEnd) {
     EXPECT_EQ(UnscrambleChar(static_cast<uint8_t>(stored)) == '\n', stored == '\n') << stored;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-// The processor is asked for AVX2 and the saving of its registers as the compiler's own check asks.
-TEST(PhraseScanner, TheWidestComparesRunWhereTheProcessorHasAvx2) {
-  EXPECT_EQ(ProcessorHasAvx2(), __builtin_cpu_supports("avx2") != 0);
-}
-#endif
-
 }  // namespace
 }  // namespace kelpy
