@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace kelpy::host::detail {
 
@@ -15,10 +13,9 @@ constexpr int kMaxCodeBits = 12;
 constexpr int kTableSize = 1 << kMaxCodeBits;
 // The table is a plane of slots, one for each code, for each pixel value: a look-up touches only the
 // planes of the values a frame holds, so that for the few colours of a presentation's frame the table
-// stays in the nearest cache, and only their planes take memory (the table is allocated zeroed, as
-// pages the system gives when first touched). A plane is a cache line longer than its codes need, so
-// that the slots of one code in the planes of different values fall in different sets of the cache
-// rather than all in one.
+// stays in the nearest cache, and only the planes of the values the largest code size allows take
+// memory. A plane is a cache line longer than its codes need, so that the slots of one code in the
+// planes of different values fall in different sets of the cache rather than all in one.
 constexpr std::size_t kPlanes = 256;
 constexpr uint32_t kPlaneSlots = kTableSize + 32;
 constexpr std::size_t kBlockBytes = 255;
@@ -71,13 +68,21 @@ const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::siz
   others_ = others;
   count_ = count;
   symbol_bits_ = min_code_size;
-  // Both tables are clean here: each Compress clears them before it returns.
-  for (Table& t : tables_)
+  // Both tables are clean here: each Compress clears them before it returns. The planes of the values
+  // a code size allows are zeroed the first time one needs them, by writing: a plane first read as the
+  // system's shared page of zeros would be copied on its first write, which costs every thread of the
+  // process a flush of its address cache.
+  const std::size_t planes = std::size_t{1} << symbol_bits_;
+  for (Table& t : tables_) {
     if (!t.next) {
-      t.next.reset(static_cast<uint16_t*>(std::calloc(kPlanes * kPlaneSlots, sizeof(uint16_t))));
-      if (!t.next) throw std::bad_alloc();
+      t.next.reset(new uint16_t[kPlanes * kPlaneSlots]);
       for (std::size_t v = 0; v < kPlanes; ++v) t.planes[v] = t.next.get() + v * kPlaneSlots;
     }
+    if (t.zeroed_planes < planes) {
+      std::fill(t.next.get() + t.zeroed_planes * kPlaneSlots, t.next.get() + planes * kPlaneSlots, 0);
+      t.zeroed_planes = planes;
+    }
+  }
   codes_.clear();
   bits_ = 0;
   live_ = 0;

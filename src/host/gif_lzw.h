@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -23,14 +22,12 @@ class LzwEncoder {
                                        const uint8_t* others = nullptr);
 
  private:
-  struct Free {
-    void operator()(uint16_t* slots) const { std::free(slots); }
-  };
   // The strings a decoder knows since the last clear code.
   struct Table {
     // The code of string `code` followed by a pixel of value `v`, in the plane of v's slots at `code`;
     // 0 for none.
-    std::unique_ptr<uint16_t[], Free> next;
+    std::unique_ptr<uint16_t[]> next;
+    std::size_t zeroed_planes = 0;                 // the planes of next made clean, from the first
     std::array<const uint16_t*, 256> planes = {};  // where in next the plane of each value starts
     std::vector<uint32_t> used;                    // the slots of next filled since the last clear
     // runs[v][n - 1]: the code of n pixels of value v, for each n the table holds; run_value[code]: the
