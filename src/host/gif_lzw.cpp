@@ -13,10 +13,8 @@ constexpr int kMaxCodeBits = 12;
 constexpr int kTableSize = 1 << kMaxCodeBits;
 // The table is a plane of slots, one for each code, for each pixel value: a look-up touches only the
 // planes of the values a frame holds, so that for the few colours of a presentation's frame the table
-// stays in the nearest cache, and only the planes of the values the largest code size allows take
-// memory. A plane is a cache line longer than its codes need, so that the slots of one code in the
-// planes of different values fall in different sets of the cache rather than all in one.
-constexpr std::size_t kPlanes = 256;
+// stays in the nearest cache. A plane is a cache line longer than its codes need, so that the slots of
+// one code in the planes of different values fall in different sets of the cache rather than all in one.
 constexpr uint32_t kPlaneSlots = kTableSize + 32;
 constexpr std::size_t kBlockBytes = 255;
 constexpr int kWidthBits = 12;  // a code's width is kept above its value, in the same 16 bits
@@ -68,21 +66,17 @@ const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::siz
   others_ = others;
   count_ = count;
   symbol_bits_ = min_code_size;
-  // Both tables are clean here: each Compress clears them before it returns. The planes of the values
-  // a code size allows are zeroed the first time one needs them, by writing: a plane first read as the
-  // system's shared page of zeros would be copied on its first write, which costs every thread of the
-  // process a flush of its address cache.
+  // Both tables are clean here: each Compress clears them before it returns. A table grows to the
+  // planes of the values a code size allows the first time one needs them, zeroed by writing: a plane
+  // first read as the system's shared page of zeros would be copied on its first write, which costs
+  // every thread of the process a flush of its address cache.
   const std::size_t planes = std::size_t{1} << symbol_bits_;
-  for (Table& t : tables_) {
-    if (!t.next) {
-      t.next.reset(new uint16_t[kPlanes * kPlaneSlots]);
-      for (std::size_t v = 0; v < kPlanes; ++v) t.planes[v] = t.next.get() + v * kPlaneSlots;
+  for (Table& t : tables_)
+    if (t.plane_count < planes) {
+      t.next.reset(new uint16_t[planes * kPlaneSlots]());
+      t.plane_count = planes;
+      for (std::size_t v = 0; v < planes; ++v) t.planes[v] = t.next.get() + v * kPlaneSlots;
     }
-    if (t.zeroed_planes < planes) {
-      std::fill(t.next.get() + t.zeroed_planes * kPlaneSlots, t.next.get() + planes * kPlaneSlots, 0);
-      t.zeroed_planes = planes;
-    }
-  }
   codes_.clear();
   bits_ = 0;
   live_ = 0;

@@ -27,7 +27,7 @@ class LzwEncoder {
     // The code of string `code` followed by a pixel of value `v`, in the plane of v's slots at `code`;
     // 0 for none.
     std::unique_ptr<uint16_t[]> next;
-    std::size_t zeroed_planes = 0;                 // the planes of next made clean, from the first
+    std::size_t plane_count = 0;                   // the planes next holds, of the first values
     std::array<const uint16_t*, 256> planes = {};  // where in next the plane of each value starts
     std::vector<uint32_t> used;                    // the slots of next filled since the last clear
     // runs[v][n - 1]: the code of n pixels of value v, for each n the table holds; run_value[code]: the
