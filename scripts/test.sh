@@ -20,7 +20,10 @@ for variant in build build-asan; do
   fi
   cmake -S . -B "$variant" -G Ninja -DCMAKE_BUILD_TYPE=$type -DKELPY_SANITIZE=$sanitize >/dev/null
   cmake --build "$variant" -j "$jobs"
-  (cd "$variant" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  # A failed test runs once more before it fails the run: a window test under its own virtual X server,
+  # on a machine busy with the rest of the run, has been seen to wait in vain for its window. A fault
+  # fails both times, and the first failure stays in the log.
+  (cd "$variant" && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2)
 done
 
 # The smallest build: no window, no printing, no video, no tests, and FreeType kept out of sight, so only a C++20

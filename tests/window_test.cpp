@@ -149,6 +149,14 @@ class Desktop : public Window {
     return out;
   }
 
+  // Whether the player still runs, and what it said: for the message of a failure.
+  std::string PlayerReport(const fs::path& dir) {
+    const bool ended = ::waitpid(player_, nullptr, WNOHANG) == player_;
+    if (ended) player_ = 0;
+    return std::string(ended ? "the player has ended" : "the player runs") +
+           "; its errors: " + ReadFile(dir / "player.err");
+  }
+
   // Starts the player in `dir` and waits for its window, which gets the focus.
   void StartPlayer(const fs::path& dir, const std::vector<std::string>& args) {
     std::vector<std::string> argv = {KELPY_BINARY};
@@ -164,7 +172,9 @@ class Desktop : public Window {
           return !window_.empty();
         },
         kSlowStart))
-        << "no window";
+        << "no window; the player "
+        << (::waitpid(player_, nullptr, WNOHANG) == player_ ? "has ended" : "runs")
+        << ", its errors: " << ReadFile(dir / "player.err");
     Tool({"xdotool", "windowactivate", "--sync", window_});
   }
 
