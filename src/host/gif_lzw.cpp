@@ -11,8 +11,12 @@ namespace {
 
 constexpr int kMaxCodeBits = 12;
 constexpr int kTableSize = 1 << kMaxCodeBits;
+// The table is a plane of slots, one for each code, for each pixel value: a look-up touches only the
+// planes of the values a frame holds, so that for the few colours of a presentation's frame the table
+// stays in the nearest cache. A plane is a cache line longer than its codes need, so that the slots of
+// one code in the planes of different values fall in different sets of the cache rather than all in one.
+constexpr uint32_t kPlaneSlots = kTableSize + 32;
 constexpr std::size_t kBlockBytes = 255;
-constexpr int kFewColourBits = 4;
 constexpr int kWidthBits = 12;  // a code's width is kept above its value, in the same 16 bits
 constexpr int kCodeMask = (1 << kWidthBits) - 1;
 
@@ -25,22 +29,33 @@ constexpr int kFirstCheckpoint = 1 << 10;
 constexpr int kCodesBetweenCheckpoints = 1000;
 constexpr std::size_t kTrialPixels = 8000;
 
-// How many of the first `limit` values equal the first, eight at a time.
-std::size_t RunLength(const uint8_t* values, std::size_t limit) {
+// How many of the first `limit` values equal the first (`limit` at least 1), with `room` values
+// readable from `values`: the first eight in one compare, without a branch on how many agree.
+std::size_t RunLength(const uint8_t* values, std::size_t limit, std::size_t room) {
   const uint64_t pattern = values[0] * 0x0101010101010101ull;
-  std::size_t n = 1;
-  while (n + 8 <= limit) {
+  const auto agree = [&](std::size_t at) {
     uint64_t word;
-    std::memcpy(&word, values + n, 8);
-    if (const uint64_t differ = word ^ pattern) {
-      const int first =
-          std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
-      return n + static_cast<std::size_t>(first / 8);
-    }
-    n += 8;
+    std::memcpy(&word, values + at, 8);
+    const uint64_t differ = word ^ pattern;
+    return static_cast<std::size_t>(
+        (std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ)) /
+        8);
+  };
+  if (room < 8) {
+    std::size_t n = 1;
+    while (n < limit && values[n] == values[0]) ++n;
+    return n;
   }
-  while (n < limit && values[n] == values[0]) ++n;
-  return n;
+  std::size_t n = agree(0);
+  if (n == 8 && limit > 8) {
+    while (n + 8 <= room && n < limit) {
+      const std::size_t more = agree(n);
+      n += more;
+      if (more < 8) break;
+    }
+    while (n < room && n < limit && values[n] == values[0]) ++n;
+  }
+  return std::min(n, limit);
 }
 
 }  // namespace
@@ -51,26 +66,17 @@ const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::siz
   others_ = others;
   count_ = count;
   symbol_bits_ = min_code_size;
-  // With many colours, the table is indexed by the pixels' values renumbered densely, so that it is as
-  // small as the few values a frame holds allow; the codes are those of the values themselves. A table
-  // of few colours is small as it is, and not worth a pass over the pixels.
-  for (int v = 0; v < 256; ++v) dense_[v] = static_cast<uint8_t>(v);
-  dense_bits_ = symbol_bits_;
-  if (symbol_bits_ > kFewColourBits) {
-    std::array<uint8_t, 256> seen = {};
-    for (std::size_t i = 0; i < count; ++i) seen[values[i]] = 1;
-    if (others)
-      for (std::size_t i = 0; i < count; ++i) seen[others[i]] = 1;
-    int distinct = 0;
-    for (int v = 0; v < 256; ++v)
-      if (seen[v]) dense_[v] = static_cast<uint8_t>(distinct++);
-    dense_bits_ = 0;
-    while ((1 << dense_bits_) < distinct) ++dense_bits_;
-  }
-  // Both tables are clean here: each Compress clears them before it returns.
-  const std::size_t slots = static_cast<std::size_t>(kTableSize) << dense_bits_;
+  // Both tables are clean here: each Compress clears them before it returns. A table grows to the
+  // planes of the values a code size allows the first time one needs them, zeroed by writing: a plane
+  // first read as the system's shared page of zeros would be copied on its first write, which costs
+  // every thread of the process a flush of its address cache.
+  const std::size_t planes = std::size_t{1} << symbol_bits_;
   for (Table& t : tables_)
-    if (t.next.size() < slots) t.next.assign(slots, 0);
+    if (t.plane_count < planes) {
+      t.next.reset(new uint16_t[planes * kPlaneSlots]());
+      t.plane_count = planes;
+      for (std::size_t v = 0; v < planes; ++v) t.planes[v] = t.next.get() + v * kPlaneSlots;
+    }
   codes_.clear();
   bits_ = 0;
   live_ = 0;
@@ -94,28 +100,46 @@ const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::siz
   return out_;
 }
 
+// The code goes out at the present width; the width grows once the codes given out reach it. Put in
+// line into the coding loop, where a call after each string costs a tenth of the time of short ones.
+[[gnu::always_inline]] inline void LzwEncoder::Put(Table& t, std::vector<uint16_t>& codes, int code,
+                                                   uint64_t& bits) {
+  codes.push_back(static_cast<uint16_t>(code | t.code_bits << kWidthBits));
+  bits += static_cast<uint64_t>(t.code_bits);
+  if (t.next_code >= (1 << t.code_bits) && t.code_bits < kMaxCodeBits) ++t.code_bits;
+}
+
 std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string, std::size_t from,
                              std::size_t to, Stop stop, uint64_t& bits, uint64_t budget) {
   const uint8_t* const values = values_;
   const uint8_t* const others = others_;
-  const int dense_bits = dense_bits_;
-  uint16_t* const next = t.next.data();
-  int at = string;
-  for (std::size_t i = from; i < to; ++i) {
-    const uint8_t pixel = values[i];
-    const uint32_t slot = static_cast<uint32_t>(at) << dense_bits | dense_[pixel];
-    if (const uint16_t code = next[slot]) {
+  uint16_t* const next = t.next.get();
+  uint32_t at = static_cast<uint32_t>(string);
+  std::size_t i = from;
+  while (i < to) {
+    // Each look-up waits for the last; its plane, found from the pixel alone, does not, and is read
+    // from `planes` so that the compiler does not fold it into the slot's index on the wait.
+    uint8_t pixel = values[i];
+    const uint16_t* plane = t.planes[pixel];
+    while (const uint16_t code = plane[at]) {
       at = code;
-      continue;
+      if (++i == to) {
+        string = static_cast<int>(at);
+        return to;
+      }
+      pixel = values[i];
+      plane = t.planes[pixel];
     }
-    if (others && others[i] != pixel) {
-      const uint32_t other = static_cast<uint32_t>(at) << dense_bits | dense_[others[i]];
-      if (const uint16_t code = next[other]) {
+    const uint32_t slot = pixel * kPlaneSlots + at;
+    // Where the choice is the pixel itself, this is the slot just missed.
+    if (others) {
+      if (const uint16_t code = next[others[i] * kPlaneSlots + at]) {
         at = code;
+        ++i;
         continue;
       }
     }
-    Put(t, codes, at, bits);
+    Put(t, codes, static_cast<int>(at), bits);
     if (bits > budget) {
       string = pixel;
       return i + 1;
@@ -135,19 +159,18 @@ std::size_t LzwEncoder::Code(Table& t, std::vector<uint16_t>& codes, int& string
     }
     at = pixel;
     if (checkpoint && stop == Stop::kAtCheckpoint) {
-      string = at;
+      string = static_cast<int>(at);
       return i + 1;
     }
     // The string is now one pixel: over a run of it, the longest run string the table holds is the
-    // one each pixel's look-up would have led to, found without them.
-    const std::size_t known = t.runs[pixel].size();
-    if (known > 1 && i + 1 < to && values[i + 1] == pixel) {
-      const std::size_t length = RunLength(values + i, std::min(known, to - i));
-      at = t.runs[pixel][length - 1];
-      i += length - 1;
-    }
+    // one each pixel's look-up would have led to, found without them. Asked after every code, as a
+    // branch on whether a run follows would be guessed wrong about as often as right.
+    const std::size_t limit = std::min(t.runs[pixel].size(), to - i);
+    const std::size_t length = RunLength(values + i, limit, count_ - i);
+    at = t.runs[pixel][length - 1];
+    i += length;
   }
-  string = at;
+  string = static_cast<int>(at);
   return to;
 }
 
@@ -179,13 +202,6 @@ std::size_t LzwEncoder::CodeCheaper(int& string, std::size_t at) {
     string = kept_string;
   }
   return to;
-}
-
-// The code goes out at the present width; the width grows once the codes given out reach it.
-void LzwEncoder::Put(Table& t, std::vector<uint16_t>& codes, int code, uint64_t& bits) {
-  codes.push_back(static_cast<uint16_t>(code | t.code_bits << kWidthBits));
-  bits += static_cast<uint64_t>(t.code_bits);
-  if (t.next_code >= (1 << t.code_bits) && t.code_bits < kMaxCodeBits) ++t.code_bits;
 }
 
 // The codes packed lowest bit first, 32 bits at a time, behind room for the sub-blocks' lengths; then

@@ -1,11 +1,12 @@
-// The LZW coding of a GIF image's pixels, with a table indexed directly by (string, next pixel)
-// instead of a hash: each pixel costs one look-up in a table that stays small for the few colours a
-// frame of a presentation holds.
+// The LZW coding of a GIF image's pixels, with a table indexed directly by (next pixel, string)
+// instead of a hash: each pixel costs one look-up in a table of which a frame of a presentation, of
+// few colours, touches little.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kelpy::host::detail {
@@ -23,10 +24,12 @@ class LzwEncoder {
  private:
   // The strings a decoder knows since the last clear code.
   struct Table {
-    // The code of string `code` followed by a pixel whose value is numbered `p` among those present:
-    // next[code << dense_bits_ | p]; 0 for none.
-    std::vector<uint16_t> next;
-    std::vector<uint32_t> used;  // the slots of next filled since the last clear
+    // The code of string `code` followed by a pixel of value `v`, in the plane of v's slots at `code`;
+    // 0 for none.
+    std::unique_ptr<uint16_t[]> next;
+    std::size_t plane_count = 0;                   // the planes next holds, of the first values
+    std::array<const uint16_t*, 256> planes = {};  // where in next the plane of each value starts
+    std::vector<uint32_t> used;                    // the slots of next filled since the last clear
     // runs[v][n - 1]: the code of n pixels of value v, for each n the table holds; run_value[code]: the
     // value of which the code is a run, or -1.
     std::array<std::vector<uint16_t>, 256> runs;
@@ -54,9 +57,7 @@ class LzwEncoder {
   const uint8_t* values_ = nullptr;
   const uint8_t* others_ = nullptr;
   std::size_t count_ = 0;
-  std::array<uint8_t, 256> dense_ = {};
   int symbol_bits_ = 0;
-  int dense_bits_ = 0;
   std::array<Table, 2> tables_;
   std::size_t quiet_until_ = 0;  // no trial of a full table starts before this pixel
   int live_ = 0;                 // the table of tables_ the decoder holds; the other is tried after a clear
