@@ -1,15 +1,9 @@
 #include "host/gif_lzw.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace kelpy::host::detail {
 
@@ -64,29 +58,7 @@ std::size_t RunLength(const uint8_t* values, std::size_t limit, std::size_t room
   return std::min(n, limit);
 }
 
-// A table of `slots`, zero. On Linux, where it spans whole huge pages it asks for them: a 256-colour
-// table of 2 MB is then one fault of the system's, not 512.
-uint16_t* NewTable(std::size_t slots) {
-  const std::size_t bytes = slots * sizeof(uint16_t);
-#if defined(__linux__)
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  const bool huge = bytes >= kHugePage;
-  void* memory = huge ? std::aligned_alloc(kHugePage, (bytes + kHugePage - 1) / kHugePage * kHugePage)
-                      : std::malloc(bytes);
-  if (memory != nullptr && huge) ::madvise(memory, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
-#else
-  void* memory = std::malloc(bytes);
-#endif
-  if (memory == nullptr) throw std::bad_alloc();
-  std::memset(memory, 0, bytes);
-  return static_cast<uint16_t*>(memory);
-}
-
 }  // namespace
-
-void LzwEncoder::Table::Free::operator()(uint16_t* slots) const {
-  std::free(slots);
-}
 
 const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::size_t count, int min_code_size,
                                                  const uint8_t* others) {
@@ -101,7 +73,7 @@ const std::vector<uint8_t>& LzwEncoder::Compress(const uint8_t* values, std::siz
   const std::size_t planes = std::size_t{1} << symbol_bits_;
   for (Table& t : tables_)
     if (t.plane_count < planes) {
-      t.next.reset(NewTable(planes * kPlaneSlots));
+      t.next.reset(new uint16_t[planes * kPlaneSlots]());
       t.plane_count = planes;
       for (std::size_t v = 0; v < planes; ++v) t.planes[v] = t.next.get() + v * kPlaneSlots;
     }

@@ -26,10 +26,7 @@ class LzwEncoder {
   struct Table {
     // The code of string `code` followed by a pixel of value `v`, in the plane of v's slots at `code`;
     // 0 for none.
-    struct Free {
-      void operator()(uint16_t* slots) const;
-    };
-    std::unique_ptr<uint16_t[], Free> next;
+    std::unique_ptr<uint16_t[]> next;
     std::size_t plane_count = 0;                   // the planes next holds, of the first values
     std::array<const uint16_t*, 256> planes = {};  // where in next the plane of each value starts
     std::vector<uint32_t> used;                    // the slots of next filled since the last clear
