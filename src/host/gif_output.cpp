@@ -1,5 +1,6 @@
 #include "host/gif_output.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kelpy::host::detail {
@@ -39,11 +40,21 @@ void GifOutput::Add(Entry entry) {
   entries_.push_back(std::move(entry));
 }
 
+// Once coded, an image holds only its code: the pixels it was made from are given back, so images
+// coded behind a front that is still being coded do not keep the player waiting.
 void GifOutput::Deliver(const std::shared_ptr<Code>& code, Made made) {
   {
     const std::lock_guard lock(mutex_);
+    const std::size_t code_size = made.coded.code.size();
     code->made = std::move(made);
     code->ready = true;
+    const auto brought = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+      return entry.code == code && entry.held > 0;
+    });
+    if (brought != entries_.end()) {
+      held_ = held_ - brought->held + code_size;
+      brought->held = code_size;
+    }
   }
   WriteReady();
 }

@@ -35,7 +35,8 @@ class GifOutput {
   GifOutput& operator=(const GifOutput&) = delete;
 
   void Header(int width, int height, const ColourTable& table, int table_size);
-  // An image whose code is delivered later; `held` is the memory it holds until it is written.
+  // An image whose code is delivered later; `held` is the memory it holds until it is coded, its code's
+  // size from then until it is written.
   void Image(const ColourTable& table, int delay, std::shared_ptr<const Code> code, std::size_t held);
   void Hold(int delay);
   // From any thread: `code` is ready, and what is ready at the front is written.

@@ -62,6 +62,33 @@ TEST(GifOutput, ImagesDeliveredOutOfOrderFromSeveralThreadsAreWrittenInTheOrderG
   EXPECT_EQ(at, gif.images.size());
 }
 
+// Images coded behind a front still being coded hold only their codes: the bound lets the player go on
+// (a bound that still counted their pixels would wait here for the front, which never comes, and hang).
+TEST(GifOutput, ImagesCodedBehindTheFrontHoldOnlyTheirCodes) {
+  const auto path = testing::TestDir() / "bound.gif";
+  GifFile file;
+  ASSERT_TRUE(file.Open(path.string()));
+  GifOutput output(file);
+  output.Header(16, 16, {}, 4);
+  constexpr std::size_t kPixels = 1 << 20;
+  auto front = std::make_shared<GifOutput::Code>();
+  output.Image({}, 10, front, kPixels);
+  LzwEncoder encoder;
+  const uint8_t pixel = 1;
+  for (int i = 0; i < 8; ++i) {
+    auto behind = std::make_shared<GifOutput::Code>();
+    output.Image({}, 10, behind, kPixels);
+    output.Deliver(behind,
+                   {.place = {0, 0, 1, 1},
+                    .coded = {.table_size = 4, .transparent = -1, .code = encoder.Compress(&pixel, 1, 2)},
+                    .hold = false});
+  }
+  output.Bound(2 * kPixels);
+  output.Deliver(front, {.place = {}, .coded = {}, .hold = true});
+  ASSERT_TRUE(output.Finish());
+  EXPECT_EQ(testing::ReadRecording(path).images.size(), 9u);
+}
+
 // An image whose job found nothing to show is a hold in its place.
 TEST(GifOutput, AnImageMadeAsNothingIsAHold) {
   const auto path = testing::TestDir() / "hold.gif";
