@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "host/file_identity.h"
+#include "host/output_file.h"
 #include "host/regular_file.h"
 
 namespace kelpy::host {
@@ -145,18 +146,10 @@ bool FileRewrite::Write(std::string_view bytes, int& error) {
     error = EBADF;
     return false;
   }
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : EIO;
-      // A short write must not replace a good file with a damaged one.
-      Abandon();
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+  error = WriteAll(fd_, bytes.data(), bytes.size());
+  // A short write must not replace a good file with a damaged one.
+  if (error != 0) Abandon();
+  return error == 0;
 }
 
 bool FileRewrite::Finish() {

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "host/output_file.h"
 
@@ -57,14 +56,7 @@ int GifFile::Output(GifFileType* gif, const uint8_t* bytes, int count) {
 }
 
 bool GifFile::Flush() {
-  std::size_t at = 0;
-  while (at < buffer_.size() && !failed_) {
-    const ssize_t written = ::write(fd_, buffer_.data() + at, buffer_.size() - at);
-    if (written > 0)
-      at += static_cast<std::size_t>(written);
-    else if (written == 0 || errno != EINTR)
-      failed_ = true;
-  }
+  if (!failed_ && WriteAll(fd_, buffer_.data(), buffer_.size()) != 0) failed_ = true;
   buffer_.clear();
   return !failed_;
 }

@@ -109,19 +109,8 @@ CodedImage CodeChange(const Layout& layout, const ChangePixels& change, CoderScr
     return top;
   };
   int table_size = 1 << BitsFor(highest(used, nullptr) + 1);
-  int transparent = -1;
-  if (any_same) {
-    for (int i = 0; i < table_size && transparent < 0; ++i)
-      if (!used[i]) transparent = i;
-    if (transparent < 0 && table_size < 256) transparent = table_size, table_size *= 2;
-  }
-  if (transparent < 0) {
-    table_size = 1 << BitsFor(highest(used, present) + 1);
-    const uint8_t* canvas = Lay(layout, now, scratch.laid_values);
-    return {
-        table_size, -1,
-        scratch.encoder.Compress(canvas, layout.columns.size() * layout.rows.size(), CodeSize(table_size))};
-  }
+  const int transparent = any_same ? FreeIndex(table_size, [&](int i) { return used[i] != 0; }) : -1;
+  if (transparent < 0) return CodeWhole(layout, now, 1 << BitsFor(highest(used, present) + 1), scratch);
   // An unchanged pixel is transparent, or may be coded as the index it shows when the table holds it.
   if (scratch.values.size() < count) scratch.values.resize(count), scratch.others.resize(count);
   uint8_t* const clear_or = scratch.values.data();
@@ -149,16 +138,9 @@ CodedImage CodeRecolouring(const Layout& layout, const std::vector<uint8_t>& pix
   for (int i = 0; i < 256; ++i)
     if (sent[i]) highest = i;
   int table_size = 1 << BitsFor(highest + 1);
-  int transparent = -1;
-  for (int i = 0; i < table_size && transparent < 0; ++i)
-    if (!sent[i]) transparent = i;
-  if (transparent < 0 && table_size < 256) transparent = table_size, table_size *= 2;
+  const int transparent = FreeIndex(table_size, [&](int i) { return sent[i]; });
   // With every index sent, none is left to be transparent: the pixels are all sent.
-  if (transparent < 0) {
-    const uint8_t* canvas = Lay(layout, pixels.data(), scratch.laid_values);
-    return {256, -1,
-            scratch.encoder.Compress(canvas, layout.columns.size() * layout.rows.size(), CodeSize(256))};
-  }
+  if (transparent < 0) return CodeWhole(layout, pixels.data(), 256, scratch);
   const std::size_t count = pixels.size();
   if (scratch.values.size() < count) scratch.values.resize(count), scratch.others.resize(count);
   for (std::size_t i = 0; i < count; ++i) {

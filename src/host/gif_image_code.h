@@ -23,6 +23,18 @@ struct ChangePixels {
 // The bits of a colour table of at least `entries` entries.
 int BitsFor(int entries);
 
+// The first index of a table of `table_size` colours that `used(index)` leaves free; else, in a table
+// of fewer than 256, the first one a table twice as long adds, `table_size` then doubled; -1 when
+// there is none.
+template <typename Used>
+int FreeIndex(int& table_size, Used used) {
+  for (int i = 0; i < table_size; ++i)
+    if (!used(i)) return i;
+  if (table_size == 256) return -1;
+  table_size *= 2;
+  return table_size / 2;
+}
+
 // Every pixel drawn, in a table of `table_size` colours.
 CodedImage CodeWhole(const Layout& layout, const uint8_t* pixels, int table_size, CoderScratch& scratch);
 // Pixels of the rectangle that show what they showed before become transparent, when an index is free

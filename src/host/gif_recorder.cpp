@@ -217,9 +217,7 @@ void GifRecorder::WriteWhole(int delay) {
   int border = -1;
   for (int i = 0; i < table_size && border < 0; ++i)
     if (latest_.rgb[i] == kBlack) border = i;
-  for (int i = 0; i < table_size && border < 0; ++i)
-    if (!used[i]) border = i;
-  if (border < 0 && table_size < 256) border = table_size, table_size *= 2;
+  if (border < 0) border = FreeIndex(table_size, [&](int i) { return used[i]; });
   if (border < 0) border = 0;  // all 256 colours in use and none black: the border shows colour 0
   ColourTable table = latest_.rgb;
   if (!used[border]) table[border] = kBlack;

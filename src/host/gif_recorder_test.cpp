@@ -45,6 +45,14 @@ struct Display {
   }
 };
 
+// The display in text mode, as the player starts and ends: a blank 640x400 screen.
+Display TextScreen() {
+  Display text(640, 400);
+  text.text = true;
+  text.rgb = {};
+  return text;
+}
+
 struct GifRecording : ::testing::Test {
   std::filesystem::path path = testing::TestDir() / "run.gif";
   GifRecorder recorder;
@@ -259,9 +267,7 @@ TEST_F(GifRecording, ModesOfOtherSizesAreScaledByWholeNumbersAndCentredOnBlack) 
   wide.Fill(5, 5, 600, 300, 12);
   wide.serial = 100;
   recorder.Show(wide.Shown(), 1000);
-  Display text(640, 400);
-  text.text = true;
-  text.rgb = {};
+  Display text = TextScreen();
   text.serial = 0;
   recorder.Show(text.Shown(), 2000);
   const Recording gif = Finish(2500);
@@ -320,10 +326,7 @@ TEST(GifModeChange, OnlyTheBoxWhereTheCanvasDiffersInIndexOrColourIsSent) {
 
 // A change of mode that leaves every pixel of the canvas as it was keeps its time with an empty frame.
 TEST_F(GifRecording, AChangeOfModeThatLeavesTheCanvasAsItWasIsAnEmptyFrame) {
-  Display text(640, 400);
-  text.text = true;
-  text.rgb = {};
-  recorder.Show(text.Shown(), 0);
+  recorder.Show(TextScreen().Shown(), 0);
   Display black(320, 200);
   black.serial = 100;
   black.rgb[0] = 0;
@@ -364,10 +367,7 @@ TEST_F(GifRecording, BorderThatComesIntoThePictureShowsThePicturesIndex) {
 // A text screen before the first graphics mode leaves the canvas to that mode; a taller mode later is
 // cut at the canvas's edges.
 TEST_F(GifRecording, TheFirstGraphicsModeChoosesTheCanvasAndALargerModeIsCut) {
-  Display text(640, 400);
-  text.text = true;
-  text.rgb = {};
-  recorder.Show(text.Shown(), 0);
+  recorder.Show(TextScreen().Shown(), 0);
   Display hercules(720, 348);
   hercules.serial = 50;
   hercules.Fill(0, 0, 720, 348, 1);

@@ -4,6 +4,7 @@
 // the player starts never holds one.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -18,5 +19,8 @@ int OpenOutputFile(const std::string& path, OutputMode mode, std::string& reason
 std::FILE* OpenOutputStream(const std::string& path, OutputMode mode, std::string& reason);
 // Whether OpenOutputFile would succeed, leaving neither a new file nor a changed one behind.
 bool CanMakeOutputFile(const std::string& path, std::string& reason);
+// Writes the whole of `bytes` to `fd`, going on after an interrupted write: 0, or the error (EIO for a
+// write that wrote nothing).
+int WriteAll(int fd, const void* bytes, std::size_t size);
 
 }  // namespace kelpy::host

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <numeric>
+#include <vector>
 
 #include "common/scramble.h"
 #include "host/processor.h"
@@ -184,16 +186,12 @@ int Commonness(uint8_t upper) {
 // The places in the phrase of its two rarest characters, the earlier first among equals; a phrase of
 // one character has it at both.
 std::array<std::size_t, Sift::kCharacters> RarestTwo(std::string_view phrase) {
-  std::size_t rarest = 0;
-  for (std::size_t i = 1; i < phrase.size(); ++i)
-    if (Commonness(static_cast<uint8_t>(phrase[i])) < Commonness(static_cast<uint8_t>(phrase[rarest])))
-      rarest = i;
-  std::size_t next = rarest == 0 && phrase.size() > 1 ? 1 : 0;
-  for (std::size_t i = 0; i < phrase.size(); ++i)
-    if (i != rarest &&
-        Commonness(static_cast<uint8_t>(phrase[i])) < Commonness(static_cast<uint8_t>(phrase[next])))
-      next = i;
-  return {rarest, next};
+  std::vector<std::size_t> places(phrase.size());
+  std::iota(places.begin(), places.end(), std::size_t{0});
+  std::stable_sort(places.begin(), places.end(), [&](std::size_t a, std::size_t b) {
+    return Commonness(static_cast<uint8_t>(phrase[a])) < Commonness(static_cast<uint8_t>(phrase[b]));
+  });
+  return {places[0], places[std::min<std::size_t>(1, places.size() - 1)]};
 }
 
 SiftFunction ChooseSift(Match match, [[maybe_unused]] PhraseScanner::Compares compares) {
@@ -220,16 +218,15 @@ PhraseScanner::PhraseScanner(std::string_view phrase, bool scrambled, Compares c
   if (!searchable_) return;
   sift_.offset = RarestTwo(phrase_);
   int most = 0;
-  sift_.folds = true;
+  bool folds = true;  // both characters' stored bytes are found by one compare
   for (std::size_t k = 0; k < Sift::kCharacters && searchable_; ++k) {
     int count = 0;
     // A character no stored byte shows as (NUL in a scrambled file) is found nowhere.
     searchable_ = StoredAs(key_, static_cast<uint8_t>(phrase_[sift_.offset[k]]), sift_.stored[k], count);
     most = std::max(most, count);
-    sift_.folds =
-        sift_.folds && searchable_ && FoldOf(sift_.stored[k], count, sift_.fold[k], sift_.folded[k]);
+    folds = folds && searchable_ && FoldOf(sift_.stored[k], count, sift_.fold[k], sift_.folded[k]);
   }
-  const Match match = sift_.folds ? Match::Folded : most == 3 ? Match::ThreeBytes : Match::TwoBytes;
+  const Match match = folds ? Match::Folded : most == 3 ? Match::ThreeBytes : Match::TwoBytes;
   sift_function_ = ChooseSift(match, compares);
 }
 

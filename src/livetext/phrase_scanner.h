@@ -28,7 +28,6 @@ struct Sift {
   // Where a character's stored bytes are exactly those b with (b | fold) == folded (a byte alone, or
   // the two cases of a letter), one compare finds them.
   std::array<uint8_t, kCharacters> fold{}, folded{};
-  bool folds = false;  // true when both characters' do
 };
 // The first window from `from` on that has a place, or {limit, 0}.
 using SiftFunction = SiftWindow (*)(const uint8_t* from, const uint8_t* limit, const Sift& sift);
