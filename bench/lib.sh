@@ -19,27 +19,27 @@ release_kelpy() {
 }
 
 # The commands held in the arrays named, run in turn (A B A B ...) RUNS times after one warm-up run
-# each, every run pinned to one processor ($CPU, default 2) with taskset, or to none with CPU=none;
-# prints the median wall time of each in microseconds, one a line, in the order given. Their output is
-# dropped. The shell's own clock times each run, so no timing program is counted in it.
+# each, all on one processor ($CPU, default 2), or on any with CPU=none; prints the median wall time
+# of each in microseconds, one a line, in the order given. Their output is dropped. The runs go from a
+# subshell pinned with taskset, whose children inherit its processor, so no program started to pin a
+# run is counted in its time; and the shell's own clock times each run, so no timing program is either.
 #   in_turn_medians RUNS ARRAY_NAME...
-in_turn_medians() {
-  [ -n "${EPOCHREALTIME:-}" ] || { echo "bash 5 or later is needed (EPOCHREALTIME)" >&2; return 2; }
-  local runs=$1 name start end r
+in_turn_medians() (
+  [ -n "${EPOCHREALTIME:-}" ] || { echo "bash 5 or later is needed (EPOCHREALTIME)" >&2; exit 2; }
+  runs=$1
   shift
-  local pin=(taskset -c "${CPU:-2}")
-  [ "${CPU:-}" = none ] && pin=()
-  local -A times=()
+  [ "${CPU:-}" = none ] || taskset -cp "${CPU:-2}" "$BASHPID" >/dev/null
+  declare -A times=()
   for name in "$@"; do
-    local -n warm=$name
-    "${pin[@]}" "${warm[@]}" >/dev/null 2>&1 || true
+    declare -n warm=$name
+    "${warm[@]}" >/dev/null 2>&1 || true
     unset -n warm
   done
   for ((r = 0; r < runs; ++r)); do
     for name in "$@"; do
-      local -n command=$name
+      declare -n command=$name
       start=${EPOCHREALTIME/[.,]/}
-      "${pin[@]}" "${command[@]}" >/dev/null 2>&1 || true
+      "${command[@]}" >/dev/null 2>&1 || true
       end=${EPOCHREALTIME/[.,]/}
       unset -n command
       times[$name]+="$((end - start)) "
@@ -49,7 +49,7 @@ in_turn_medians() {
     # shellcheck disable=SC2086  # the times are words
     printf '%s\n' ${times[$name]} | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
   done
-}
+)
 
 # Microseconds as milliseconds with two decimals.
 ms() {

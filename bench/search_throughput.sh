@@ -5,8 +5,9 @@
 # times, in turn, a whole headless search for a phrase found nowhere (from the F key to "Nothing
 # found.", then the window closed) and `grep -F -i -c` for the same phrase over the same files.
 # grep runs in the C locale (its fastest honest setting: bytes, ASCII case folding, as the search
-# folds) and, for comparison, in the UTF-8 locale. Each is run pinned to one processor (taskset) in
-# turn with kelpy. Prints the median time of each, the bytes per second, and the ratios.
+# folds) and, for comparison, in the UTF-8 locale. Each is run in turn with kelpy, on one processor:
+# the script pins its own shell (taskset), which the commands inherit, so that no program started to
+# pin them is counted in their time. Prints the median time of each, the bytes per second, and the ratios.
 #
 # Each process's time holds its start and end as well (some 4 to 7 ms here, most of it the system's):
 # the search's own time is also given, the same on both sides. For kelpy it is the run less the same run
@@ -42,7 +43,6 @@ else
 fi
 cd "$dir"
 phrase="silver kettle"
-pin=(taskset -c "${CPU:-2}")
 
 # Every fourth screen opens a Live Text window; its file is the last word of the 'tv' line, where the
 # search looks for it. Each file holds an equal share of the megabytes: lines of 6 to 15 words, CR LF ended.
@@ -110,15 +110,16 @@ grep_utf8_us=()
 kelpy_start_us=()
 grep_start_us=()
 kelpy_rewrite_us=()
+taskset -cp "${CPU:-2}" $$ >/dev/null
 "$KELPY" --headless --events no-search.txt start-only/bench.cfg >/dev/null
 for ((r = 0; r < reps; ++r)); do
-  kelpy_us+=("$(timed "${pin[@]}" "$KELPY" --headless --events events.txt bench.cfg)")
-  grep_c_us+=("$(LC_ALL=C timed "${pin[@]}" grep -F -i -c "$phrase" "${files[@]}")")
-  grep_utf8_us+=("$(LC_ALL=C.UTF-8 timed "${pin[@]}" grep -F -i -c "$phrase" "${files[@]}")")
-  kelpy_start_us+=("$(cd start-only && timed "${pin[@]}" "$KELPY" --headless --events no-search.txt bench.cfg)")
-  grep_start_us+=("$(LC_ALL=C timed "${pin[@]}" grep -F -i -c "$phrase" empty.txt)")
+  kelpy_us+=("$(timed "$KELPY" --headless --events events.txt bench.cfg)")
+  grep_c_us+=("$(LC_ALL=C timed grep -F -i -c "$phrase" "${files[@]}")")
+  grep_utf8_us+=("$(LC_ALL=C.UTF-8 timed grep -F -i -c "$phrase" "${files[@]}")")
+  kelpy_start_us+=("$(cd start-only && timed "$KELPY" --headless --events no-search.txt bench.cfg)")
+  grep_start_us+=("$(LC_ALL=C timed grep -F -i -c "$phrase" empty.txt)")
   "$KELPY" --headless --events no-search.txt bench.cfg >/dev/null
-  kelpy_rewrite_us+=("$(timed "${pin[@]}" "$KELPY" --headless --events events.txt bench.cfg)")
+  kelpy_rewrite_us+=("$(timed "$KELPY" --headless --events events.txt bench.cfg)")
 done
 kelpy_med=$(printf '%s\n' "${kelpy_us[@]}" | median)
 grep_c_med=$(printf '%s\n' "${grep_c_us[@]}" | median)
