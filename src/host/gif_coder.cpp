@@ -10,9 +10,9 @@ namespace {
 
 // The coder is most of a recording's cost; a few threads beside the player's take it off the run's
 // time without crowding a small machine: one processor is left to the player. Beyond ten the demo
-// records no faster: the threads wait on each other's turns more than they code. The processors
-// counted are those the run may use: on fewer than the machine has, more threads would only take turns and
-// push each other's tables from the cache. A WebAssembly build without threads has none.
+// records no faster. The processors counted are those the run may use: on fewer than the machine has,
+// more threads would only take turns and push each other's tables from the cache. A WebAssembly build without
+// threads has none.
 unsigned CoderThreads() {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   return 0;
@@ -21,16 +21,6 @@ unsigned CoderThreads() {
   unsigned cores = std::thread::hardware_concurrency();
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = static_cast<unsigned>(CPU_COUNT(&allowed));
   return std::clamp(std::max(cores, 1u) - 1, 1u, 10u);
-#endif
-}
-
-// About a hundred and fifty microseconds of looking (a pause is some tens of nanoseconds): sleeping and
-// being woken costs more than that in a virtual machine, and a turn is mostly passed sooner.
-constexpr int kAwakeTries = 4000;
-
-void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
 #endif
 }
 
@@ -78,27 +68,6 @@ std::vector<uint8_t> BufferPool::Take() {
 void BufferPool::Give(std::vector<uint8_t> buffer) {
   const std::lock_guard lock(mutex_);
   if (spare_.size() < kSpareBuffers) spare_.push_back(std::move(buffer));
-}
-
-// The turn before is mostly being taken on another thread, two copies of an image's rectangle: it is
-// waited for awake first.
-void Turns::Wait(uint64_t turn) {
-  for (int i = 0; i < kAwakeTries; ++i) {
-    if (current_.load(std::memory_order_acquire) == turn) return;
-    Pause();
-  }
-  std::unique_lock lock(mutex_);
-  ++sleeping_;
-  passed_.wait(lock, [&] { return current_.load() == turn; });
-  --sleeping_;
-}
-
-// A thread asleep is woken under the lock, so that it cannot miss the turn between its look and its sleep.
-void Turns::Pass() {
-  current_.fetch_add(1);
-  if (sleeping_.load() == 0) return;
-  { const std::lock_guard lock(mutex_); }
-  passed_.notify_all();
 }
 
 GifCoder::GifCoder() {

@@ -3,7 +3,6 @@
 // (host/gif_output.h).
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -36,24 +35,6 @@ class BufferPool {
  private:
   std::mutex mutex_;
   std::vector<std::vector<uint8_t>> spare_;
-};
-
-// Turns handed out in order by one thread and taken in that order by any: the jobs that read and
-// update what the recording has shown so far do so one after another, and code side by side.
-class Turns {
- public:
-  uint64_t Next() { return handed_++; }
-  // Until every turn before `turn` has passed.
-  void Wait(uint64_t turn);
-  // Ends the turn being taken.
-  void Pass();
-
- private:
-  std::atomic<uint64_t> current_{0};
-  std::atomic<int> sleeping_{0};
-  std::mutex mutex_;
-  std::condition_variable passed_;
-  uint64_t handed_ = 0;
 };
 
 class GifCoder {

@@ -221,21 +221,18 @@ void GifRecorder::WriteWhole(int delay) {
   if (border < 0) border = 0;  // all 256 colours in use and none black: the border shows colour 0
   ColourTable table = latest_.rgb;
   if (!used[border]) table[border] = kBlack;
-  const uint64_t turn = turns_.Next();
   if (header_written_) {
-    WriteCanvasChange(table, border, delay, turn);
+    WriteCanvasChange(table, border, delay);
   } else {
     WriteHeader(table, table_size);
     Image image;
     LayOut(latest_.width, latest_.height, {0, 0, latest_.width, latest_.height}, border, image);
     WriteCoded(
         table, delay, latest_.pixels.size(),
-        [this, turn, image, pixels = latest_.pixels, table_size](CoderScratch& scratch) {
-          turns_.Wait(turn);
-          written_.pixels = pixels;
-          turns_.Pass();
+        [image, pixels = latest_.pixels, table_size](CoderScratch& scratch) {
           return GifOutput::Made{image.place, CodeWhole(image.layout, pixels.data(), table_size, scratch)};
         });
+    written_.pixels = latest_.pixels;
   }
   written_.width = latest_.width;
   written_.height = latest_.height;
@@ -247,20 +244,13 @@ void GifRecorder::WriteWhole(int delay) {
 
 // The canvas as it was (written_ about the border) and as `now` about `border` draws it, compared pixel
 // by pixel on a coding thread, and the box where they differ sent as a change of the canvas: a hold
-// when there is none. `then` is written_ without its pixels, which the job takes in its turn.
-void GifRecorder::WriteCanvasChange(const ColourTable& table, int border, int delay, uint64_t turn) {
-  Picture then{.width = written_.width,
-               .height = written_.height,
-               .text = written_.text,
-               .pixels = {},
-               .rgb = written_.rgb};
+// when there is none.
+void GifRecorder::WriteCanvasChange(const ColourTable& table, int border, int delay) {
+  Picture then = std::move(written_);
+  written_.pixels = latest_.pixels;
   WriteCoded(table, delay, 2 * latest_.pixels.size(),
-             [this, turn, then = std::move(then), then_border = border_rgb_, now = latest_, table,
+             [this, then = std::move(then), then_border = border_rgb_, now = latest_, table,
               border](CoderScratch& scratch) mutable {
-               turns_.Wait(turn);
-               then.pixels = written_.pixels;
-               written_.pixels = now.pixels;
-               turns_.Pass();
                ModeRect box;
                ChangePixels change = CanvasChange(then, then_border, now, table, border, box);
                if (box.Empty()) return GifOutput::Made{.place = {}, .coded = {}, .hold = true};
@@ -310,19 +300,17 @@ ChangePixels GifRecorder::CanvasChange(const Picture& then, uint32_t then_border
 }
 
 // Pixels of the rectangle that show what they showed before become transparent, when an index is free
-// for that: runs of them cost the coder next to nothing. Only the rectangle's pixels now are copied on
-// the player's thread; the job takes what they were from written_, and updates it, in its turn, and
-// lays the image out: a rectangle that lies off the canvas is a hold.
+// for that: runs of them cost the coder next to nothing. The job lays the image out: a rectangle that
+// lies off the canvas is a hold.
 void GifRecorder::WriteChange(int delay) {
   const ModeRect r = pending_rect_;
   ChangePixels change;
   for (int i = 0; i < 256; ++i) change.recoloured[i] = latest_.rgb[i] != written_.rgb[i];
-  change.now = CopyRect(pool_.Take(), latest_.pixels.data(), latest_.width, r.x1, r.y1, r.x2, r.y2);
+  TakeChange(r, change);
   const std::size_t held = 2 * change.now.size();
   WriteCoded(latest_.rgb, delay, held,
-             [this, change = std::move(change), r, turn = turns_.Next(), width = latest_.width,
+             [this, change = std::move(change), r, width = latest_.width,
               height = latest_.height](CoderScratch& scratch) mutable {
-               TakeBefore(turn, r, width, change);
                Image image;
                if (!LayOut(width, height, r, -1, image)) {
                  pool_.Give(std::move(change.now));
@@ -335,20 +323,23 @@ void GifRecorder::WriteChange(int delay) {
   recolouring_.valid = false;
 }
 
-// What the rectangle showed before, from written_, which then shows it as it is now.
-void GifRecorder::TakeBefore(uint64_t turn, const ModeRect& rect, int width, ChangePixels& change) {
-  // The buffer is made ready before the turn, which the next jobs wait for, so that it is two copies.
-  change.before = pool_.Take();
-  change.before.resize(change.now.size());
-  turns_.Wait(turn);
+// What the rectangle shows now, from latest_, and what it showed before, from written_, which then
+// shows it as it is now. Done here rather than on the coding threads, which would have to take it one
+// image after another: the three rows are in this thread's cache, latest_'s just written.
+void GifRecorder::TakeChange(const ModeRect& rect, ChangePixels& change) {
   const auto rect_width = static_cast<std::size_t>(rect.x2 - rect.x1);
+  const std::size_t size = rect_width * static_cast<std::size_t>(rect.y2 - rect.y1);
+  change.now = pool_.Take();
+  change.before = pool_.Take();
+  change.now.resize(size);
+  change.before.resize(size);
   for (int y = rect.y1; y < rect.y2; ++y) {
-    uint8_t* const shown = written_.pixels.data() + static_cast<std::ptrdiff_t>(y) * width + rect.x1;
+    const std::size_t from = static_cast<std::size_t>(y) * latest_.width + rect.x1;
     const std::size_t at = static_cast<std::size_t>(y - rect.y1) * rect_width;
-    std::memcpy(change.before.data() + at, shown, rect_width);
-    std::memcpy(shown, change.now.data() + at, rect_width);
+    std::memcpy(change.now.data() + at, latest_.pixels.data() + from, rect_width);
+    std::memcpy(change.before.data() + at, written_.pixels.data() + from, rect_width);
+    std::memcpy(written_.pixels.data() + from, change.now.data() + at, rect_width);
   }
-  turns_.Pass();
 }
 
 // The change's buffers go back to the pool once it is coded.

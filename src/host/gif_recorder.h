@@ -70,13 +70,13 @@ class GifRecorder : public Recorder {
   void ChooseSize();
   void WriteHeader(const ColourTable& table, int table_size);
   void WriteWhole(int delay);
-  void WriteCanvasChange(const ColourTable& table, int border, int delay, uint64_t turn);
+  void WriteCanvasChange(const ColourTable& table, int border, int delay);
   ChangePixels CanvasChange(const Picture& then, uint32_t then_border, const Picture& now,
                             const ColourTable& table, int border, ModeRect& box);
   void WriteChange(int delay);
   void WriteRecolouring(int delay);
   bool LayOut(int width, int height, const ModeRect& rect, int border, Image& image) const;
-  void TakeBefore(uint64_t turn, const ModeRect& rect, int width, ChangePixels& change);
+  void TakeChange(const ModeRect& rect, ChangePixels& change);
   CodedImage CodeAndGiveBack(const Layout& layout, ChangePixels& change, CoderScratch& scratch);
   template <typename Make>
   std::shared_ptr<GifOutput::Code> WriteCoded(const ColourTable& table, int delay, std::size_t held,
@@ -84,7 +84,7 @@ class GifRecorder : public Recorder {
   void WriteHold(int delay);
   void Fail();
 
-  // Before the coder, whose jobs write through the output and use written_, the pool and turns_ until
+  // Before the coder, whose jobs write through the output and use the pool until
   // its threads stop.
   GifFile file_;
   GifOutput output_{file_};
@@ -96,10 +96,8 @@ class GifRecorder : public Recorder {
   bool seen_ = false;
   uint32_t origin_ = 0;  // the clock when the first frame was shown
   Picture latest_;       // what the display shows now
-  // What the frames written so far show; its pixels are read and updated in turns_, by the jobs of
-  // the changes and by the player's thread, its shape and colours by the player's thread alone.
+  // What the frames written so far show.
   Picture written_;
-  Turns turns_;
   bool written_valid_ = false;
   uint32_t border_rgb_ = 0;  // the colour the canvas shows about written_
   bool pending_ = false;     // latest_ is shown from pending_start_ on and not written yet
