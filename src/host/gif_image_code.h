@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/gif_change_scans.h"
 #include "host/gif_coder.h"
 #include "host/gif_file.h"
 #include "host/gif_layout.h"
@@ -17,7 +18,7 @@ namespace kelpy::host::detail {
 // show another colour now: what a change's image is made from.
 struct ChangePixels {
   std::vector<uint8_t> now, before;
-  std::array<uint8_t, 256> recoloured = {};
+  IndexFlags recoloured = {};
 };
 
 // The bits of a colour table of at least `entries` entries.

@@ -1,0 +1,268 @@
+#include "host/gif_change_scans.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "host/processor.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KELPY_SCANS_AVX2 1
+#endif
+
+namespace kelpy::host::detail {
+
+namespace {
+
+bool AnyFlagged(const IndexFlags& flagged) {
+  return std::find_if(flagged.begin(), flagged.end(), [](uint8_t f) { return f != 0; }) != flagged.end();
+}
+
+template <bool kBefore>
+bool Changed(const uint8_t* now, const uint8_t* before, std::size_t i, const IndexFlags& flagged) {
+  const uint8_t index = now[i];
+  return ((kBefore && index != before[i]) | flagged[index]) != 0;
+}
+
+// seen[index] is set when a changed pixel shows the index, seen[256 + index] when an unchanged one does:
+// one store a pixel, whichever it is.
+template <bool kBefore>
+ShownIndices FindShownPlain(const uint8_t* now, const uint8_t* before, std::size_t count,
+                            const IndexFlags& flagged) {
+  std::array<uint8_t, 512> seen = {};
+  for (std::size_t i = 0; i < count; ++i)
+    seen[static_cast<std::size_t>(!Changed<kBefore>(now, before, i, flagged)) << 8 | now[i]] = 1;
+  ShownIndices shown;
+  for (std::size_t i = 0; i < 256; ++i) shown.changed[i] = seen[i] != 0;
+  shown.any_unchanged = std::find(seen.begin() + 256, seen.end(), 1) != seen.end();
+  return shown;
+}
+
+template <bool kBefore>
+SplitRuns SplitPlain(const uint8_t* now, const uint8_t* before, std::size_t count, const IndexFlags& flagged,
+                     uint8_t clear, uint8_t last, uint8_t* transparent_or, uint8_t* drawn_or) {
+  SplitRuns runs;
+  for (std::size_t i = 0; i < count; ++i) {
+    const uint8_t index = now[i];
+    const bool unchanged = !Changed<kBefore>(now, before, i, flagged);
+    transparent_or[i] = unchanged ? clear : index;
+    drawn_or[i] = unchanged && index > last ? clear : index;
+    if (i > 0) {
+      runs.transparent += transparent_or[i] != transparent_or[i - 1];
+      runs.drawn += drawn_or[i] != drawn_or[i - 1];
+    }
+  }
+  return runs;
+}
+
+ShownIndices FindShownPlainEither(const uint8_t* now, const uint8_t* before, std::size_t count,
+                                  const IndexFlags& flagged) {
+  return before ? FindShownPlain<true>(now, before, count, flagged)
+                : FindShownPlain<false>(now, before, count, flagged);
+}
+
+SplitRuns SplitPlainEither(const uint8_t* now, const uint8_t* before, std::size_t count,
+                           const IndexFlags& flagged, uint8_t clear, uint8_t last, uint8_t* transparent_or,
+                           uint8_t* drawn_or) {
+  return before ? SplitPlain<true>(now, before, count, flagged, clear, last, transparent_or, drawn_or)
+                : SplitPlain<false>(now, before, count, flagged, clear, last, transparent_or, drawn_or);
+}
+
+#if defined(KELPY_SCANS_AVX2)
+
+constexpr std::size_t kWide = 32;
+
+#define KELPY_AVX2 [[gnu::target("avx2")]]
+
+// The flags as a bit a value, looked up 32 values at a time: the byte of a value's bit is found among
+// the first 16 bytes or the last 16 by its top bit, each a table of one shuffle; the bit in it by a third.
+struct FlagTable {
+  __m256i low, high, bit;
+  bool any = false;
+};
+
+KELPY_AVX2 FlagTable MakeFlagTable(const IndexFlags& flagged) {
+  alignas(32) uint8_t bytes[32] = {};
+  for (std::size_t i = 0; i < 256; ++i)
+    if (flagged[i]) bytes[i / 8] = static_cast<uint8_t>(bytes[i / 8] | 1u << (i % 8));
+  FlagTable table;
+  table.low = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes)));
+  table.high = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes + 16)));
+  table.bit = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32,
+                               64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  table.any = AnyFlagged(flagged);
+  return table;
+}
+
+// All ones in the bytes whose value is flagged.
+KELPY_AVX2 __m256i Flagged(const FlagTable& table, __m256i values) {
+  const __m256i byte_of = _mm256_and_si256(_mm256_srli_epi16(values, 3), _mm256_set1_epi8(0x1F));
+  const __m256i byte = _mm256_blendv_epi8(_mm256_shuffle_epi8(table.low, byte_of),
+                                          _mm256_shuffle_epi8(table.high, byte_of), values);
+  const __m256i bit = _mm256_shuffle_epi8(table.bit, _mm256_and_si256(values, _mm256_set1_epi8(7)));
+  return _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_and_si256(byte, bit), _mm256_setzero_si256()),
+                          _mm256_set1_epi8(-1));
+}
+
+// All ones in the changed pixels' bytes.
+template <bool kBefore>
+KELPY_AVX2 __m256i ChangedWide(__m256i values, const uint8_t* before, const FlagTable& table) {
+  __m256i changed = _mm256_setzero_si256();
+  if constexpr (kBefore)
+    changed = _mm256_xor_si256(
+        _mm256_cmpeq_epi8(values, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(before))),
+        _mm256_set1_epi8(-1));
+  if (table.any) changed = _mm256_or_si256(changed, Flagged(table, values));
+  return changed;
+}
+
+KELPY_AVX2 unsigned OrOfBytes(__m256i v) {
+  __m128i x = _mm_or_si128(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  x = _mm_or_si128(x, _mm_srli_si128(x, 8));
+  x = _mm_or_si128(x, _mm_srli_si128(x, 4));
+  x = _mm_or_si128(x, _mm_srli_si128(x, 2));
+  x = _mm_or_si128(x, _mm_srli_si128(x, 1));
+  return static_cast<unsigned>(_mm_cvtsi128_si32(x) & 0xFF);
+}
+
+// The changed pixels' values are gathered by their high four bits: for each high half that a chunk's
+// changed pixels show, the bit of each low half is set in one of two bytes (below 8 and from 8 on), in
+// accumulators ORed down at the end. A chunk takes one step for each high half among its changed pixels:
+// one for the sixteen colours of most modes.
+template <bool kBefore>
+KELPY_AVX2 ShownIndices FindShownWide(const uint8_t* now, const uint8_t* before, std::size_t count,
+                                      const IndexFlags& flagged) {
+  const FlagTable table = MakeFlagTable(flagged);
+  __m256i low_bits[16], high_bits[16];
+  for (int h = 0; h < 16; ++h) low_bits[h] = high_bits[h] = _mm256_setzero_si256();
+  uint32_t halves_seen = 0;
+  bool any_unchanged = false;
+  const __m256i high_mask = _mm256_set1_epi8(static_cast<char>(0xF0));
+  const __m256i low_mask = _mm256_set1_epi8(0x0F);
+  const __m256i eight = _mm256_set1_epi8(8);
+  std::size_t i = 0;
+  for (; i + kWide <= count; i += kWide) {
+    const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + i));
+    const __m256i changed = ChangedWide<kBefore>(values, before + (kBefore ? i : 0), table);
+    auto left = static_cast<uint32_t>(_mm256_movemask_epi8(changed));
+    any_unchanged = any_unchanged || left != UINT32_MAX;
+    if (left == 0) continue;
+    const __m256i highs = _mm256_and_si256(values, high_mask);
+    const __m256i lows = _mm256_and_si256(values, low_mask);
+    const __m256i bits = _mm256_and_si256(_mm256_shuffle_epi8(table.bit, lows), changed);
+    const __m256i below_eight = _mm256_cmpgt_epi8(eight, lows);
+    while (left != 0) {
+      const uint8_t high = now[i + static_cast<std::size_t>(std::countr_zero(left))] >> 4;
+      const __m256i in_half = _mm256_cmpeq_epi8(highs, _mm256_set1_epi8(static_cast<char>(high << 4)));
+      const __m256i half_bits = _mm256_and_si256(bits, in_half);
+      low_bits[high] = _mm256_or_si256(low_bits[high], _mm256_and_si256(half_bits, below_eight));
+      high_bits[high] = _mm256_or_si256(high_bits[high], _mm256_andnot_si256(below_eight, half_bits));
+      halves_seen |= 1u << high;
+      left &= ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(in_half, changed)));
+    }
+  }
+  ShownIndices shown;
+  for (unsigned h = 0; h < 16; ++h) {
+    if (!(halves_seen >> h & 1)) continue;
+    const unsigned bits = OrOfBytes(low_bits[h]) | OrOfBytes(high_bits[h]) << 8;
+    for (unsigned k = 0; k < 16; ++k)
+      if (bits >> k & 1) shown.changed.set(h * 16 + k);
+  }
+  for (; i < count; ++i) {
+    if (Changed<kBefore>(now, before, i, flagged))
+      shown.changed.set(now[i]);
+    else
+      any_unchanged = true;
+  }
+  shown.any_unchanged = any_unchanged;
+  return shown;
+}
+
+// The value before each of a chunk's: the last of the chunk before, then all but the chunk's last.
+KELPY_AVX2 __m256i ShiftedIn(__m256i previous, __m256i values) {
+  return _mm256_alignr_epi8(values, _mm256_permute2x128_si256(previous, values, 0x21), 15);
+}
+
+KELPY_AVX2 std::size_t CountDiffering(__m256i previous, __m256i values) {
+  const auto same =
+      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(values, ShiftedIn(previous, values))));
+  return static_cast<std::size_t>(std::popcount(~same));
+}
+
+template <bool kBefore>
+KELPY_AVX2 SplitRuns SplitWide(const uint8_t* now, const uint8_t* before, std::size_t count,
+                               const IndexFlags& flagged, uint8_t clear, uint8_t last,
+                               uint8_t* transparent_or, uint8_t* drawn_or) {
+  if (count < kWide + 1)
+    return SplitPlain<kBefore>(now, before, count, flagged, clear, last, transparent_or, drawn_or);
+  const FlagTable table = MakeFlagTable(flagged);
+  const __m256i clears = _mm256_set1_epi8(static_cast<char>(clear));
+  const __m256i lasts = _mm256_set1_epi8(static_cast<char>(last));
+  // The first pixel has none before it: the chunks start at the second, behind it.
+  SplitPlain<kBefore>(now, before, 1, flagged, clear, last, transparent_or, drawn_or);
+  __m256i previous_transparent = _mm256_set1_epi8(static_cast<char>(transparent_or[0]));
+  __m256i previous_drawn = _mm256_set1_epi8(static_cast<char>(drawn_or[0]));
+  SplitRuns runs;
+  std::size_t i = 1;
+  for (; i + kWide <= count; i += kWide) {
+    const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + i));
+    const __m256i unchanged = _mm256_xor_si256(
+        ChangedWide<kBefore>(values, before + (kBefore ? i : 0), table), _mm256_set1_epi8(-1));
+    const __m256i above =
+        _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(values, lasts), lasts), _mm256_set1_epi8(-1));
+    const __m256i transparent = _mm256_blendv_epi8(values, clears, unchanged);
+    const __m256i drawn = _mm256_blendv_epi8(values, clears, _mm256_and_si256(unchanged, above));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(transparent_or + i), transparent);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(drawn_or + i), drawn);
+    runs.transparent += CountDiffering(previous_transparent, transparent);
+    runs.drawn += CountDiffering(previous_drawn, drawn);
+    previous_transparent = transparent;
+    previous_drawn = drawn;
+  }
+  for (; i < count; ++i) {
+    const uint8_t index = now[i];
+    const bool unchanged = !Changed<kBefore>(now, before, i, flagged);
+    transparent_or[i] = unchanged ? clear : index;
+    drawn_or[i] = unchanged && index > last ? clear : index;
+    runs.transparent += transparent_or[i] != transparent_or[i - 1];
+    runs.drawn += drawn_or[i] != drawn_or[i - 1];
+  }
+  return runs;
+}
+
+ShownIndices FindShownWideEither(const uint8_t* now, const uint8_t* before, std::size_t count,
+                                 const IndexFlags& flagged) {
+  return before ? FindShownWide<true>(now, before, count, flagged)
+                : FindShownWide<false>(now, before, count, flagged);
+}
+
+SplitRuns SplitWideEither(const uint8_t* now, const uint8_t* before, std::size_t count,
+                          const IndexFlags& flagged, uint8_t clear, uint8_t last, uint8_t* transparent_or,
+                          uint8_t* drawn_or) {
+  return before ? SplitWide<true>(now, before, count, flagged, clear, last, transparent_or, drawn_or)
+                : SplitWide<false>(now, before, count, flagged, clear, last, transparent_or, drawn_or);
+}
+
+#endif
+
+}  // namespace
+
+const ChangeScans& PlainScans() {
+  static constexpr ChangeScans kPlain{FindShownPlainEither, SplitPlainEither};
+  return kPlain;
+}
+
+const ChangeScans* WideScans() {
+#if defined(KELPY_SCANS_AVX2)
+  static constexpr ChangeScans kWideScans{FindShownWideEither, SplitWideEither};
+  if (ProcessorHasAvx2()) return &kWideScans;
+#endif
+  return nullptr;
+}
+
+const ChangeScans& Scans() {
+  static const ChangeScans& chosen = WideScans() ? *WideScans() : PlainScans();
+  return chosen;
+}
+
+}  // namespace kelpy::host::detail
