@@ -24,8 +24,11 @@ unsigned CoderThreads() {
 #endif
 }
 
-// As many are kept as can be in use at a time, about: two for each image waiting or being coded.
-constexpr std::size_t kSpareBuffers = 48;
+// As much is kept as can be in use at a time: the pixels of the images waiting or being coded, which
+// the recorder bounds at 8 MB, and the images being made. A buffer given back past that is freed, and
+// one taken when none is spare faults its pages in afresh: on a busy machine each fault costs
+// microseconds.
+constexpr std::size_t kSpareBytes = std::size_t{16} << 20;
 
 // The scratch of coding threads that have stopped, for the next coder of the process. A thread's tables
 // are megabytes, and giving them back to the system as it stops costs the end of the run more than
@@ -57,17 +60,33 @@ void KeepScratch(std::unique_ptr<CoderScratch> scratch) {
 
 }  // namespace
 
-std::vector<uint8_t> BufferPool::Take() {
-  const std::lock_guard lock(mutex_);
-  if (spare_.empty()) return {};
-  std::vector<uint8_t> buffer = std::move(spare_.back());
-  spare_.pop_back();
+// The smallest spare that holds `size` bytes, or else the largest, which then grows.
+std::vector<uint8_t> BufferPool::Take(std::size_t size) {
+  const auto better = [size](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    const bool a_fits = a.capacity() >= size, b_fits = b.capacity() >= size;
+    if (a_fits != b_fits) return a_fits;
+    return a_fits ? a.capacity() < b.capacity() : a.capacity() > b.capacity();
+  };
+  std::vector<uint8_t> buffer;
+  {
+    const std::lock_guard lock(mutex_);
+    const auto best = std::min_element(spare_.begin(), spare_.end(), better);
+    if (best != spare_.end()) {
+      std::iter_swap(best, spare_.end() - 1);
+      buffer = std::move(spare_.back());
+      spare_.pop_back();
+      spare_bytes_ -= buffer.capacity();
+    }
+  }
+  buffer.resize(size);
   return buffer;
 }
 
 void BufferPool::Give(std::vector<uint8_t> buffer) {
   const std::lock_guard lock(mutex_);
-  if (spare_.size() < kSpareBuffers) spare_.push_back(std::move(buffer));
+  if (spare_bytes_ + buffer.capacity() > kSpareBytes) return;
+  spare_bytes_ += buffer.capacity();
+  spare_.push_back(std::move(buffer));
 }
 
 GifCoder::GifCoder() {

@@ -29,12 +29,14 @@ struct CoderScratch {
 // for every one.
 class BufferPool {
  public:
-  std::vector<uint8_t> Take();
+  // A buffer of `size` bytes, whose contents are whatever it held.
+  std::vector<uint8_t> Take(std::size_t size);
   void Give(std::vector<uint8_t> buffer);
 
  private:
   std::mutex mutex_;
   std::vector<std::vector<uint8_t>> spare_;
+  std::size_t spare_bytes_ = 0;
 };
 
 class GifCoder {

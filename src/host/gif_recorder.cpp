@@ -30,15 +30,13 @@ int EndOfDifference(const uint8_t* a, const uint8_t* b, int to) {
   return to;
 }
 
-// The rectangle's rows, one after another, in `copy`, a buffer of the pool.
-std::vector<uint8_t> CopyRect(std::vector<uint8_t> copy, const uint8_t* pixels, int pitch, int x1, int y1,
-                              int x2, int y2) {
-  copy.clear();
-  copy.reserve(static_cast<std::size_t>(x2 - x1) * std::max(0, y2 - y1));
-  for (int y = y1; y < y2; ++y) {
-    const uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
-    copy.insert(copy.end(), row + x1, row + x2);
-  }
+// The rectangle's rows, one after another, in a buffer of the pool.
+std::vector<uint8_t> CopyRect(BufferPool& pool, const uint8_t* pixels, int pitch, int x1, int y1, int x2,
+                              int y2) {
+  const auto width = static_cast<std::size_t>(x2 - x1);
+  std::vector<uint8_t> copy = pool.Take(width * static_cast<std::size_t>(std::max(0, y2 - y1)));
+  for (int y = y1; y < y2; ++y)
+    std::memcpy(copy.data() + (y - y1) * width, pixels + static_cast<std::ptrdiff_t>(y) * pitch + x1, width);
   return copy;
 }
 
@@ -294,8 +292,8 @@ ChangePixels GifRecorder::CanvasChange(const Picture& then, uint32_t then_border
   }
   ChangePixels change;
   if (box.Empty()) return change;
-  change.now = CopyRect(pool_.Take(), is_at, canvas_width_, box.x1, box.y1, box.x2, box.y2);
-  change.before = CopyRect(pool_.Take(), before.data(), canvas_width_, box.x1, box.y1, box.x2, box.y2);
+  change.now = CopyRect(pool_, is_at, canvas_width_, box.x1, box.y1, box.x2, box.y2);
+  change.before = CopyRect(pool_, before.data(), canvas_width_, box.x1, box.y1, box.x2, box.y2);
   return change;
 }
 
@@ -329,10 +327,8 @@ void GifRecorder::WriteChange(int delay) {
 void GifRecorder::TakeChange(const ModeRect& rect, ChangePixels& change) {
   const auto rect_width = static_cast<std::size_t>(rect.x2 - rect.x1);
   const std::size_t size = rect_width * static_cast<std::size_t>(rect.y2 - rect.y1);
-  change.now = pool_.Take();
-  change.before = pool_.Take();
-  change.now.resize(size);
-  change.before.resize(size);
+  change.now = pool_.Take(size);
+  change.before = pool_.Take(size);
   for (int y = rect.y1; y < rect.y2; ++y) {
     const std::size_t from = static_cast<std::size_t>(y) * latest_.width + rect.x1;
     const std::size_t at = static_cast<std::size_t>(y - rect.y1) * rect_width;
@@ -367,7 +363,7 @@ void GifRecorder::WriteRecolouring(int delay) {
     recolouring_.valid = LayOut(latest_.width, latest_.height, rect, -1, recolouring_.image);
     if (recolouring_.valid) {
       std::vector<uint8_t> pixels =
-          CopyRect(pool_.Take(), latest_.pixels.data(), latest_.width, rect.x1, rect.y1, rect.x2, rect.y2);
+          CopyRect(pool_, latest_.pixels.data(), latest_.width, rect.x1, rect.y1, rect.x2, rect.y2);
       const std::size_t held = pixels.size();
       recolouring_.code = WriteCoded(latest_.rgb, delay, held,
                                      [this, image = recolouring_.image, pixels = std::move(pixels),
