@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "host/processor.h"
 
@@ -18,33 +19,52 @@ bool AnyFlagged(const IndexFlags& flagged) {
   return std::find_if(flagged.begin(), flagged.end(), [](uint8_t f) { return f != 0; }) != flagged.end();
 }
 
-template <bool kBefore>
-bool Changed(const uint8_t* now, const uint8_t* before, std::size_t i, const IndexFlags& flagged) {
-  const uint8_t index = now[i];
-  return ((kBefore && index != before[i]) | flagged[index]) != 0;
+bool Differs(const uint8_t* differs, std::size_t i) {
+  return (differs[i / 8] >> (i % 8) & 1) != 0;
+}
+
+template <bool kDiffers>
+bool Changed(const uint8_t* now, const uint8_t* differs, std::size_t i, const IndexFlags& flagged) {
+  return ((kDiffers && Differs(differs, i)) | flagged[now[i]]) != 0;
+}
+
+void TakePlain(const uint8_t* latest, uint8_t* written, std::size_t pitch, std::size_t width,
+               std::size_t rows, uint8_t* now, uint8_t* differs) {
+  std::fill_n(differs, DifferBytes(width * rows), 0);
+  for (std::size_t y = 0; y < rows; ++y) {
+    const uint8_t* const shown = latest + y * pitch;
+    uint8_t* const was = written + y * pitch;
+    for (std::size_t x = 0; x < width; ++x) {
+      const std::size_t i = y * width + x;
+      differs[i / 8] = static_cast<uint8_t>(differs[i / 8] | (shown[x] != was[x]) << (i % 8));
+      now[i] = was[x] = shown[x];
+    }
+  }
 }
 
 // seen[index] is set when a changed pixel shows the index, seen[256 + index] when an unchanged one does:
 // one store a pixel, whichever it is.
-template <bool kBefore>
-ShownIndices FindShownPlain(const uint8_t* now, const uint8_t* before, std::size_t count,
+template <bool kDiffers>
+ShownIndices FindShownPlain(const uint8_t* now, const uint8_t* differs, std::size_t count,
                             const IndexFlags& flagged) {
   std::array<uint8_t, 512> seen = {};
   for (std::size_t i = 0; i < count; ++i)
-    seen[static_cast<std::size_t>(!Changed<kBefore>(now, before, i, flagged)) << 8 | now[i]] = 1;
+    seen[static_cast<std::size_t>(!Changed<kDiffers>(now, differs, i, flagged)) << 8 | now[i]] = 1;
   ShownIndices shown;
   for (std::size_t i = 0; i < 256; ++i) shown.changed[i] = seen[i] != 0;
   shown.any_unchanged = std::find(seen.begin() + 256, seen.end(), 1) != seen.end();
   return shown;
 }
 
-template <bool kBefore>
-SplitRuns SplitPlain(const uint8_t* now, const uint8_t* before, std::size_t count, const IndexFlags& flagged,
-                     uint8_t clear, uint8_t last, uint8_t* transparent_or, uint8_t* drawn_or) {
+// Pixels `from` to `count`, `from` after the first.
+template <bool kDiffers>
+SplitRuns SplitPlainFrom(std::size_t from, const uint8_t* now, const uint8_t* differs, std::size_t count,
+                         const IndexFlags& flagged, uint8_t clear, uint8_t last, uint8_t* transparent_or,
+                         uint8_t* drawn_or) {
   SplitRuns runs;
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = from; i < count; ++i) {
     const uint8_t index = now[i];
-    const bool unchanged = !Changed<kBefore>(now, before, i, flagged);
+    const bool unchanged = !Changed<kDiffers>(now, differs, i, flagged);
     transparent_or[i] = unchanged ? clear : index;
     drawn_or[i] = unchanged && index > last ? clear : index;
     if (i > 0) {
@@ -55,17 +75,18 @@ SplitRuns SplitPlain(const uint8_t* now, const uint8_t* before, std::size_t coun
   return runs;
 }
 
-ShownIndices FindShownPlainEither(const uint8_t* now, const uint8_t* before, std::size_t count,
+ShownIndices FindShownPlainEither(const uint8_t* now, const uint8_t* differs, std::size_t count,
                                   const IndexFlags& flagged) {
-  return before ? FindShownPlain<true>(now, before, count, flagged)
-                : FindShownPlain<false>(now, before, count, flagged);
+  return differs ? FindShownPlain<true>(now, differs, count, flagged)
+                 : FindShownPlain<false>(now, differs, count, flagged);
 }
 
-SplitRuns SplitPlainEither(const uint8_t* now, const uint8_t* before, std::size_t count,
+SplitRuns SplitPlainEither(const uint8_t* now, const uint8_t* differs, std::size_t count,
                            const IndexFlags& flagged, uint8_t clear, uint8_t last, uint8_t* transparent_or,
                            uint8_t* drawn_or) {
-  return before ? SplitPlain<true>(now, before, count, flagged, clear, last, transparent_or, drawn_or)
-                : SplitPlain<false>(now, before, count, flagged, clear, last, transparent_or, drawn_or);
+  return differs
+             ? SplitPlainFrom<true>(0, now, differs, count, flagged, clear, last, transparent_or, drawn_or)
+             : SplitPlainFrom<false>(0, now, differs, count, flagged, clear, last, transparent_or, drawn_or);
 }
 
 #if defined(KELPY_SCANS_AVX2)
@@ -104,16 +125,76 @@ KELPY_AVX2 __m256i Flagged(const FlagTable& table, __m256i values) {
                           _mm256_set1_epi8(-1));
 }
 
-// All ones in the changed pixels' bytes.
-template <bool kBefore>
-KELPY_AVX2 __m256i ChangedWide(__m256i values, const uint8_t* before, const FlagTable& table) {
+// The 32 bits of `differs` from pixel i on (a multiple of 32) as 32 bytes, all ones where set.
+KELPY_AVX2 __m256i DiffersWide(const uint8_t* differs, std::size_t i) {
+  uint32_t bits;
+  std::memcpy(&bits, differs + i / 8, sizeof bits);
+  const __m256i spread =
+      _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)),
+                          _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2,
+                                           2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+  const __m256i bit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
+  return _mm256_cmpeq_epi8(_mm256_and_si256(spread, bit), bit);
+}
+
+// All ones in the changed pixels' bytes, of the 32 from pixel i on.
+template <bool kDiffers>
+KELPY_AVX2 __m256i ChangedWide(__m256i values, const uint8_t* differs, std::size_t i,
+                               const FlagTable& table) {
   __m256i changed = _mm256_setzero_si256();
-  if constexpr (kBefore)
-    changed = _mm256_xor_si256(
-        _mm256_cmpeq_epi8(values, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(before))),
-        _mm256_set1_epi8(-1));
+  if constexpr (kDiffers) changed = DiffersWide(differs, i);
   if (table.any) changed = _mm256_or_si256(changed, Flagged(table, values));
   return changed;
+}
+
+// Bits put after one another into whole 64-bit words.
+class BitWriter {
+ public:
+  explicit BitWriter(uint8_t* out) : out_(out) {}
+  // The low `count` bits of `bits` (at most 32; the others 0).
+  void Put(uint64_t bits, unsigned count) {
+    word_ |= bits << filled_;
+    filled_ += count;
+    if (filled_ < 64) return;
+    std::memcpy(out_, &word_, sizeof word_);
+    out_ += sizeof word_;
+    filled_ -= 64;
+    word_ = filled_ > 0 ? bits >> (count - filled_) : 0;
+  }
+  void Finish() {
+    if (filled_ > 0) std::memcpy(out_, &word_, sizeof word_);
+  }
+
+ private:
+  uint8_t* out_;
+  uint64_t word_ = 0;
+  unsigned filled_ = 0;
+};
+
+KELPY_AVX2 void TakeWide(const uint8_t* latest, uint8_t* written, std::size_t pitch, std::size_t width,
+                         std::size_t rows, uint8_t* now, uint8_t* differs) {
+  BitWriter bits(differs);
+  for (std::size_t y = 0; y < rows; ++y) {
+    const uint8_t* const shown = latest + y * pitch;
+    uint8_t* const was = written + y * pitch;
+    uint8_t* const out = now + y * width;
+    std::size_t x = 0;
+    for (; x + kWide <= width; x += kWide) {
+      const __m256i is = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shown + x));
+      const __m256i same =
+          _mm256_cmpeq_epi8(is, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(was + x)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), is);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(was + x), is);
+      bits.Put(~static_cast<uint32_t>(_mm256_movemask_epi8(same)), kWide);
+    }
+    uint64_t rest = 0;
+    for (std::size_t k = 0; x + k < width; ++k) {
+      rest |= static_cast<uint64_t>(shown[x + k] != was[x + k]) << k;
+      out[x + k] = was[x + k] = shown[x + k];
+    }
+    bits.Put(rest, static_cast<unsigned>(width - x));
+  }
+  bits.Finish();
 }
 
 KELPY_AVX2 unsigned OrOfBytes(__m256i v) {
@@ -129,8 +210,8 @@ KELPY_AVX2 unsigned OrOfBytes(__m256i v) {
 // changed pixels show, the bit of each low half is set in one of two bytes (below 8 and from 8 on), in
 // accumulators ORed down at the end. A chunk takes one step for each high half among its changed pixels:
 // one for the sixteen colours of most modes.
-template <bool kBefore>
-KELPY_AVX2 ShownIndices FindShownWide(const uint8_t* now, const uint8_t* before, std::size_t count,
+template <bool kDiffers>
+KELPY_AVX2 ShownIndices FindShownWide(const uint8_t* now, const uint8_t* differs, std::size_t count,
                                       const IndexFlags& flagged) {
   const FlagTable table = MakeFlagTable(flagged);
   __m256i low_bits[16], high_bits[16];
@@ -143,7 +224,7 @@ KELPY_AVX2 ShownIndices FindShownWide(const uint8_t* now, const uint8_t* before,
   std::size_t i = 0;
   for (; i + kWide <= count; i += kWide) {
     const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + i));
-    const __m256i changed = ChangedWide<kBefore>(values, before + (kBefore ? i : 0), table);
+    const __m256i changed = ChangedWide<kDiffers>(values, differs, i, table);
     auto left = static_cast<uint32_t>(_mm256_movemask_epi8(changed));
     any_unchanged = any_unchanged || left != UINT32_MAX;
     if (left == 0) continue;
@@ -169,7 +250,7 @@ KELPY_AVX2 ShownIndices FindShownWide(const uint8_t* now, const uint8_t* before,
       if (bits >> k & 1) shown.changed.set(h * 16 + k);
   }
   for (; i < count; ++i) {
-    if (Changed<kBefore>(now, before, i, flagged))
+    if (Changed<kDiffers>(now, differs, i, flagged))
       shown.changed.set(now[i]);
     else
       any_unchanged = true;
@@ -189,58 +270,54 @@ KELPY_AVX2 std::size_t CountDiffering(__m256i previous, __m256i values) {
   return static_cast<std::size_t>(std::popcount(~same));
 }
 
-template <bool kBefore>
-KELPY_AVX2 SplitRuns SplitWide(const uint8_t* now, const uint8_t* before, std::size_t count,
+// The first chunk's pixel before the first is taken to be the first, which adds no run.
+template <bool kDiffers>
+KELPY_AVX2 SplitRuns SplitWide(const uint8_t* now, const uint8_t* differs, std::size_t count,
                                const IndexFlags& flagged, uint8_t clear, uint8_t last,
                                uint8_t* transparent_or, uint8_t* drawn_or) {
-  if (count < kWide + 1)
-    return SplitPlain<kBefore>(now, before, count, flagged, clear, last, transparent_or, drawn_or);
+  if (count < kWide)
+    return SplitPlainFrom<kDiffers>(0, now, differs, count, flagged, clear, last, transparent_or, drawn_or);
   const FlagTable table = MakeFlagTable(flagged);
   const __m256i clears = _mm256_set1_epi8(static_cast<char>(clear));
   const __m256i lasts = _mm256_set1_epi8(static_cast<char>(last));
-  // The first pixel has none before it: the chunks start at the second, behind it.
-  SplitPlain<kBefore>(now, before, 1, flagged, clear, last, transparent_or, drawn_or);
-  __m256i previous_transparent = _mm256_set1_epi8(static_cast<char>(transparent_or[0]));
-  __m256i previous_drawn = _mm256_set1_epi8(static_cast<char>(drawn_or[0]));
+  __m256i previous_transparent = _mm256_setzero_si256(), previous_drawn = _mm256_setzero_si256();
   SplitRuns runs;
-  std::size_t i = 1;
+  std::size_t i = 0;
   for (; i + kWide <= count; i += kWide) {
     const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + i));
-    const __m256i unchanged = _mm256_xor_si256(
-        ChangedWide<kBefore>(values, before + (kBefore ? i : 0), table), _mm256_set1_epi8(-1));
+    const __m256i unchanged =
+        _mm256_xor_si256(ChangedWide<kDiffers>(values, differs, i, table), _mm256_set1_epi8(-1));
     const __m256i above =
         _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(values, lasts), lasts), _mm256_set1_epi8(-1));
     const __m256i transparent = _mm256_blendv_epi8(values, clears, unchanged);
     const __m256i drawn = _mm256_blendv_epi8(values, clears, _mm256_and_si256(unchanged, above));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(transparent_or + i), transparent);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(drawn_or + i), drawn);
+    if (i == 0) {
+      previous_transparent = _mm256_set1_epi8(static_cast<char>(transparent_or[0]));
+      previous_drawn = _mm256_set1_epi8(static_cast<char>(drawn_or[0]));
+    }
     runs.transparent += CountDiffering(previous_transparent, transparent);
     runs.drawn += CountDiffering(previous_drawn, drawn);
     previous_transparent = transparent;
     previous_drawn = drawn;
   }
-  for (; i < count; ++i) {
-    const uint8_t index = now[i];
-    const bool unchanged = !Changed<kBefore>(now, before, i, flagged);
-    transparent_or[i] = unchanged ? clear : index;
-    drawn_or[i] = unchanged && index > last ? clear : index;
-    runs.transparent += transparent_or[i] != transparent_or[i - 1];
-    runs.drawn += drawn_or[i] != drawn_or[i - 1];
-  }
-  return runs;
+  const SplitRuns rest =
+      SplitPlainFrom<kDiffers>(i, now, differs, count, flagged, clear, last, transparent_or, drawn_or);
+  return {runs.transparent + rest.transparent, runs.drawn + rest.drawn};
 }
 
-ShownIndices FindShownWideEither(const uint8_t* now, const uint8_t* before, std::size_t count,
+ShownIndices FindShownWideEither(const uint8_t* now, const uint8_t* differs, std::size_t count,
                                  const IndexFlags& flagged) {
-  return before ? FindShownWide<true>(now, before, count, flagged)
-                : FindShownWide<false>(now, before, count, flagged);
+  return differs ? FindShownWide<true>(now, differs, count, flagged)
+                 : FindShownWide<false>(now, differs, count, flagged);
 }
 
-SplitRuns SplitWideEither(const uint8_t* now, const uint8_t* before, std::size_t count,
+SplitRuns SplitWideEither(const uint8_t* now, const uint8_t* differs, std::size_t count,
                           const IndexFlags& flagged, uint8_t clear, uint8_t last, uint8_t* transparent_or,
                           uint8_t* drawn_or) {
-  return before ? SplitWide<true>(now, before, count, flagged, clear, last, transparent_or, drawn_or)
-                : SplitWide<false>(now, before, count, flagged, clear, last, transparent_or, drawn_or);
+  return differs ? SplitWide<true>(now, differs, count, flagged, clear, last, transparent_or, drawn_or)
+                 : SplitWide<false>(now, differs, count, flagged, clear, last, transparent_or, drawn_or);
 }
 
 #endif
@@ -248,13 +325,13 @@ SplitRuns SplitWideEither(const uint8_t* now, const uint8_t* before, std::size_t
 }  // namespace
 
 const ChangeScans& PlainScans() {
-  static constexpr ChangeScans kPlain{FindShownPlainEither, SplitPlainEither};
+  static constexpr ChangeScans kPlain{TakePlain, FindShownPlainEither, SplitPlainEither};
   return kPlain;
 }
 
 const ChangeScans* WideScans() {
 #if defined(KELPY_SCANS_AVX2)
-  static constexpr ChangeScans kWideScans{FindShownWideEither, SplitWideEither};
+  static constexpr ChangeScans kWideScans{TakeWide, FindShownWideEither, SplitWideEither};
   if (ProcessorHasAvx2()) return &kWideScans;
 #endif
   return nullptr;

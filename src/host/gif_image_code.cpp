@@ -56,7 +56,7 @@ CodedImage CodeChange(const Layout& layout, const ChangePixels& change, CoderScr
   const std::size_t count = change.now.size();
   const uint8_t* const now = change.now.data();
   const ChangeScans& scans = Scans();
-  const ShownIndices shown = scans.find_shown(now, change.before.data(), count, change.recoloured);
+  const ShownIndices shown = scans.find_shown(now, change.differs.data(), count, change.recoloured);
   int table_size = 1 << BitsFor(Highest(shown.changed) + 1);
   const int transparent =
       shown.any_unchanged ? FreeIndex(table_size, [&](int i) { return shown.changed[i]; }) : -1;
@@ -64,7 +64,7 @@ CodedImage CodeChange(const Layout& layout, const ChangePixels& change, CoderScr
   // An unchanged pixel is transparent, or may be coded as the index it shows when the table holds it.
   if (scratch.values.size() < count) scratch.values.resize(count), scratch.others.resize(count);
   const SplitRuns runs =
-      scans.split(now, change.before.data(), count, change.recoloured, static_cast<uint8_t>(transparent),
+      scans.split(now, change.differs.data(), count, change.recoloured, static_cast<uint8_t>(transparent),
                   static_cast<uint8_t>(table_size - 1), scratch.values.data(), scratch.others.data());
   return CodeEither(layout, runs, table_size, transparent, scratch);
 }

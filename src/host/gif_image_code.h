@@ -14,10 +14,11 @@
 
 namespace kelpy::host::detail {
 
-// A rectangle's pixels as the frames written so far show them and as they are now, and which indices
-// show another colour now: what a change's image is made from.
+// A rectangle's pixels as they are now, which of them show another index than the frames written so
+// far (a bit each, host/gif_change_scans.h), and which indices show another colour now: what a
+// change's image is made from.
 struct ChangePixels {
-  std::vector<uint8_t> now, before;
+  std::vector<uint8_t> now, differs;
   IndexFlags recoloured = {};
 };
 

@@ -274,7 +274,7 @@ ChangePixels GifRecorder::CanvasChange(const Picture& then, uint32_t then_border
   const auto in_border = [](const Layout& layout, int x, int y) {
     return layout.rows[y] < 0 || layout.columns[x] < 0;
   };
-  std::vector<uint8_t> before(static_cast<std::size_t>(canvas_width_) * canvas_height_);
+  std::vector<uint8_t> differs(static_cast<std::size_t>(canvas_width_) * canvas_height_);
   box = {};
   for (int y = 0; y < canvas_height_; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * canvas_width_;
@@ -285,7 +285,7 @@ ChangePixels GifRecorder::CanvasChange(const Picture& then, uint32_t then_border
       const uint32_t shown = was_border ? then_border : then.rgb[was];
       const bool stays = in_border(now_image.layout, x, y) ? shown == table[is]
                                                            : !was_border && was == is && shown == table[is];
-      before[row + x] = stays ? is : static_cast<uint8_t>(is ^ 1);
+      differs[row + x] = !stays;
       if (!stays) left = std::min(left, x), right = x + 1;
     }
     if (left < right) box.Add({left, y, right, y + 1});
@@ -293,7 +293,13 @@ ChangePixels GifRecorder::CanvasChange(const Picture& then, uint32_t then_border
   ChangePixels change;
   if (box.Empty()) return change;
   change.now = CopyRect(pool_, is_at, canvas_width_, box.x1, box.y1, box.x2, box.y2);
-  change.before = CopyRect(pool_, before.data(), canvas_width_, box.x1, box.y1, box.x2, box.y2);
+  change.differs = pool_.Take(DifferBytes(change.now.size()));
+  std::fill(change.differs.begin(), change.differs.end(), 0);
+  std::size_t i = 0;
+  for (int y = box.y1; y < box.y2; ++y)
+    for (int x = box.x1; x < box.x2; ++x, ++i)
+      change.differs[i / 8] = static_cast<uint8_t>(
+          change.differs[i / 8] | differs[static_cast<std::size_t>(y) * canvas_width_ + x] << (i % 8));
   return change;
 }
 
@@ -305,14 +311,14 @@ void GifRecorder::WriteChange(int delay) {
   ChangePixels change;
   for (int i = 0; i < 256; ++i) change.recoloured[i] = latest_.rgb[i] != written_.rgb[i];
   TakeChange(r, change);
-  const std::size_t held = 2 * change.now.size();
+  const std::size_t held = change.now.size() + change.differs.size();
   WriteCoded(latest_.rgb, delay, held,
              [this, change = std::move(change), r, width = latest_.width,
               height = latest_.height](CoderScratch& scratch) mutable {
                Image image;
                if (!LayOut(width, height, r, -1, image)) {
                  pool_.Give(std::move(change.now));
-                 pool_.Give(std::move(change.before));
+                 pool_.Give(std::move(change.differs));
                  return GifOutput::Made{.place = {}, .coded = {}, .hold = true};
                }
                return GifOutput::Made{image.place, CodeAndGiveBack(image.layout, change, scratch)};
@@ -321,28 +327,25 @@ void GifRecorder::WriteChange(int delay) {
   recolouring_.valid = false;
 }
 
-// What the rectangle shows now, from latest_, and what it showed before, from written_, which then
-// shows it as it is now. Done here rather than on the coding threads, which would have to take it one
-// image after another: the three rows are in this thread's cache, latest_'s just written.
+// What the rectangle shows now, from latest_, and where that differs from written_, which then shows it
+// as it is now. Done here rather than on the coding threads, which would have to take it one image
+// after another: the rows are in this thread's cache, latest_'s just written.
 void GifRecorder::TakeChange(const ModeRect& rect, ChangePixels& change) {
-  const auto rect_width = static_cast<std::size_t>(rect.x2 - rect.x1);
-  const std::size_t size = rect_width * static_cast<std::size_t>(rect.y2 - rect.y1);
-  change.now = pool_.Take(size);
-  change.before = pool_.Take(size);
-  for (int y = rect.y1; y < rect.y2; ++y) {
-    const std::size_t from = static_cast<std::size_t>(y) * latest_.width + rect.x1;
-    const std::size_t at = static_cast<std::size_t>(y - rect.y1) * rect_width;
-    std::memcpy(change.now.data() + at, latest_.pixels.data() + from, rect_width);
-    std::memcpy(change.before.data() + at, written_.pixels.data() + from, rect_width);
-    std::memcpy(written_.pixels.data() + from, change.now.data() + at, rect_width);
-  }
+  const auto width = static_cast<std::size_t>(rect.x2 - rect.x1);
+  const auto rows = static_cast<std::size_t>(rect.y2 - rect.y1);
+  change.now = pool_.Take(width * rows);
+  change.differs = pool_.Take(DifferBytes(width * rows));
+  const std::size_t from = static_cast<std::size_t>(rect.y1) * latest_.width + rect.x1;
+  Scans().take(latest_.pixels.data() + from, written_.pixels.data() + from,
+               static_cast<std::size_t>(latest_.width), width, rows, change.now.data(),
+               change.differs.data());
 }
 
 // The change's buffers go back to the pool once it is coded.
 CodedImage GifRecorder::CodeAndGiveBack(const Layout& layout, ChangePixels& change, CoderScratch& scratch) {
   CodedImage coded = CodeChange(layout, change, scratch);
   pool_.Give(std::move(change.now));
-  pool_.Give(std::move(change.before));
+  pool_.Give(std::move(change.differs));
   return coded;
 }
 
