@@ -61,13 +61,13 @@ void KeepScratch(std::unique_ptr<CoderScratch> scratch) {
 }  // namespace
 
 // The smallest spare that holds `size` bytes, or else the largest, which then grows.
-std::vector<uint8_t> BufferPool::Take(std::size_t size) {
-  const auto better = [size](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+PixelBuffer BufferPool::Take(std::size_t size) {
+  const auto better = [size](const PixelBuffer& a, const PixelBuffer& b) {
     const bool a_fits = a.capacity() >= size, b_fits = b.capacity() >= size;
     if (a_fits != b_fits) return a_fits;
     return a_fits ? a.capacity() < b.capacity() : a.capacity() > b.capacity();
   };
-  std::vector<uint8_t> buffer;
+  PixelBuffer buffer;
   {
     const std::lock_guard lock(mutex_);
     const auto best = std::min_element(spare_.begin(), spare_.end(), better);
@@ -82,7 +82,7 @@ std::vector<uint8_t> BufferPool::Take(std::size_t size) {
   return buffer;
 }
 
-void BufferPool::Give(std::vector<uint8_t> buffer) {
+void BufferPool::Give(PixelBuffer buffer) {
   const std::lock_guard lock(mutex_);
   if (spare_bytes_ + buffer.capacity() > kSpareBytes) return;
   spare_bytes_ += buffer.capacity();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/gif_lzw.h"
@@ -24,18 +25,37 @@ struct CoderScratch {
   std::vector<uint8_t> laid_values, laid_others;  // the same laid onto the canvas
 };
 
+// Bytes that are not zeroed as a buffer grows: the pool's buffers are written whole before they are
+// read, and zeroing a new one first would write it twice.
+template <typename T>
+struct Uninitialised : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = Uninitialised<U>;
+  };
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using PixelBuffer = std::vector<uint8_t, Uninitialised<uint8_t>>;
+
 // Buffers of images' pixels, given back by the coding threads once an image is coded and taken again
 // for the next, so that the memory of an image is not returned to the system and faulted in afresh
 // for every one.
 class BufferPool {
  public:
   // A buffer of `size` bytes, whose contents are whatever it held.
-  std::vector<uint8_t> Take(std::size_t size);
-  void Give(std::vector<uint8_t> buffer);
+  PixelBuffer Take(std::size_t size);
+  void Give(PixelBuffer buffer);
 
  private:
   std::mutex mutex_;
-  std::vector<std::vector<uint8_t>> spare_;
+  std::vector<PixelBuffer> spare_;
   std::size_t spare_bytes_ = 0;
 };
 

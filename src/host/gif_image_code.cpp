@@ -69,8 +69,8 @@ CodedImage CodeChange(const Layout& layout, const ChangePixels& change, CoderScr
   return CodeEither(layout, runs, table_size, transparent, scratch);
 }
 
-CodedImage CodeRecolouring(const Layout& layout, const std::vector<uint8_t>& pixels,
-                           const std::bitset<256>& sent, CoderScratch& scratch) {
+CodedImage CodeRecolouring(const Layout& layout, const PixelBuffer& pixels, const std::bitset<256>& sent,
+                           CoderScratch& scratch) {
   int table_size = 1 << BitsFor(Highest(sent) + 1);
   const int transparent = FreeIndex(table_size, [&](int i) { return sent[i]; });
   // With every index sent, none is left to be transparent: the pixels are all sent.

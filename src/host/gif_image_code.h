@@ -18,7 +18,7 @@ namespace kelpy::host::detail {
 // far (a bit each, host/gif_change_scans.h), and which indices show another colour now: what a
 // change's image is made from.
 struct ChangePixels {
-  std::vector<uint8_t> now, differs;
+  PixelBuffer now, differs;
   IndexFlags recoloured = {};
 };
 
@@ -43,7 +43,7 @@ CodedImage CodeWhole(const Layout& layout, const uint8_t* pixels, int table_size
 // for that.
 CodedImage CodeChange(const Layout& layout, const ChangePixels& change, CoderScratch& scratch);
 // The pixels of the indices `sent` as they are, the others transparent.
-CodedImage CodeRecolouring(const Layout& layout, const std::vector<uint8_t>& pixels,
-                           const std::bitset<256>& sent, CoderScratch& scratch);
+CodedImage CodeRecolouring(const Layout& layout, const PixelBuffer& pixels, const std::bitset<256>& sent,
+                           CoderScratch& scratch);
 
 }  // namespace kelpy::host::detail

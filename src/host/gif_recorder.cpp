@@ -31,10 +31,9 @@ int EndOfDifference(const uint8_t* a, const uint8_t* b, int to) {
 }
 
 // The rectangle's rows, one after another, in a buffer of the pool.
-std::vector<uint8_t> CopyRect(BufferPool& pool, const uint8_t* pixels, int pitch, int x1, int y1, int x2,
-                              int y2) {
+PixelBuffer CopyRect(BufferPool& pool, const uint8_t* pixels, int pitch, int x1, int y1, int x2, int y2) {
   const auto width = static_cast<std::size_t>(x2 - x1);
-  std::vector<uint8_t> copy = pool.Take(width * static_cast<std::size_t>(std::max(0, y2 - y1)));
+  PixelBuffer copy = pool.Take(width * static_cast<std::size_t>(std::max(0, y2 - y1)));
   for (int y = y1; y < y2; ++y)
     std::memcpy(copy.data() + (y - y1) * width, pixels + static_cast<std::ptrdiff_t>(y) * pitch + x1, width);
   return copy;
@@ -365,7 +364,7 @@ void GifRecorder::WriteRecolouring(int delay) {
     recolouring_.sent = sent;
     recolouring_.valid = LayOut(latest_.width, latest_.height, rect, -1, recolouring_.image);
     if (recolouring_.valid) {
-      std::vector<uint8_t> pixels =
+      PixelBuffer pixels =
           CopyRect(pool_, latest_.pixels.data(), latest_.width, rect.x1, rect.y1, rect.x2, rect.y2);
       const std::size_t held = pixels.size();
       recolouring_.code = WriteCoded(latest_.rgb, delay, held,
