@@ -60,24 +60,22 @@ void KeepScratch(std::unique_ptr<CoderScratch> scratch) {
 
 }  // namespace
 
-// The smallest spare that holds `size` bytes, or else the largest, which then grows.
+// The spare given back last that holds `size` bytes, or else the last, which then grows: the last are
+// the likeliest to be in a cache still.
 PixelBuffer BufferPool::Take(std::size_t size) {
-  const auto better = [size](const PixelBuffer& a, const PixelBuffer& b) {
-    const bool a_fits = a.capacity() >= size, b_fits = b.capacity() >= size;
-    if (a_fits != b_fits) return a_fits;
-    return a_fits ? a.capacity() < b.capacity() : a.capacity() > b.capacity();
-  };
   PixelBuffer buffer;
   {
     const std::lock_guard lock(mutex_);
-    const auto best = std::min_element(spare_.begin(), spare_.end(), better);
-    if (best != spare_.end()) {
-      std::iter_swap(best, spare_.end() - 1);
-      buffer = std::move(spare_.back());
-      spare_.pop_back();
+    if (!spare_.empty()) {
+      auto fit = std::find_if(spare_.rbegin(), spare_.rend(),
+                              [size](const PixelBuffer& spare) { return spare.capacity() >= size; });
+      if (fit == spare_.rend()) fit = spare_.rbegin();
+      buffer = std::move(*fit);
+      spare_.erase(std::next(fit).base());
       spare_bytes_ -= buffer.capacity();
     }
   }
+  buffer.clear();  // what it held is not kept when it grows
   buffer.resize(size);
   return buffer;
 }

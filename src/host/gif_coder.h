@@ -49,7 +49,7 @@ using PixelBuffer = std::vector<uint8_t, Uninitialised<uint8_t>>;
 // for every one.
 class BufferPool {
  public:
-  // A buffer of `size` bytes, whose contents are whatever it held.
+  // A buffer of `size` bytes, of no particular contents.
   PixelBuffer Take(std::size_t size);
   void Give(PixelBuffer buffer);
 
