@@ -106,7 +106,7 @@ void GfxGetImage(std::span<uint8_t> buffer, int units, int height) {
   const int64_t top = int64_t{kit.y} - size.height + 1;
   const gfx::Columns columns = gfx::VisibleColumns(kit.x, size.width, kit.info->width);
   // Reading counts no change of the picture, so the page is looked at, not taken.
-  const std::vector<uint8_t>& page = kit.pages[kit.active_page];
+  const gfx::Page& page = kit.pages[kit.active_page];
   const bool visible = gfx::Drawable() && columns.first < columns.last;
   for (int64_t r = 0; r < size.height; ++r) {
     uint8_t* target = pixels + r * size.width;

@@ -136,7 +136,7 @@ TEST(Pages, SwitchAndCopyOnlyPagesThatExist) {
 // the writing came: a primitive, a copy from a drawn page, text, or the same mode set again.
 TEST(Pages, EraseAndModeChangeClearEveryPageThatWasWritten) {
   auto all_clear = [] {
-    for (const std::vector<uint8_t>& page : gfx::State().pages) {
+    for (const gfx::Page& page : gfx::State().pages) {
       for (uint8_t pixel : page) {
         if (pixel != 0) return false;
       }
