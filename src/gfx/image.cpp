@@ -61,7 +61,7 @@ void PutBlock(std::span<const uint8_t> buffer, bool mirrored) {
   const int64_t first_row = std::max<int64_t>(0, -top),
                 last_row = std::min<int64_t>(rows, kit.info->height - top);
   if (first_row >= last_row || columns.first >= columns.last) return;
-  const PageView page = WritePage();
+  const PageView page = WriteRows(top + first_row, top + last_row - 1);
   const auto count = static_cast<std::size_t>(columns.last - columns.first);
   // A block as wide as the page, shown whole across it, is one run of bytes on both sides.
   if (!mirrored && page.mask == 0xFF && width == page.width && count == static_cast<std::size_t>(width)) {

@@ -58,13 +58,30 @@ void ClearActivePage() {
   MarkChanged();
 }
 
-PageView WritePage() {
-  const ModeInfo& info = *State().info;
-  if (info.text) return {};
-  return {.pixels = ActivePage().data(),
+namespace {
+
+PageView ViewOf(uint8_t* pixels, const ModeInfo& info) {
+  return {.pixels = pixels,
           .width = info.width,
           .height = info.height,
           .mask = static_cast<uint8_t>(info.colours - 1)};
+}
+
+}  // namespace
+
+PageView WritePage() {
+  const ModeInfo& info = *State().info;
+  if (info.text) return {};
+  return ViewOf(ActivePage().data(), info);
+}
+
+PageView WriteRows(int64_t top, int64_t bottom) {
+  const ModeInfo& info = *State().info;
+  if (info.text) return {};
+  const auto width = static_cast<std::size_t>(info.width);
+  const auto first = static_cast<std::size_t>(std::max<int64_t>(top, 0));
+  const auto end = static_cast<std::size_t>(std::clamp<int64_t>(bottom + 1, 0, info.height));
+  return ViewOf(ActivePage().Writing(first * width, end * width), info);
 }
 
 void PutPixel(int x, int y, int colour) {
@@ -90,9 +107,10 @@ void FillRect(int x1, int x2, int y1, int y2, uint8_t colour) {
   const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), info.width - 1);
   const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), info.height - 1);
   if (left > right || top > bottom) return;
-  uint8_t* const pixels = ActivePage().data();
+  const auto width = static_cast<size_t>(info.width);
+  uint8_t* const pixels = ActivePage().Writing(top * width, (bottom + 1) * width);
   for (int y = top; y <= bottom; ++y) {
-    uint8_t* row = pixels + static_cast<size_t>(y) * info.width;
+    uint8_t* row = pixels + y * width;
     std::fill(row + left, row + right + 1, colour);
   }
 }

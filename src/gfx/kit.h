@@ -74,6 +74,8 @@ struct PageView {
   }
 };
 PageView WritePage();
+// The same for a primitive that writes only rows `top` to `bottom` of it (clipped to the screen).
+PageView WriteRows(int64_t top, int64_t bottom);
 // Fills the rectangle (corners inclusive, in either order) clipped to the screen.
 void FillRect(int x1, int x2, int y1, int y2, uint8_t colour);
 

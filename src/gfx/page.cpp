@@ -15,15 +15,15 @@ void Page::Take(std::size_t size) {
   if (!bytes) throw std::bad_alloc();
   bytes_.reset(bytes);
   capacity_ = capacity;
-  written_ = 0;
+  low_ = high_ = 0;
 }
 
 void Page::Blank(std::size_t size) {
   if (size > capacity_) {
     Take(size);
-  } else if (written_ > 0) {
-    std::memset(bytes_.get(), 0, written_);
-    written_ = 0;
+  } else if (low_ < high_) {
+    std::memset(bytes_.get() + low_, 0, high_ - low_);
+    low_ = high_ = 0;
   }
   size_ = size;
 }
@@ -33,7 +33,7 @@ Page& Page::operator=(const Page& other) {
   if (other.size_ > capacity_) Take(other.size_);
   if (other.size_ > 0) std::memcpy(bytes_.get(), other.bytes_.get(), other.size_);
   size_ = other.size_;
-  written_ = std::max(written_, size_);
+  Writing(0, size_);
   return *this;
 }
 
