@@ -32,7 +32,7 @@ Register RegisterFor(uint32_t count) {
 
 void GfxDissolve(int pause) {
   if (!gfx::Drawable()) return;
-  std::vector<uint8_t>& page = gfx::ActivePage();
+  gfx::Page& page = gfx::ActivePage();
   const auto count = static_cast<uint32_t>(page.size());
   const uint8_t colour = gfx::StoreColour(gfx::State().colour);
   const Register reg = RegisterFor(count);

@@ -61,7 +61,7 @@ void PutBlock(std::span<const uint8_t> buffer, bool mirrored) {
   const int64_t first_row = std::max<int64_t>(0, -top),
                 last_row = std::min<int64_t>(rows, kit.info->height - top);
   if (first_row >= last_row || columns.first >= columns.last) return;
-  const PageView page = WritePage();
+  const PageView page = WriteRows(top + first_row, top + last_row - 1);
   const auto count = static_cast<std::size_t>(columns.last - columns.first);
   // A block as wide as the page, shown whole across it, is one run of bytes on both sides.
   if (!mirrored && page.mask == 0xFF && width == page.width && count == static_cast<std::size_t>(width)) {
@@ -106,7 +106,7 @@ void GfxGetImage(std::span<uint8_t> buffer, int units, int height) {
   const int64_t top = int64_t{kit.y} - size.height + 1;
   const gfx::Columns columns = gfx::VisibleColumns(kit.x, size.width, kit.info->width);
   // Reading counts no change of the picture, so the page is looked at, not taken.
-  const std::vector<uint8_t>& page = kit.pages[kit.active_page];
+  const gfx::Page& page = kit.pages[kit.active_page];
   const bool visible = gfx::Drawable() && columns.first < columns.last;
   for (int64_t r = 0; r < size.height; ++r) {
     uint8_t* target = pixels + r * size.width;

@@ -15,26 +15,19 @@ bool OnScreen(const ModeInfo& info, int x, int y) {
 Kit MakeStartKit() {
   Kit kit;
   kit.info = FindMode(3);
-  // Room for any mode's page from the start, so that the first graphics mode clears this memory in
-  // place rather than fresh pages of its own.
   kit.pages.emplace_back();
-  kit.pages[0].reserve(LargestPage());
-  kit.pages[0].assign(static_cast<size_t>(kit.info->width) * kit.info->height, 0);
-  kit.cleared_pages = 1;
+  kit.pages[0].Blank(static_cast<size_t>(kit.info->width) * kit.info->height);
   return kit;
 }
 
 void EnterMode(const ModeInfo& info) {
   Kit& kit = State();
   kit.info = &info;
-  // The pages keep their memory from mode to mode, so a mode change costs a clear, not fresh pages,
-  // and nothing for a page of the same size that is clear already.
+  // The pages keep their memory from mode to mode, so a mode change costs a clear of what was drawn,
+  // not fresh pages.
   const auto size = static_cast<size_t>(info.width) * info.height;
   kit.pages.resize(info.pages);
-  for (size_t p = 0; p < kit.pages.size(); ++p) {
-    if (kit.pages[p].size() != size || (kit.cleared_pages & (1u << p)) == 0) kit.pages[p].assign(size, 0);
-  }
-  kit.cleared_pages = (1u << info.pages) - 1;
+  for (Page& page : kit.pages) page.Blank(size);
   kit.active_page = 0;
   kit.x = kit.y = 0;
   kit.colour = 0;
@@ -48,10 +41,9 @@ bool Drawable() {
   return !State().info->text;
 }
 
-std::vector<uint8_t>& ActivePage() {
+Page& ActivePage() {
   Kit& kit = State();
   ++kit.serial;
-  kit.cleared_pages &= ~(1u << kit.active_page);
   return kit.pages[kit.active_page];
 }
 
@@ -61,22 +53,35 @@ void MarkChanged() {
 
 void ClearActivePage() {
   Kit& kit = State();
-  const uint32_t bit = 1u << kit.active_page;
-  if ((kit.cleared_pages & bit) == 0) {
-    std::vector<uint8_t>& page = ActivePage();
-    std::fill(page.begin(), page.end(), 0);
-  }
-  kit.cleared_pages |= bit;
+  Page& page = kit.pages[kit.active_page];
+  page.Blank(page.size());
   MarkChanged();
 }
+
+namespace {
+
+PageView ViewOf(uint8_t* pixels, const ModeInfo& info) {
+  return {.pixels = pixels,
+          .width = info.width,
+          .height = info.height,
+          .mask = static_cast<uint8_t>(info.colours - 1)};
+}
+
+}  // namespace
 
 PageView WritePage() {
   const ModeInfo& info = *State().info;
   if (info.text) return {};
-  return {.pixels = ActivePage().data(),
-          .width = info.width,
-          .height = info.height,
-          .mask = static_cast<uint8_t>(info.colours - 1)};
+  return ViewOf(ActivePage().data(), info);
+}
+
+PageView WriteRows(int64_t top, int64_t bottom) {
+  const ModeInfo& info = *State().info;
+  if (info.text) return {};
+  const auto width = static_cast<std::size_t>(info.width);
+  const auto first = static_cast<std::size_t>(std::max<int64_t>(top, 0));
+  const auto end = static_cast<std::size_t>(std::clamp<int64_t>(bottom + 1, 0, info.height));
+  return ViewOf(ActivePage().Writing(first * width, end * width), info);
 }
 
 void PutPixel(int x, int y, int colour) {
@@ -102,9 +107,10 @@ void FillRect(int x1, int x2, int y1, int y2, uint8_t colour) {
   const int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), info.width - 1);
   const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), info.height - 1);
   if (left > right || top > bottom) return;
-  std::vector<uint8_t>& page = ActivePage();
+  const auto width = static_cast<size_t>(info.width);
+  uint8_t* const pixels = ActivePage().Writing(top * width, (bottom + 1) * width);
   for (int y = top; y <= bottom; ++y) {
-    uint8_t* row = page.data() + static_cast<size_t>(y) * info.width;
+    uint8_t* row = pixels + y * width;
     std::fill(row + left, row + right + 1, colour);
   }
 }

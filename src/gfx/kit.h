@@ -8,16 +8,15 @@
 
 #include "gfx/gfx.h"
 #include "gfx/modes.h"
+#include "gfx/page.h"
 
 namespace kelpy::gfx {
 
 struct Kit {
   const ModeInfo* info = nullptr;
   Display display = Display::Svga;
-  std::vector<std::vector<uint8_t>> pages;  // each width * height colour indices
+  std::vector<Page> pages;  // each width * height colour indices
   int active_page = 0;
-  // Bit p: page p is known to be all 0, as a clear left it; taking a page for writing drops its bit.
-  uint32_t cleared_pages = 0;
   int x = 0, y = 0;
   int colour = 0;
   int justify_h = -1, justify_v = -1;
@@ -36,9 +35,10 @@ struct Kit {
 
 // The kit as it starts: mode 3, one blank page.
 Kit MakeStartKit();
-// Inline, for the primitives ask for it often.
+// Inline, for the primitives ask for it often. Never destroyed: its pages go with the process rather
+// than each back to the system at the exit.
 inline Kit& State() {
-  static Kit kit = MakeStartKit();
+  static Kit& kit = *new Kit(MakeStartKit());
   return kit;
 }
 
@@ -51,7 +51,7 @@ void ResetColours();
 // Whether the current mode has pixels at all (the text modes draw nothing).
 bool Drawable();
 // The active page, width * height colour indices row by row, taken for writing.
-std::vector<uint8_t>& ActivePage();
+Page& ActivePage();
 // What the display shows may have changed.
 void MarkChanged();
 // The active page all 0, cleared only when it is not so already.
@@ -74,6 +74,8 @@ struct PageView {
   }
 };
 PageView WritePage();
+// The same for a primitive that writes only rows `top` to `bottom` of it (clipped to the screen).
+PageView WriteRows(int64_t top, int64_t bottom);
 // Fills the rectangle (corners inclusive, in either order) clipped to the screen.
 void FillRect(int x1, int x2, int y1, int y2, uint8_t colour);
 

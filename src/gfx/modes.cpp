@@ -219,8 +219,6 @@ void GfxCopyPage(int from, int to) {
   if (!gfx::PageExists(from) || !gfx::PageExists(to) || from == to) return;
   gfx::Kit& kit = State();
   kit.pages[to] = kit.pages[from];
-  const uint32_t to_bit = 1u << to;
-  kit.cleared_pages = (kit.cleared_pages & ~to_bit) | ((kit.cleared_pages >> from & 1u) << to);
   gfx::MarkChanged();
 }
 

@@ -132,11 +132,12 @@ TEST(Pages, SwitchAndCopyOnlyPagesThatExist) {
   EXPECT_EQ(GfxGetPixel(10, 10), 4);
 }
 
-// A clear is skipped only for a page that nothing has written since it was cleared, whichever way
-// the writing came: a primitive, a copy from a drawn page, text, or the same mode set again.
+// A clear leaves out only what nothing has written since the page was last clear, whichever way the
+// writing came: a primitive (some say which rows they write), a copy from a drawn page, text, a block,
+// or rows of a larger mode that a smaller one does not show.
 TEST(Pages, EraseAndModeChangeClearEveryPageThatWasWritten) {
   auto all_clear = [] {
-    for (const std::vector<uint8_t>& page : gfx::State().pages) {
+    for (const gfx::Page& page : gfx::State().pages) {
       for (uint8_t pixel : page) {
         if (pixel != 0) return false;
       }
@@ -158,6 +159,25 @@ TEST(Pages, EraseAndModeChangeClearEveryPageThatWasWritten) {
        [] { GfxSetPage(1), GfxErase(), GfxSetPage(0); }},
       {"page 1 drawn, mode set again", [] { GfxSetPage(1), GfxPoint(7, 7); }, [] { GfxSetMode(16); }},
       {"page 1 drawn, another mode", [] { GfxSetPage(1), GfxPoint(7, 7); }, [] { GfxSetMode(25); }},
+      {"text, erase", [] { GfxMove(20, 340), GfxText("AB", 2); }, [] { GfxErase(); }},
+      {"outlined box in xor, erase", [] { GfxXorBox(30, 90, 200, 260); }, [] { GfxErase(); }},
+      {"a block taken from the top and put lower, erase",
+       [] {
+         GfxRect(0, 639, 0, 9);
+         std::vector<uint8_t> band(GfxImageSize(640, 10));
+         GfxMove(0, 9);
+         GfxGetImage(band, 640 / gfx::State().info->pixels_per_unit, 10);
+         GfxErase();
+         GfxMove(0, 300);
+         GfxPutImage(band, 640 / gfx::State().info->pixels_per_unit, 10);
+       },
+       [] { GfxErase(); }},
+      {"rows drawn at the foot of a taller mode, a shorter mode, the taller again",
+       [] {
+         GfxSetMode(18), GfxSetColor(9), GfxRect(0, 639, 470, 479), GfxSetMode(16), GfxSetColor(9),
+             GfxPoint(1, 1);
+       },
+       [] { GfxSetMode(18); }},
   };
   GfxSetDisplay(Display::Svga);
   for (const Case& c : cases) {

@@ -146,7 +146,7 @@ void ReferencePicture(Reference& page, const pictures::Image& image, int64_t lef
 }
 
 // A background with pixels of every colour and walls for the fills: a few long runs, scattered dots.
-void Background(std::vector<uint8_t>& pixels, int width, uint8_t mask) {
+void Background(Page& pixels, int width, uint8_t mask) {
   uint32_t seed = 99;
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     seed = seed * 1664525 + 1013904223;
@@ -343,11 +343,10 @@ TEST(PixelPaths, DrawWhatThePerPixelReferenceDraws) {
       GfxSetMode(m.mode);
       ASSERT_EQ(GfxGetMode(), m.mode);
       const ModeInfo& info = *State().info;
-      std::vector<uint8_t>& pixels =
-          ActivePage();  // page 0, taken for writing as the kit's own paths take it
+      Page& pixels = ActivePage();  // page 0, taken for writing as the kit's own paths take it
       const auto mask = static_cast<uint8_t>(info.colours - 1);
       Background(pixels, info.width, mask);
-      Reference reference{info.width, info.height, mask, pixels};
+      Reference reference{info.width, info.height, mask, {pixels.begin(), pixels.end()}};
       GfxSetColor(14 + 256);  // bits above the mode's are dropped
       c.kit();
       c.reference(reference);
@@ -365,7 +364,7 @@ TEST(PixelPaths, PageCopyIsTheWholePage) {
     GfxSetDisplay(mode == 11 ? Display::Hercules : Display::Svga);
     GfxSetMode(mode);
     GfxSetPage(1);
-    std::vector<uint8_t>& from = ActivePage();
+    Page& from = ActivePage();
     Background(from, State().info->width, static_cast<uint8_t>(State().info->colours - 1));
     GfxSetPage(0);
     GfxCopyPage(1, 0);

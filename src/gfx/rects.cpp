@@ -70,7 +70,7 @@ void GfxXorBox(int x1, int x2, int y1, int y2) {
   const int64_t top = std::max<int64_t>(r.top, 0), bottom = std::min<int64_t>(r.bottom, kit.info->height - 1);
   const int64_t left_end = std::min(r.right, r.left + kit.box_columns - 1);
   const int64_t right_start = std::max(left_end + 1, r.right - kit.box_columns + 1);
-  const gfx::PageView page = gfx::WritePage();
+  const gfx::PageView page = gfx::WriteRows(top, bottom);
   for (int64_t y = top; y <= bottom; ++y) {
     if (y < r.top + kit.box_rows || y > r.bottom - kit.box_rows) {
       gfx::XorSpan(page, r.left, r.right, y, colour);

@@ -99,7 +99,7 @@ void GfxText(std::string_view text, int n) {
   const int64_t left = gfx::JustifiedLeft(kit.x, kit.justify_h, static_cast<int64_t>(count) * width);
   const int64_t top = gfx::JustifiedTop(kit.y, kit.justify_v, height);
   if (top >= kit.info->height || top + height <= 0) return;
-  const gfx::PageView page = gfx::WritePage();
+  const gfx::PageView page = gfx::WriteRows(top, top + height - 1);
   const uint8_t colour = static_cast<uint8_t>(kit.colour) & page.mask;
   for (size_t i = 0; i < count; ++i) {
     const int64_t cell = left + static_cast<int64_t>(i) * width;

@@ -113,6 +113,15 @@ class Listing {
     slot = index + 1;
   }
 
+  // Whether the directory held `name` as written, an entry of directory-entry type `type`.
+  bool Holds(std::string_view name, unsigned char type) const {
+    bool held = false;
+    ForEachNamed(name, [&](std::string_view entry, unsigned char entry_type) {
+      held = held || (entry == name && entry_type == type);
+    });
+    return held;
+  }
+
   // The entries whose case-blind form is `name`'s, each as its name and its directory-entry type.
   template <class Visit>
   void ForEachNamed(std::string_view name, Visit visit) const {
@@ -278,6 +287,23 @@ std::optional<std::string> ResolveIn(const std::string& base, std::string_view n
 }
 
 }  // namespace detail
+
+std::optional<std::string> ListedAsWritten(std::string_view name) {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty()) return std::nullopt;
+  fs::path at = path.front() == '/' ? fs::path("/") : fs::path();
+  const auto parts = Parts(path);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i] == "." || parts[i] == "..") return std::nullopt;
+    const auto kept = listings.find(at.empty() ? std::string(".") : at.string());
+    const unsigned char type = i + 1 == parts.size() ? DT_REG : DT_DIR;
+    if (kept == listings.end() || !kept->second.settled || !kept->second.Holds(parts[i], type))
+      return std::nullopt;
+    at /= parts[i];
+  }
+  return at.string();
+}
 
 std::optional<ResolvedFile> ResolveDosFile(std::string_view name) {
   auto found = ResolveFileIn("", name);

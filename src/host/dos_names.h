@@ -16,6 +16,11 @@ struct ResolvedFile {
 
 // As ResolveDosName, with what was seen of the file.
 std::optional<ResolvedFile> ResolveDosFile(std::string_view name);
+// The path of `name` when the settled listings kept of the directories on its way hold each of its
+// parts as written, the last as a regular file and the others as directories; no system call is made.
+// The listings may be behind the disk: what this gives is only worth opening, and when the open fails,
+// ResolveDosFile has the answer.
+std::optional<std::string> ListedAsWritten(std::string_view name);
 
 }  // namespace kelpy::host
 

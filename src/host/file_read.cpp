@@ -17,6 +17,12 @@ namespace kelpy::host {
 namespace {
 
 int OpenRegular(std::string_view name, int64_t* size = nullptr) {
+  // A name the kept listings hold as written needs no look at its directory before the open: the open
+  // and the check on its descriptor are the look, and where they fail, the resolver looks again.
+  if (const auto listed = ListedAsWritten(name)) {
+    const int fd = OpenSeenRegularFile(*listed, size);
+    if (fd >= 0) return fd;
+  }
   const auto found = ResolveDosFile(name);
   if (!found) {
     errno = ENOENT;

@@ -1,8 +1,10 @@
 #include "host/file_read.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -55,6 +57,63 @@ TEST_F(FileRead, OnlyRegularFilesAreReadAndNeverBeyondTheirSizeOrTheLimit) {
     const FileReader file = OpenDosFile(c.name);
     EXPECT_EQ(file.IsOpen(), readable) << c.name;
     EXPECT_EQ(WhyUnreadable(c.name).value_or(""), c.why) << c.name;
+  }
+}
+
+// The directory's last change set an hour back, a second later each time, as a change moves it on.
+void SetBackAnHour(const char* dir) {
+  static time_t later = 0;
+  const time_t then = ::time(nullptr) - 3600 + later++;
+  const timespec hour_ago[2] = {{then, 0}, {then, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir, hour_ago, 0), 0);
+}
+
+// A name that the kept listings hold as written is opened with no look at its directory first; where
+// the directory changed since, the open fails and the name is looked for again, with the answer the
+// look would have given at once.
+TEST_F(FileRead, ANameOpenedFromAKeptListingIsLookedForAgainWhenTheDirectoryChanged) {
+  testing::WriteFile("DATA.TXT", "first");
+  testing::WriteFile("NOTES.TXT", "notes");
+  testing::WriteFile("PIPE.TXT", "pipe");
+  fs::create_directory("PICS");
+  testing::WriteFile("PICS/TITLE.PCX", "title");
+  SetBackAnHour("PICS");
+  SetBackAnHour(".");
+  ASSERT_TRUE(DosFileReadable("data.txt")) << "listed here, the name not being as written";
+  ASSERT_TRUE(DosFileReadable("pics\\title.pcx"));
+  ASSERT_EQ(Text(ReadDosFile("DATA.TXT", 100)), "first");
+  ASSERT_EQ(Text(ReadDosFile("PICS\\TITLE.PCX", 100)), "title");
+
+  const struct Case {
+    const char* what;
+    void (*change)();
+    const char* name;
+    const char* read;
+    const char* why;
+  } cases[] = {
+      {"renamed to another case", [] { fs::rename("DATA.TXT", "Data.Txt"); }, "DATA.TXT", "first", ""},
+      {"made a directory",
+       [] {
+         fs::remove("NOTES.TXT");
+         fs::create_directory("NOTES.TXT");
+       },
+       "NOTES.TXT", "<none>", "is a directory"},
+      {"made a FIFO",
+       [] {
+         fs::remove("PIPE.TXT");
+         ASSERT_EQ(::mkfifo("PIPE.TXT", 0644), 0);
+       },
+       "PIPE.TXT", "<none>", "is not a regular file"},
+      {"its directory renamed to another case", [] { fs::rename("PICS", "Pics"); }, "PICS\\TITLE.PCX",
+       "title", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    SetBackAnHour(".");  // so that the listing taken again is settled and kept, and the next case uses it
+    EXPECT_EQ(Text(ReadDosFile(c.name, 100)), c.read);
+    EXPECT_EQ(OpenDosFile(c.name).IsOpen(), std::string(c.why).empty());
+    EXPECT_EQ(WhyUnreadable(c.name).value_or(""), c.why);
   }
 }
 
