@@ -15,10 +15,6 @@ namespace kelpy::host::detail {
 
 namespace {
 
-bool AnyFlagged(const IndexFlags& flagged) {
-  return std::find_if(flagged.begin(), flagged.end(), [](uint8_t f) { return f != 0; }) != flagged.end();
-}
-
 bool Differs(const uint8_t* differs, std::size_t i) {
   return (differs[i / 8] >> (i % 8) & 1) != 0;
 }
@@ -94,6 +90,10 @@ SplitRuns SplitPlainEither(const uint8_t* now, const uint8_t* differs, std::size
 constexpr std::size_t kWide = 32;
 
 #define KELPY_AVX2 [[gnu::target("avx2")]]
+
+bool AnyFlagged(const IndexFlags& flagged) {
+  return std::find_if(flagged.begin(), flagged.end(), [](uint8_t f) { return f != 0; }) != flagged.end();
+}
 
 // The flags as a bit a value, looked up 32 values at a time: the byte of a value's bit is found among
 // the first 16 bytes or the last 16 by its top bit, each a table of one shuffle; the bit in it by a third.
