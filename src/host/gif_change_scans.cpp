@@ -171,6 +171,15 @@ class BitWriter {
   unsigned filled_ = 0;
 };
 
+// The 32 pixels from x on, copied to `out` and `was`: a bit set for each that differed from `was`.
+KELPY_AVX2 uint32_t TakeChunk(const uint8_t* shown, uint8_t* was, uint8_t* out, std::size_t x) {
+  const __m256i is = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shown + x));
+  const __m256i same = _mm256_cmpeq_epi8(is, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(was + x)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), is);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(was + x), is);
+  return ~static_cast<uint32_t>(_mm256_movemask_epi8(same));
+}
+
 KELPY_AVX2 void TakeWide(const uint8_t* latest, uint8_t* written, std::size_t pitch, std::size_t width,
                          std::size_t rows, uint8_t* now, uint8_t* differs) {
   BitWriter bits(differs);
@@ -179,13 +188,12 @@ KELPY_AVX2 void TakeWide(const uint8_t* latest, uint8_t* written, std::size_t pi
     uint8_t* const was = written + y * pitch;
     uint8_t* const out = now + y * width;
     std::size_t x = 0;
-    for (; x + kWide <= width; x += kWide) {
-      const __m256i is = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shown + x));
-      const __m256i same =
-          _mm256_cmpeq_epi8(is, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(was + x)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), is);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(was + x), is);
-      bits.Put(~static_cast<uint32_t>(_mm256_movemask_epi8(same)), kWide);
+    for (; x + kWide <= width; x += kWide) bits.Put(TakeChunk(shown, was, out, x), kWide);
+    // The row's last chunk again, from its end: of its bits, those of pixels not yet taken.
+    if (x < width && width >= kWide) {
+      const auto fresh = static_cast<unsigned>(width - x);
+      bits.Put(TakeChunk(shown, was, out, width - kWide) >> (kWide - fresh), fresh);
+      continue;
     }
     uint64_t rest = 0;
     for (std::size_t k = 0; x + k < width; ++k) {
