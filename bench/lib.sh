@@ -23,31 +23,32 @@ release_kelpy() {
 # of each in microseconds, one a line, in the order given. Their output is dropped. The runs go from a
 # subshell pinned with taskset, whose children inherit its processor, so no program started to pin a
 # run is counted in its time; and the shell's own clock times each run, so no timing program is either.
+# The arrays may have any names but the function's own, which begin with an underscore.
 #   in_turn_medians RUNS ARRAY_NAME...
 in_turn_medians() (
   [ -n "${EPOCHREALTIME:-}" ] || { echo "bash 5 or later is needed (EPOCHREALTIME)" >&2; exit 2; }
-  runs=$1
+  _runs=$1
   shift
   [ "${CPU:-}" = none ] || taskset -cp "${CPU:-2}" "$BASHPID" >/dev/null
-  declare -A times=()
-  for name in "$@"; do
-    declare -n warm=$name
-    "${warm[@]}" >/dev/null 2>&1 || true
-    unset -n warm
+  declare -A _times=()
+  for _name in "$@"; do
+    declare -n _warm=$_name
+    "${_warm[@]}" >/dev/null 2>&1 || true
+    unset -n _warm
   done
-  for ((r = 0; r < runs; ++r)); do
-    for name in "$@"; do
-      declare -n command=$name
-      start=${EPOCHREALTIME/[.,]/}
-      "${command[@]}" >/dev/null 2>&1 || true
-      end=${EPOCHREALTIME/[.,]/}
-      unset -n command
-      times[$name]+="$((end - start)) "
+  for ((_r = 0; _r < _runs; ++_r)); do
+    for _name in "$@"; do
+      declare -n _command=$_name
+      _start=${EPOCHREALTIME/[.,]/}
+      "${_command[@]}" >/dev/null 2>&1 || true
+      _end=${EPOCHREALTIME/[.,]/}
+      unset -n _command
+      _times[$_name]+="$((_end - _start)) "
     done
   done
-  for name in "$@"; do
+  for _name in "$@"; do
     # shellcheck disable=SC2086  # the times are words
-    printf '%s\n' ${times[$name]} | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+    printf '%s\n' ${_times[$_name]} | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
   done
 )
 

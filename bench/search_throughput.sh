@@ -14,6 +14,12 @@
 # without the search (the first screen shown, then the window closed), for grep the run less grep over
 # one empty file.
 #
+# How the files came to be written decides how the system's page cache holds them, and so what a
+# read of them costs both sides. Copied (cp), as a presentation is installed, a file lies in the cache
+# in large pieces; written 4 KB at a time (awk's output), in 4 KB pages, which cost the system about
+# 1.4 us each to read here, some 8 ms for the 20 MB. The main figures are over copies; the same runs
+# over the files as awk wrote them (hard links in `pieces/`) are printed after them.
+#
 # A run that ends on another screen than the run before it rewrites "resume", and the rewrite waits for the
 # disk (a sync of the file and of its directory): that is no part of the search. So the run without the
 # search plays from a directory of its own (links to the same files), and the search's own "resume"
@@ -83,8 +89,12 @@ printf 'wait 50\nclose\n' >no-search.txt
 
 files=(S*.SCR T*.TXT)
 bytes=$(cat "${files[@]}" | wc -c)
-rm -rf start-only
-mkdir start-only
+rm -rf start-only pieces
+mkdir start-only pieces
+ln "${files[@]}" bench.cfg events.txt pieces/
+for f in "${files[@]}"; do cp "$f" "$f.copy" && mv "$f.copy" "$f"; done
+# Written out now, or the system would write the copies back to the disk during the timed runs.
+sync
 ln "${files[@]}" bench.cfg no-search.txt start-only/
 
 # Microseconds taken by the command, its output dropped; the shell's own clock, so that no clock
@@ -101,6 +111,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # Warm the page cache and check that both find nothing and the search reached the last screen.
 "$KELPY" --headless --events events.txt bench.cfg >/dev/null
+(cd pieces && "$KELPY" --headless --events events.txt bench.cfg >/dev/null)
 [ "$(tr -d '\r\n' <resume)" = "$screens" ] || { echo "the search did not reach the last screen" >&2; exit 1; }
 ! grep -F -i -q "$phrase" "${files[@]}" || { echo "the phrase is in the files" >&2; exit 1; }
 
@@ -110,6 +121,8 @@ grep_utf8_us=()
 kelpy_start_us=()
 grep_start_us=()
 kelpy_rewrite_us=()
+kelpy_pieces_us=()
+grep_pieces_us=()
 taskset -cp "${CPU:-2}" $$ >/dev/null
 "$KELPY" --headless --events no-search.txt start-only/bench.cfg >/dev/null
 for ((r = 0; r < reps; ++r)); do
@@ -120,6 +133,8 @@ for ((r = 0; r < reps; ++r)); do
   grep_start_us+=("$(LC_ALL=C timed grep -F -i -c "$phrase" empty.txt)")
   "$KELPY" --headless --events no-search.txt bench.cfg >/dev/null
   kelpy_rewrite_us+=("$(timed "$KELPY" --headless --events events.txt bench.cfg)")
+  kelpy_pieces_us+=("$(cd pieces && timed "$KELPY" --headless --events events.txt bench.cfg)")
+  grep_pieces_us+=("$(cd pieces && LC_ALL=C timed grep -F -i -c "$phrase" "${files[@]}")")
 done
 kelpy_med=$(printf '%s\n' "${kelpy_us[@]}" | median)
 grep_c_med=$(printf '%s\n' "${grep_c_us[@]}" | median)
@@ -127,10 +142,13 @@ grep_utf8_med=$(printf '%s\n' "${grep_utf8_us[@]}" | median)
 kelpy_start_med=$(printf '%s\n' "${kelpy_start_us[@]}" | median)
 grep_start_med=$(printf '%s\n' "${grep_start_us[@]}" | median)
 kelpy_rewrite_med=$(printf '%s\n' "${kelpy_rewrite_us[@]}" | median)
+kelpy_pieces_med=$(printf '%s\n' "${kelpy_pieces_us[@]}" | median)
+grep_pieces_med=$(printf '%s\n' "${grep_pieces_us[@]}" | median)
 
 awk -v bytes="$bytes" -v k="$kelpy_med" -v c="$grep_c_med" -v u="$grep_utf8_med" -v reps="$reps" \
-  -v ks="$kelpy_start_med" -v gs="$grep_start_med" -v kr="$kelpy_rewrite_med" -v files="${#files[@]}" 'BEGIN {
-  printf "%d files, %.1f MB, %d repetitions each in turn, pinned, medians:\n", files, bytes / 1e6, reps
+  -v ks="$kelpy_start_med" -v gs="$grep_start_med" -v kr="$kelpy_rewrite_med" -v files="${#files[@]}" \
+  -v kp="$kelpy_pieces_med" -v gp="$grep_pieces_med" 'BEGIN {
+  printf "%d files (copied), %.1f MB, %d repetitions each in turn, pinned, medians:\n", files, bytes / 1e6, reps
   printf "  kelpy search               %8.2f ms  %8.1f MB/s\n", k / 1e3, bytes / (k / 1e6) / 1e6
   printf "  LC_ALL=C grep -F -i -c     %8.2f ms  %8.1f MB/s\n", c / 1e3, bytes / (c / 1e6) / 1e6
   printf "  LC_ALL=C.UTF-8 grep -F -i -c %6.2f ms  %8.1f MB/s\n", u / 1e3, bytes / (u / 1e6) / 1e6
@@ -138,4 +156,5 @@ awk -v bytes="$bytes" -v k="$kelpy_med" -v c="$grep_c_med" -v u="$grep_utf8_med"
   printf "kelpy search rewriting \"resume\" %.2f ms: speed %.2f (C locale)\n", kr / 1e3, c / kr
   printf "without the start and end (kelpy without the search %.2f ms, grep of an empty file %.2f ms):\n", ks / 1e3, gs / 1e3
   printf "  kelpy search %.2f ms, LC_ALL=C grep %.2f ms: speed %.2f\n", (k - ks) / 1e3, (c - gs) / 1e3, (c - gs) / (k - ks)
+  printf "the same files as written 4 KB at a time: kelpy search %.2f ms, LC_ALL=C grep %.2f ms: speed %.2f\n", kp / 1e3, gp / 1e3, gp / kp
 }'
