@@ -15,6 +15,10 @@ namespace kelpy::host::detail {
 
 namespace {
 
+bool AnyFlagged(const IndexFlags& flagged) {
+  return std::find_if(flagged.begin(), flagged.end(), [](uint8_t f) { return f != 0; }) != flagged.end();
+}
+
 bool Differs(const uint8_t* differs, std::size_t i) {
   return (differs[i / 8] >> (i % 8) & 1) != 0;
 }
@@ -24,51 +28,139 @@ bool Changed(const uint8_t* now, const uint8_t* differs, std::size_t i, const In
   return ((kDiffers && Differs(differs, i)) | flagged[now[i]]) != 0;
 }
 
-void TakePlain(const uint8_t* latest, uint8_t* written, std::size_t pitch, std::size_t width,
-               std::size_t rows, uint8_t* now, uint8_t* differs) {
-  std::fill_n(differs, DifferBytes(width * rows), 0);
-  for (std::size_t y = 0; y < rows; ++y) {
-    const uint8_t* const shown = latest + y * pitch;
-    uint8_t* const was = written + y * pitch;
-    for (std::size_t x = 0; x < width; ++x) {
-      const std::size_t i = y * width + x;
-      differs[i / 8] = static_cast<uint8_t>(differs[i / 8] | (shown[x] != was[x]) << (i % 8));
-      now[i] = was[x] = shown[x];
-    }
+// A bit for each of eight pixels (the first lowest) that differs between `a` and `b`: each byte of
+// their difference that is not zero gives its top bit, and a multiply gathers the eight into the top byte.
+uint8_t DifferingOfEight(const uint8_t* a, const uint8_t* b) {
+  if constexpr (std::endian::native != std::endian::little) {
+    uint8_t bits = 0;
+    for (int k = 0; k < 8; ++k) bits = static_cast<uint8_t>(bits | (a[k] != b[k]) << k);
+    return bits;
+  } else {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    uint64_t x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    x ^= y;
+    const uint64_t tops = (((x & kLow7) + kLow7) | x) & ~kLow7;
+    return static_cast<uint8_t>((tops >> 7) * 0x0102040810204080ull >> 56);
   }
 }
 
+// Bits put after one another, a byte at a time.
+class ByteBitWriter {
+ public:
+  explicit ByteBitWriter(uint8_t* out) : out_(out) {}
+  // The low `count` bits of `bits` (at most 8; the others 0).
+  void Put(unsigned bits, unsigned count) {
+    pending_ |= bits << filled_;
+    filled_ += count;
+    if (filled_ < 8) return;
+    *out_++ = static_cast<uint8_t>(pending_);
+    pending_ >>= 8;
+    filled_ -= 8;
+  }
+  uint8_t* Finish() {
+    if (filled_ > 0) *out_++ = static_cast<uint8_t>(pending_);
+    return out_;
+  }
+
+ private:
+  uint8_t* out_;
+  unsigned pending_ = 0, filled_ = 0;
+};
+
+void TakePlain(const uint8_t* latest, uint8_t* written, std::size_t pitch, std::size_t width,
+               std::size_t rows, uint8_t* now, uint8_t* differs) {
+  ByteBitWriter bits(differs);
+  for (std::size_t y = 0; y < rows; ++y) {
+    const uint8_t* const shown = latest + y * pitch;
+    uint8_t* const was = written + y * pitch;
+    std::size_t x = 0;
+    for (; x + 8 <= width; x += 8) bits.Put(DifferingOfEight(shown + x, was + x), 8);
+    for (; x < width; ++x) bits.Put(shown[x] != was[x], 1);
+    std::memcpy(now + y * width, shown, width);
+    std::memcpy(was, shown, width);
+  }
+  uint8_t* const end = bits.Finish();
+  std::fill(end, differs + DifferBytes(width * rows), 0);
+}
+
 // seen[index] is set when a changed pixel shows the index, seen[256 + index] when an unchanged one does:
-// one store a pixel, whichever it is.
+// one store a pixel, whichever it is, and one for eight of one index that are all changed or all
+// unchanged, as the runs of a background mostly are.
 template <bool kDiffers>
 ShownIndices FindShownPlain(const uint8_t* now, const uint8_t* differs, std::size_t count,
                             const IndexFlags& flagged) {
   std::array<uint8_t, 512> seen = {};
-  for (std::size_t i = 0; i < count; ++i)
-    seen[static_cast<std::size_t>(!Changed<kDiffers>(now, differs, i, flagged)) << 8 | now[i]] = 1;
+  const auto mark = [&](uint8_t index, bool changed) {
+    seen[static_cast<std::size_t>(!changed) << 8 | index] = 1;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const uint8_t bits = kDiffers ? differs[i / 8] : 0;
+    uint64_t values;
+    std::memcpy(&values, now + i, sizeof values);
+    if (values == now[i] * 0x0101010101010101ull && (bits == 0 || bits == 0xFF)) {
+      mark(now[i], bits != 0 || flagged[now[i]] != 0);
+      continue;
+    }
+    for (std::size_t k = i; k < i + 8; ++k) mark(now[k], Changed<kDiffers>(now, differs, k, flagged));
+  }
+  for (; i < count; ++i) mark(now[i], Changed<kDiffers>(now, differs, i, flagged));
   ShownIndices shown;
-  for (std::size_t i = 0; i < 256; ++i) shown.changed[i] = seen[i] != 0;
+  for (std::size_t v = 0; v < 256; ++v) shown.changed[v] = seen[v] != 0;
   shown.any_unchanged = std::find(seen.begin() + 256, seen.end(), 1) != seen.end();
   return shown;
 }
 
-// Pixels `from` to `count`, `from` after the first.
-template <bool kDiffers>
+// Each byte's eight bits as eight bytes of 0 or 1.
+constexpr std::array<std::array<uint8_t, 8>, 256> kSpreadBits = [] {
+  std::array<std::array<uint8_t, 8>, 256> spread = {};
+  for (std::size_t b = 0; b < 256; ++b)
+    for (std::size_t k = 0; k < 8; ++k) spread[b][k] = static_cast<uint8_t>(b >> k & 1);
+  return spread;
+}();
+
+// How many of values `from` (at least 1) to `count` differ from the one before.
+std::size_t RunsFrom(const uint8_t* values, std::size_t from, std::size_t count) {
+  std::size_t runs = 0;
+  for (std::size_t i = from; i < count; ++i) runs += values[i] != values[i - 1];
+  return runs;
+}
+
+// Pixels `from` to `count`, `from` after the first. Each pixel's bit is first spread to a byte of
+// drawn_or, so that the loop making the versions, and the counts of their runs, are loops the compiler
+// can do many pixels at a time where no index is flagged.
+template <bool kDiffers, bool kFlags>
 SplitRuns SplitPlainFrom(std::size_t from, const uint8_t* now, const uint8_t* differs, std::size_t count,
                          const IndexFlags& flagged, uint8_t clear, uint8_t last, uint8_t* transparent_or,
                          uint8_t* drawn_or) {
-  SplitRuns runs;
-  for (std::size_t i = from; i < count; ++i) {
-    const uint8_t index = now[i];
-    const bool unchanged = !Changed<kDiffers>(now, differs, i, flagged);
-    transparent_or[i] = unchanged ? clear : index;
-    drawn_or[i] = unchanged && index > last ? clear : index;
-    if (i > 0) {
-      runs.transparent += transparent_or[i] != transparent_or[i - 1];
-      runs.drawn += drawn_or[i] != drawn_or[i - 1];
-    }
+  std::size_t i = from;
+  if constexpr (kDiffers) {
+    for (; i < count && i % 8 != 0; ++i) drawn_or[i] = Differs(differs, i);
+    for (; i + 8 <= count; i += 8) std::memcpy(drawn_or + i, kSpreadBits[differs[i / 8]].data(), 8);
+    for (; i < count; ++i) drawn_or[i] = Differs(differs, i);
+  } else {
+    std::fill(drawn_or + from, drawn_or + count, 0);
   }
-  return runs;
+  for (i = from; i < count; ++i) {
+    const uint8_t index = now[i];
+    const bool changed = (drawn_or[i] | (kFlags ? flagged[index] : 0)) != 0;
+    transparent_or[i] = changed ? index : clear;
+    drawn_or[i] = !changed && index > last ? clear : index;
+  }
+  const std::size_t second = std::max<std::size_t>(from, 1);
+  return {RunsFrom(transparent_or, second, count), RunsFrom(drawn_or, second, count)};
+}
+
+template <bool kDiffers>
+SplitRuns SplitPlainFlagged(std::size_t from, const uint8_t* now, const uint8_t* differs, std::size_t count,
+                            const IndexFlags& flagged, uint8_t clear, uint8_t last, uint8_t* transparent_or,
+                            uint8_t* drawn_or) {
+  return AnyFlagged(flagged) ? SplitPlainFrom<kDiffers, true>(from, now, differs, count, flagged, clear, last,
+                                                              transparent_or, drawn_or)
+                             : SplitPlainFrom<kDiffers, false>(from, now, differs, count, flagged, clear,
+                                                               last, transparent_or, drawn_or);
 }
 
 ShownIndices FindShownPlainEither(const uint8_t* now, const uint8_t* differs, std::size_t count,
@@ -81,8 +173,9 @@ SplitRuns SplitPlainEither(const uint8_t* now, const uint8_t* differs, std::size
                            const IndexFlags& flagged, uint8_t clear, uint8_t last, uint8_t* transparent_or,
                            uint8_t* drawn_or) {
   return differs
-             ? SplitPlainFrom<true>(0, now, differs, count, flagged, clear, last, transparent_or, drawn_or)
-             : SplitPlainFrom<false>(0, now, differs, count, flagged, clear, last, transparent_or, drawn_or);
+             ? SplitPlainFlagged<true>(0, now, differs, count, flagged, clear, last, transparent_or, drawn_or)
+             : SplitPlainFlagged<false>(0, now, differs, count, flagged, clear, last, transparent_or,
+                                        drawn_or);
 }
 
 #if defined(KELPY_SCANS_AVX2)
@@ -90,10 +183,6 @@ SplitRuns SplitPlainEither(const uint8_t* now, const uint8_t* differs, std::size
 constexpr std::size_t kWide = 32;
 
 #define KELPY_AVX2 [[gnu::target("avx2")]]
-
-bool AnyFlagged(const IndexFlags& flagged) {
-  return std::find_if(flagged.begin(), flagged.end(), [](uint8_t f) { return f != 0; }) != flagged.end();
-}
 
 // The flags as a bit a value, looked up 32 values at a time: the byte of a value's bit is found among
 // the first 16 bytes or the last 16 by its top bit, each a table of one shuffle; the bit in it by a third.
@@ -284,7 +373,8 @@ KELPY_AVX2 SplitRuns SplitWide(const uint8_t* now, const uint8_t* differs, std::
                                const IndexFlags& flagged, uint8_t clear, uint8_t last,
                                uint8_t* transparent_or, uint8_t* drawn_or) {
   if (count < kWide)
-    return SplitPlainFrom<kDiffers>(0, now, differs, count, flagged, clear, last, transparent_or, drawn_or);
+    return SplitPlainFlagged<kDiffers>(0, now, differs, count, flagged, clear, last, transparent_or,
+                                       drawn_or);
   const FlagTable table = MakeFlagTable(flagged);
   const __m256i clears = _mm256_set1_epi8(static_cast<char>(clear));
   const __m256i lasts = _mm256_set1_epi8(static_cast<char>(last));
@@ -311,7 +401,7 @@ KELPY_AVX2 SplitRuns SplitWide(const uint8_t* now, const uint8_t* differs, std::
     previous_drawn = drawn;
   }
   const SplitRuns rest =
-      SplitPlainFrom<kDiffers>(i, now, differs, count, flagged, clear, last, transparent_or, drawn_or);
+      SplitPlainFlagged<kDiffers>(i, now, differs, count, flagged, clear, last, transparent_or, drawn_or);
   return {runs.transparent + rest.transparent, runs.drawn + rest.drawn};
 }
 

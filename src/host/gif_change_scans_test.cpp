@@ -50,15 +50,22 @@ Split SplitWith(const ChangeScans& scans, const std::vector<uint8_t>& now, const
   return split;
 }
 
-// The middle two pixels of two rows of four: what they show now, packed, a bit for each that differs
-// from the picture written, which then shows them and keeps the rest.
+// Ten pixels in the middle of two rows of twelve (eight taken at once, then two): what they show now,
+// packed, a bit for each that differs from the picture written, which then shows them and keeps the rest.
 TEST(ChangeScans, TheRectangleIsTakenWithTheBitsOfThePixelsThatDiffer) {
-  const std::vector<uint8_t> latest = {9, 1, 2, 9, 9, 3, 4, 9};
-  const std::vector<uint8_t> written = {0, 1, 0, 0, 0, 0, 4, 0};
-  const Taken taken = Take(PlainScans(), latest, written, 4, 1, 0, 2, 2);
-  EXPECT_EQ(taken.now, (std::vector<uint8_t>{1, 2, 3, 4}));
-  EXPECT_EQ(taken.differs, Bits({false, true, true, false}));
-  EXPECT_EQ(taken.written, (std::vector<uint8_t>{0, 1, 2, 0, 0, 3, 4, 0}));
+  const std::vector<uint8_t> latest = {9, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 9,
+                                       9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 9};
+  const std::vector<uint8_t> written = {0, 1, 0,  3,  4,  5,  6,  0,  8,  9, 0,  0,
+                                        0, 0, 12, 13, 14, 15, 16, 17, 18, 0, 20, 0};
+  const Taken taken = Take(PlainScans(), latest, written, 12, 1, 0, 10, 2);
+  EXPECT_EQ(taken.now,
+            (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
+  std::vector<bool> differing(20);
+  for (const int i : {1, 6, 9, 10, 18}) differing[static_cast<std::size_t>(i)] = true;
+  EXPECT_EQ(taken.differs, Bits(differing));
+  std::vector<uint8_t> shown = latest;
+  shown[0] = shown[11] = shown[12] = shown[23] = 0;
+  EXPECT_EQ(taken.written, shown);
 }
 
 // Two rows of a change: a pixel that kept its index but whose colour changed counts as changed, and an
