@@ -323,12 +323,18 @@ KELPY_AVX2 ShownIndices FindShownWide(const uint8_t* now, const uint8_t* differs
     const __m256i values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(now + i));
     const __m256i changed = ChangedWide<kDiffers>(values, differs, i, table);
     auto left = static_cast<uint32_t>(_mm256_movemask_epi8(changed));
-    any_unchanged = any_unchanged || left != UINT32_MAX;
-    if (left == 0) continue;
+    any_unchanged |= left != UINT32_MAX;
     const __m256i highs = _mm256_and_si256(values, high_mask);
     const __m256i lows = _mm256_and_si256(values, low_mask);
     const __m256i bits = _mm256_and_si256(_mm256_shuffle_epi8(table.bit, lows), changed);
     const __m256i below_eight = _mm256_cmpgt_epi8(eight, lows);
+    // Values all below 16, as in most modes: gathered without a look at which pixels changed.
+    if (_mm256_testz_si256(highs, highs)) {
+      low_bits[0] = _mm256_or_si256(low_bits[0], _mm256_and_si256(bits, below_eight));
+      high_bits[0] = _mm256_or_si256(high_bits[0], _mm256_andnot_si256(below_eight, bits));
+      halves_seen |= left != 0;
+      continue;
+    }
     while (left != 0) {
       const uint8_t high = now[i + static_cast<std::size_t>(std::countr_zero(left))] >> 4;
       const __m256i in_half = _mm256_cmpeq_epi8(highs, _mm256_set1_epi8(static_cast<char>(high << 4)));
