@@ -9,10 +9,11 @@ namespace kelpy::host::detail {
 namespace {
 
 // The coder is most of a recording's cost; a few threads beside the player's take it off the run's
-// time without crowding a small machine: one processor is left to the player. Six keep up with the
+// time without crowding a small machine: one processor is left to the player. Eight keep up with the
 // demo's player, whose own thread is then the run's time; more only share its core and caches with it
 // (on a busy machine the demo recorded in 110-112 ms with six against 124-125 with ten, and used 10 %
-// less processor time). The processors counted are those the run may use: on fewer than the machine
+// less processor time; on a quiet one eight came out 0.8-7 ms ahead of six in six batches of seven,
+// level in the seventh). The processors counted are those the run may use: on fewer than the machine
 // has, more threads would only take turns and push each other's tables from the cache. A WebAssembly build
 // without threads has none.
 unsigned CoderThreads() {
@@ -22,7 +23,7 @@ unsigned CoderThreads() {
   cpu_set_t allowed;
   unsigned cores = std::thread::hardware_concurrency();
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = static_cast<unsigned>(CPU_COUNT(&allowed));
-  return std::clamp(std::max(cores, 1u) - 1, 1u, 6u);
+  return std::clamp(std::max(cores, 1u) - 1, 1u, 8u);
 #endif
 }
 
