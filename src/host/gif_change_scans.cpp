@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "host/processor.h"
 
@@ -17,6 +18,13 @@ namespace {
 
 bool AnyFlagged(const IndexFlags& flagged) {
   return std::find_if(flagged.begin(), flagged.end(), [](uint8_t f) { return f != 0; }) != flagged.end();
+}
+
+// `scan` called with std::true_type when a change hands over bits of its differing pixels, with
+// std::false_type when it has none, so that each scan is made for both.
+template <typename Scan>
+auto ByDiffers(const uint8_t* differs, Scan scan) {
+  return differs ? scan(std::true_type{}) : scan(std::false_type{});
 }
 
 bool Differs(const uint8_t* differs, std::size_t i) {
@@ -165,17 +173,15 @@ SplitRuns SplitPlainFlagged(std::size_t from, const uint8_t* now, const uint8_t*
 
 ShownIndices FindShownPlainEither(const uint8_t* now, const uint8_t* differs, std::size_t count,
                                   const IndexFlags& flagged) {
-  return differs ? FindShownPlain<true>(now, differs, count, flagged)
-                 : FindShownPlain<false>(now, differs, count, flagged);
+  return ByDiffers(differs, [&](auto d) { return FindShownPlain<d.value>(now, differs, count, flagged); });
 }
 
 SplitRuns SplitPlainEither(const uint8_t* now, const uint8_t* differs, std::size_t count,
                            const IndexFlags& flagged, uint8_t clear, uint8_t last, uint8_t* transparent_or,
                            uint8_t* drawn_or) {
-  return differs
-             ? SplitPlainFlagged<true>(0, now, differs, count, flagged, clear, last, transparent_or, drawn_or)
-             : SplitPlainFlagged<false>(0, now, differs, count, flagged, clear, last, transparent_or,
-                                        drawn_or);
+  return ByDiffers(differs, [&](auto d) {
+    return SplitPlainFlagged<d.value>(0, now, differs, count, flagged, clear, last, transparent_or, drawn_or);
+  });
 }
 
 #if defined(KELPY_SCANS_AVX2)
@@ -413,15 +419,15 @@ KELPY_AVX2 SplitRuns SplitWide(const uint8_t* now, const uint8_t* differs, std::
 
 ShownIndices FindShownWideEither(const uint8_t* now, const uint8_t* differs, std::size_t count,
                                  const IndexFlags& flagged) {
-  return differs ? FindShownWide<true>(now, differs, count, flagged)
-                 : FindShownWide<false>(now, differs, count, flagged);
+  return ByDiffers(differs, [&](auto d) { return FindShownWide<d.value>(now, differs, count, flagged); });
 }
 
 SplitRuns SplitWideEither(const uint8_t* now, const uint8_t* differs, std::size_t count,
                           const IndexFlags& flagged, uint8_t clear, uint8_t last, uint8_t* transparent_or,
                           uint8_t* drawn_or) {
-  return differs ? SplitWide<true>(now, differs, count, flagged, clear, last, transparent_or, drawn_or)
-                 : SplitWide<false>(now, differs, count, flagged, clear, last, transparent_or, drawn_or);
+  return ByDiffers(differs, [&](auto d) {
+    return SplitWide<d.value>(now, differs, count, flagged, clear, last, transparent_or, drawn_or);
+  });
 }
 
 #endif
