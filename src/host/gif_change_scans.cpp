@@ -173,14 +173,16 @@ SplitRuns SplitPlainFlagged(std::size_t from, const uint8_t* now, const uint8_t*
 
 ShownIndices FindShownPlainEither(const uint8_t* now, const uint8_t* differs, std::size_t count,
                                   const IndexFlags& flagged) {
-  return ByDiffers(differs, [&](auto d) { return FindShownPlain<d.value>(now, differs, count, flagged); });
+  return ByDiffers(differs,
+                   [&](auto d) { return FindShownPlain<decltype(d)::value>(now, differs, count, flagged); });
 }
 
 SplitRuns SplitPlainEither(const uint8_t* now, const uint8_t* differs, std::size_t count,
                            const IndexFlags& flagged, uint8_t clear, uint8_t last, uint8_t* transparent_or,
                            uint8_t* drawn_or) {
   return ByDiffers(differs, [&](auto d) {
-    return SplitPlainFlagged<d.value>(0, now, differs, count, flagged, clear, last, transparent_or, drawn_or);
+    return SplitPlainFlagged<decltype(d)::value>(0, now, differs, count, flagged, clear, last, transparent_or,
+                                                 drawn_or);
   });
 }
 
@@ -419,14 +421,15 @@ KELPY_AVX2 SplitRuns SplitWide(const uint8_t* now, const uint8_t* differs, std::
 
 ShownIndices FindShownWideEither(const uint8_t* now, const uint8_t* differs, std::size_t count,
                                  const IndexFlags& flagged) {
-  return ByDiffers(differs, [&](auto d) { return FindShownWide<d.value>(now, differs, count, flagged); });
+  return ByDiffers(differs,
+                   [&](auto d) { return FindShownWide<decltype(d)::value>(now, differs, count, flagged); });
 }
 
 SplitRuns SplitWideEither(const uint8_t* now, const uint8_t* differs, std::size_t count,
                           const IndexFlags& flagged, uint8_t clear, uint8_t last, uint8_t* transparent_or,
                           uint8_t* drawn_or) {
   return ByDiffers(differs, [&](auto d) {
-    return SplitWide<d.value>(now, differs, count, flagged, clear, last, transparent_or, drawn_or);
+    return SplitWide<decltype(d)::value>(now, differs, count, flagged, clear, last, transparent_or, drawn_or);
   });
 }
 
