@@ -58,7 +58,7 @@ TEST_F(KitOnHost, DissolveSetsEveryPixelInVisibleSteps) {
     const uint32_t start = host::Now();
     GfxDissolve(3);
     EXPECT_EQ(host::Now() - start, 64u * 3u) << "mode " << c.mode;
-    for (uint8_t pixel : gfx::State().pages[0]) ASSERT_EQ(pixel, c.colour) << "mode " << c.mode;
+    for (uint8_t pixel : gfx::State().pages[0].Pixels()) ASSERT_EQ(pixel, c.colour) << "mode " << c.mode;
   }
   GfxSetDisplay(Display::Svga);
 }

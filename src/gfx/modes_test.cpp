@@ -138,7 +138,7 @@ TEST(Pages, SwitchAndCopyOnlyPagesThatExist) {
 TEST(Pages, EraseAndModeChangeClearEveryPageThatWasWritten) {
   auto all_clear = [] {
     for (const gfx::Page& page : gfx::State().pages) {
-      for (uint8_t pixel : page) {
+      for (uint8_t pixel : page.Pixels()) {
         if (pixel != 0) return false;
       }
     }
@@ -203,7 +203,7 @@ TEST(TextModes, DrawNothing) {
   EXPECT_EQ(GfxGetPixel(5, 5), 0);
   EXPECT_EQ(GfxMaxX(), 639);
   EXPECT_EQ(GfxMaxY(), 399);
-  for (uint8_t pixel : gfx::State().pages[0]) ASSERT_EQ(pixel, 0);
+  for (uint8_t pixel : gfx::State().pages[0].Pixels()) ASSERT_EQ(pixel, 0);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace kelpy::gfx {
 
-void Page::Take(std::size_t size) {
+void Page::Allocate(std::size_t size) {
   const std::size_t capacity = std::max(size, LargestPage());
   // calloc's memory fresh from the system is known to be zero and is not cleared again.
   auto* bytes = static_cast<uint8_t*>(std::calloc(capacity, 1));
@@ -20,7 +20,7 @@ void Page::Take(std::size_t size) {
 
 void Page::Blank(std::size_t size) {
   if (size > capacity_) {
-    Take(size);
+    Allocate(size);
   } else if (low_ < high_) {
     std::memset(bytes_.get() + low_, 0, high_ - low_);
     low_ = high_ = 0;
@@ -30,7 +30,7 @@ void Page::Blank(std::size_t size) {
 
 Page& Page::operator=(const Page& other) {
   if (this == &other) return *this;
-  if (other.size_ > capacity_) Take(other.size_);
+  if (other.size_ > capacity_) Allocate(other.size_);
   if (other.size_ > 0) std::memcpy(bytes_.get(), other.bytes_.get(), other.size_);
   size_ = other.size_;
   Writing(0, size_);

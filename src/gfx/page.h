@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <span>
 
 namespace kelpy::gfx {
 
@@ -35,8 +36,8 @@ class Page {
   }
   const uint8_t& operator[](std::size_t i) const { return bytes_[i]; }
   uint8_t& operator[](std::size_t i) { return data()[i]; }
-  const uint8_t* begin() const { return data(); }
-  const uint8_t* end() const { return data() + size_; }
+  // What it holds, to be read.
+  std::span<const uint8_t> Pixels() const { return {data(), size_}; }
   // `size` indices, all 0.
   void Blank(std::size_t size);
 
@@ -47,7 +48,7 @@ class Page {
     void operator()(uint8_t* bytes) const { std::free(bytes); }
   };
   // Zeroed memory for `size` indices or the largest page, whichever is more.
-  void Take(std::size_t size);
+  void Allocate(std::size_t size);
 
   std::unique_ptr<uint8_t[], Free> bytes_;
   std::size_t size_ = 0, capacity_ = 0;

@@ -346,7 +346,7 @@ TEST(PixelPaths, DrawWhatThePerPixelReferenceDraws) {
       Page& pixels = ActivePage();  // page 0, taken for writing as the kit's own paths take it
       const auto mask = static_cast<uint8_t>(info.colours - 1);
       Background(pixels, info.width, mask);
-      Reference reference{info.width, info.height, mask, {pixels.begin(), pixels.end()}};
+      Reference reference{info.width, info.height, mask, {pixels.Pixels().begin(), pixels.Pixels().end()}};
       GfxSetColor(14 + 256);  // bits above the mode's are dropped
       c.kit();
       c.reference(reference);

@@ -19,6 +19,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A DOS name with its backslashes made slashes.
+std::string SlashPath(std::string_view name) {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
 std::vector<std::string> Parts(std::string_view path) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -257,8 +264,7 @@ std::optional<Found> MatchBlind(const fs::path& dir, const std::string& part, bo
 
 // `name` found under `base`, and whether its last part was seen to be a regular file.
 std::optional<ResolvedFile> ResolveFileIn(const std::string& base, std::string_view name) {
-  std::string path(name);
-  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::string path = SlashPath(name);
   if (path.empty()) return std::nullopt;
   const bool absolute = path.front() == '/';
   Found at{absolute ? fs::path("/") : fs::path(base)};
@@ -289,8 +295,7 @@ std::optional<std::string> ResolveIn(const std::string& base, std::string_view n
 }  // namespace detail
 
 std::optional<std::string> ListedAsWritten(std::string_view name) {
-  std::string path(name);
-  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::string path = SlashPath(name);
   if (path.empty()) return std::nullopt;
   fs::path at = path.front() == '/' ? fs::path("/") : fs::path();
   const auto parts = Parts(path);

@@ -41,7 +41,7 @@ constexpr uint32_t kRefreshMs = 16;
 constexpr int kIdleAfterPolls = 20;
 constexpr uint32_t kIdleSleepMs = 100;
 
-struct Page {
+struct PageState {
   double start_ms = 0;
   uint32_t last_draw = 0;
   bool drawn = false;
@@ -52,7 +52,7 @@ struct Page {
   std::vector<uint32_t> rgba;
 };
 
-Page page;
+PageState page;
 
 uint32_t Now() {
   return static_cast<uint32_t>(kelpy_page_now() - page.start_ms);
@@ -144,7 +144,7 @@ uint32_t SleepLimit(uint32_t now, uint32_t limit) {
 }
 
 bool Start(const Options&, std::string&) {
-  page = Page{};
+  page = PageState{};
   page.start_ms = kelpy_page_now();
   kelpy_page_title("kelpy");
   return true;
