@@ -209,8 +209,30 @@ const Listing* CurrentListing(const std::string& dir, bool fresh) {
   return &(listings[dir] = ListDirectory(dir, info));
 }
 
-// The entry of the listed `dir` that `part` names: `part` itself when the directory holds it, else
-// the first in sorted order of the same case-blind form, and for a part with more after it only
+// `part` in lower case and in upper case, ASCII letters only.
+std::string Lowered(std::string part) {
+  for (char& c : part) c = static_cast<char>(Folded(static_cast<uint8_t>(c)));
+  return part;
+}
+std::string Raised(std::string part) {
+  for (char& c : part)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return part;
+}
+
+// The spellings of `part` a directory is asked for first, in order: as written, in lower case and in
+// upper case, each once. Files copied from a DOS disk keep one case for all their names, so one of
+// these finds them with a stat each, and no listing of the directory is needed.
+std::vector<std::string> Spellings(const std::string& part) {
+  std::vector<std::string> spellings{part};
+  for (std::string other : {Lowered(part), Raised(part)})
+    if (std::find(spellings.begin(), spellings.end(), other) == spellings.end())
+      spellings.push_back(std::move(other));
+  return spellings;
+}
+
+// The entry of the listed `dir` that `part` names: the first of its spellings the directory holds,
+// else the first in sorted order of the same case-blind form, and for a part with more after it only
 // directories. Nothing more is asked of the system when the listing is settled and says what each
 // entry is; otherwise the entry is checked to be there, and to be a directory. `regular` tells
 // whether the entry found was seen to be a regular file.
@@ -234,23 +256,28 @@ std::optional<fs::path> FromListing(const Listing& listing, const fs::path& dir,
   listing.ForEachNamed(part,
                        [&](std::string_view name, unsigned char type) { same.emplace_back(name, type); });
   std::sort(same.begin(), same.end());
-  const auto exact = std::find_if(same.begin(), same.end(),
-                                  [&](const auto& entry) { return entry.first == std::string_view(part); });
-  if (exact != same.end() && fits(exact->first, exact->second)) return dir / part;
+  for (const std::string& spelling : Spellings(part)) {
+    const auto held = std::find_if(same.begin(), same.end(), [&](const auto& entry) {
+      return entry.first == std::string_view(spelling);
+    });
+    if (held != same.end() && fits(held->first, held->second)) return dir / spelling;
+  }
   for (const auto& [name, type] : same)
     if (fits(name, type)) return dir / name;
   return std::nullopt;
 }
 
-// The entry of `dir` named `part` in any case. Without a listing of `dir` the name as written is
-// tried first (one stat); with one, the listing answers for the written name too, after one stat of
-// the directory that shows the listing is current.
+// The entry of `dir` named `part` in any case. Without a listing of `dir` its spellings are tried
+// first (a stat each); with one, the listing answers for them too, after one stat of the directory
+// that shows the listing is current.
 std::optional<Found> MatchBlind(const fs::path& dir, const std::string& part, bool need_directory) {
   const std::string key = dir.empty() ? std::string(".") : dir.string();
   if (!listings.contains(key)) {
-    const fs::path exact = dir / part;
-    const Kind kind = KindOf(exact.string());
-    if (Fits(kind, need_directory)) return Found{exact, kind == Kind::Regular};
+    for (const std::string& spelling : Spellings(part)) {
+      const fs::path path = dir / spelling;
+      const Kind kind = KindOf(path.string());
+      if (Fits(kind, need_directory)) return Found{path, kind == Kind::Regular};
+    }
   }
   for (const bool fresh : {false, true}) {
     const Listing* listing = CurrentListing(key, fresh);

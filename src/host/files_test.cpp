@@ -47,12 +47,28 @@ TEST_F(DosFiles, NamesResolveCaseBlindPartByPart) {
   EXPECT_EQ(ResolveDosName((dir_ / "pics/TITLE.PCX").string()), (dir_ / "PICS/Title.PCX").string());
 }
 
-TEST_F(DosFiles, AmongSeveralCaseBlindMatchesTheFirstInSortedOrderWins) {
-  Make("Data.txt");
-  Make("DATA.TXT");
-  Make("data.TXT");
-  EXPECT_EQ(ResolveDosName("data.txt"), "DATA.TXT");
-  EXPECT_EQ(ResolveDosName("data.TXT"), "data.TXT");  // as written comes first
+// Among names of one case-blind form: as written, then in lower case, then in upper case, then the
+// first in sorted order; alike whether the directory has been listed or not.
+TEST_F(DosFiles, AmongSeveralCaseBlindMatchesTheSpellingsTriedFirstWin) {
+  for (const bool listed : {false, true}) {
+    SCOPED_TRACE(listed ? "after a listing of the directory" : "before any listing");
+    const fs::path dir = dir_ / (listed ? "listed" : "unlisted");
+    fs::create_directory(dir);
+    fs::current_path(dir);
+    for (const char* name : {"Data.Txt", "DATA.TXT", "data.txt", "dATA.txt"}) Make(name);
+    // A name found in no case makes the listing.
+    if (listed) {
+      ASSERT_EQ(ResolveDosName("missing.txt"), std::nullopt);
+    }
+    EXPECT_EQ(ResolveDosName("DATA.TXT"), "DATA.TXT");
+    EXPECT_EQ(ResolveDosName("Data.TXT"), "data.txt");
+    fs::remove("data.txt");
+    EXPECT_EQ(ResolveDosName("Data.TXT"), "DATA.TXT");
+    fs::remove("DATA.TXT");
+    EXPECT_EQ(ResolveDosName("Data.TXT"), "Data.Txt");
+    EXPECT_EQ(ResolveDosName("dATA.txt"), "dATA.txt");
+    fs::current_path(dir_);
+  }
 }
 
 // The listing kept of a directory must follow every change of it, also those that come within the
