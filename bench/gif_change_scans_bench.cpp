@@ -2,14 +2,19 @@
 // a window of text in 16 colours scrolled up five lines of pixels, 527 x 138 of a 640 x 200 picture, as
 // the demo's Live Text scrolls. Take copies the rectangle now and marks what differs from the picture
 // written; FindShown finds the indices its changed pixels show; Split makes its two versions for the
-// coder and counts their runs. Beside them, memcpy of the rectangle's rows.
+// coder and counts their runs. Beside them, memcpy of the rectangle's rows. TakeInto takes the change
+// into a buffer that a coding thread has read, as the recorder does: given back as the thread left it,
+// or put out of the caches first, as the recorder's pool has it.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "host/gif_change_scans.h"
+#include "host/processor.h"
 
 namespace {
 
@@ -98,6 +103,53 @@ void Split(benchmark::State& state, bool wide) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCount));
 }
 
+// Each take goes into the next of a few buffers, which another thread then reads through, as a coding
+// thread reads the change it codes, and evicts from the caches when `evicted`; the take waits for that.
+void TakeInto(benchmark::State& state, bool evicted) {
+  const ChangeScans& scans = kelpy::host::detail::Scans();
+  Scroll scroll;
+  constexpr int kBuffers = 4;
+  std::vector<std::vector<uint8_t>> nows(kBuffers, std::vector<uint8_t>(kCount)),
+      differs(kBuffers, std::vector<uint8_t>(DifferBytes(kCount)));
+  std::atomic<int> taken{-1}, read{-1};
+  std::thread coder([&] {
+    uint64_t sum = 0;
+    for (int next = 0;; ++next) {
+      int at;
+      while ((at = taken.load(std::memory_order_acquire)) < next)
+        if (at == -2) {
+          benchmark::DoNotOptimize(sum);
+          return;
+        }
+      const auto& now = nows[next % kBuffers];
+      for (std::size_t i = 0; i < now.size(); i += 64) sum += now[i];
+      if (evicted) {
+        kelpy::host::EvictFromCaches(now.data(), now.size());
+        kelpy::host::EvictFromCaches(differs[next % kBuffers].data(), differs[next % kBuffers].size());
+      }
+      read.store(next, std::memory_order_release);
+    }
+  });
+  const std::size_t from = kTop * kPitch + kLeft;
+  int next = 0;
+  for (auto _ : state) {
+    scans.take(scroll.latest.data() + from, scroll.written.data() + from, kPitch, kWidth, kHeight,
+               nows[next % kBuffers].data(), differs[next % kBuffers].data());
+    benchmark::ClobberMemory();
+    state.PauseTiming();
+    taken.store(next, std::memory_order_release);
+    while (read.load(std::memory_order_acquire) < next) {
+    }
+    ++next;
+    state.ResumeTiming();
+  }
+  taken.store(-2, std::memory_order_release);
+  coder.join();
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCount));
+}
+
+BENCHMARK_CAPTURE(TakeInto, ReadElsewhere, false)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(TakeInto, ReadElsewhereAndEvicted, true)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(Take, Plain, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Take, Wide, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FindShown, Plain, false)->Unit(benchmark::kMicrosecond);

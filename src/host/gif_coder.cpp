@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "host/processor.h"
+
 namespace kelpy::host::detail {
 
 namespace {
@@ -63,8 +65,7 @@ void KeepScratch(std::unique_ptr<CoderScratch> scratch) {
 
 }  // namespace
 
-// The spare given back last that holds `size` bytes, or else the last, which then grows: the last are
-// the likeliest to be in a cache still.
+// The spare given back last that holds `size` bytes, or else the last, which then grows.
 PixelBuffer BufferPool::Take(std::size_t size) {
   PixelBuffer buffer;
   {
@@ -83,10 +84,18 @@ PixelBuffer BufferPool::Take(std::size_t size) {
   return buffer;
 }
 
+// A buffer kept is put out of the caches first. Its lines are in the cache of the coding thread that
+// read it, and the player's thread, which writes the next change into it, would otherwise wait on
+// that processor for each line: five times as long as a write to the player's own cache, and twice
+// as long as one to memory. The coding thread pays for the eviction.
 void BufferPool::Give(PixelBuffer buffer) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (spare_bytes_ + buffer.capacity() > kSpareBytes) return;
+    spare_bytes_ += buffer.capacity();
+  }
+  EvictFromCaches(buffer.data(), buffer.size());
   const std::lock_guard lock(mutex_);
-  if (spare_bytes_ + buffer.capacity() > kSpareBytes) return;
-  spare_bytes_ += buffer.capacity();
   spare_.push_back(std::move(buffer));
 }
 
