@@ -1,6 +1,5 @@
 #include "host/gif_output.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace kelpy::host::detail {
@@ -11,17 +10,18 @@ void GifOutput::Header(int width, int height, const ColourTable& table, int tabl
        .table = table,
        .size_or_delay = table_size,
        .code = nullptr,
-       .held = 0});
+       .brings = false},
+      0);
 }
 
-void GifOutput::Image(const ColourTable& table, int delay, std::shared_ptr<const Code> code,
-                      std::size_t held) {
+void GifOutput::Image(const ColourTable& table, int delay, std::shared_ptr<Code> code, std::size_t held) {
   Add({.kind = Entry::Kind::Image,
        .place = {},
        .table = table,
        .size_or_delay = delay,
        .code = std::move(code),
-       .held = held});
+       .brings = held > 0},
+      held);
 }
 
 void GifOutput::Hold(int delay) {
@@ -30,30 +30,30 @@ void GifOutput::Hold(int delay) {
        .table = {},
        .size_or_delay = delay,
        .code = nullptr,
-       .held = 0});
+       .brings = false},
+      0);
 }
 
 // What is ready at the end stays until the next delivery, or Finish, writes it.
-void GifOutput::Add(Entry entry) {
+void GifOutput::Add(Entry entry, std::size_t held) {
   const std::lock_guard lock(mutex_);
-  held_ += entry.held;
+  if (entry.brings) entry.code->held = held;
+  held_ += held;
   entries_.push_back(std::move(entry));
 }
 
 // Once coded, an image holds only its code: the pixels it was made from are given back, so images
-// coded behind a front that is still being coded do not keep the player waiting.
+// coded behind a front that is still being coded do not keep the player waiting. The frame that
+// brought the code is still waiting: it is written only once the code is ready.
 void GifOutput::Deliver(const std::shared_ptr<Code>& code, Made made) {
   {
     const std::lock_guard lock(mutex_);
     const std::size_t code_size = made.coded.code.size();
     code->made = std::move(made);
     code->ready = true;
-    const auto brought = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-      return entry.code == code && entry.held > 0;
-    });
-    if (brought != entries_.end()) {
-      held_ = held_ - brought->held + code_size;
-      brought->held = code_size;
+    if (code->held > 0) {
+      held_ = held_ - code->held + code_size;
+      code->held = code_size;
     }
   }
   WriteReady();
@@ -78,7 +78,7 @@ void GifOutput::WriteReady() {
     std::size_t freed = 0;
     for (const Entry& entry : ready) {
       Write(entry);
-      freed += entry.held;
+      if (entry.brings) freed += entry.code->held;
     }
     ready.clear();
     lock.lock();

@@ -28,6 +28,9 @@ class GifOutput {
   struct Code {
     Made made;
     bool ready = false;
+    // What the image counts among the bytes held, until the frame that brought it is written: the
+    // memory it was given, then its code's size.
+    std::size_t held = 0;
   };
 
   explicit GifOutput(GifFile& file) : file_(file) {}
@@ -37,7 +40,7 @@ class GifOutput {
   void Header(int width, int height, const ColourTable& table, int table_size);
   // An image whose code is delivered later; `held` is the memory it holds until it is coded, its code's
   // size from then until it is written.
-  void Image(const ColourTable& table, int delay, std::shared_ptr<const Code> code, std::size_t held);
+  void Image(const ColourTable& table, int delay, std::shared_ptr<Code> code, std::size_t held);
   void Hold(int delay);
   // From any thread: `code` is ready, and what is ready at the front is written.
   void Deliver(const std::shared_ptr<Code>& code, Made made);
@@ -54,10 +57,10 @@ class GifOutput {
     ImagePlace place;  // the header's canvas
     ColourTable table = {};
     int size_or_delay = 0;  // the header's table size, else the delay
-    std::shared_ptr<const Code> code;
-    std::size_t held = 0;
+    std::shared_ptr<Code> code;
+    bool brings = false;  // the first frame of its code, which counts the code's bytes held
   };
-  void Add(Entry entry);
+  void Add(Entry entry, std::size_t held);
   bool FrontReady() const;
   void WriteReady();
   void Write(const Entry& entry);
