@@ -83,7 +83,7 @@ void CheckPages() {
   if (kit.active_page < 0 || kit.active_page >= static_cast<int>(kit.pages.size()))
     Broken("screen_fuzz", "the active page is no page");
   for (const auto& page : kit.pages) {
-    if (page.size() != size) Broken("screen_fuzz", "a page is not the mode's size");
+    if (page.Size() != size) Broken("screen_fuzz", "a page is not the mode's size");
     if (std::any_of(page.Pixels().begin(), page.Pixels().end(),
                     [mask](uint8_t index) { return (index & ~mask) != 0; }))
       Broken("screen_fuzz", "a page holds a colour its mode cannot store");

@@ -33,7 +33,7 @@ Register RegisterFor(uint32_t count) {
 void GfxDissolve(int pause) {
   if (!gfx::Drawable()) return;
   gfx::Page& page = gfx::ActivePage();
-  const auto count = static_cast<uint32_t>(page.size());
+  const auto count = static_cast<uint32_t>(page.Size());
   const uint8_t colour = gfx::StoreColour(gfx::State().colour);
   const Register reg = RegisterFor(count);
   const uint32_t period = (uint32_t{1} << reg.bits) - 1;

@@ -54,7 +54,7 @@ void MarkChanged() {
 void ClearActivePage() {
   Kit& kit = State();
   Page& page = kit.pages[kit.active_page];
-  page.Blank(page.size());
+  page.Blank(page.Size());
   MarkChanged();
 }
 

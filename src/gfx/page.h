@@ -21,9 +21,9 @@ class Page {
   Page(Page&&) noexcept = default;
   Page& operator=(Page&&) noexcept = default;
 
-  std::size_t size() const { return size_; }
+  std::size_t Size() const { return size_; }
   const uint8_t* data() const { return bytes_.get(); }
-  // For writing: anything below size() may be written through it.
+  // For writing: anything below Size() may be written through it.
   uint8_t* data() { return Writing(0, size_); }
   // For writing only the bytes from `from` up to `to`.
   uint8_t* Writing(std::size_t from, std::size_t to) {

@@ -148,7 +148,7 @@ void ReferencePicture(Reference& page, const pictures::Image& image, int64_t lef
 // A background with pixels of every colour and walls for the fills: a few long runs, scattered dots.
 void Background(Page& pixels, int width, uint8_t mask) {
   uint32_t seed = 99;
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
+  for (std::size_t i = 0; i < pixels.Size(); ++i) {
     seed = seed * 1664525 + 1013904223;
     const auto x = static_cast<int>(i % width), y = static_cast<int>(i / width);
     const bool wall = (seed >> 24) < 24 || (y % 37 == 5 && x % 101 > 30) || (x % 53 == 7 && y % 41 > 9);
@@ -351,8 +351,8 @@ TEST(PixelPaths, DrawWhatThePerPixelReferenceDraws) {
       c.kit();
       c.reference(reference);
       std::size_t first = 0;
-      while (first < pixels.size() && pixels[first] == reference.pixels[first]) ++first;
-      EXPECT_EQ(first, pixels.size()) << c.what << " in mode " << m.mode << ": first difference at "
+      while (first < pixels.Size() && pixels[first] == reference.pixels[first]) ++first;
+      EXPECT_EQ(first, pixels.Size()) << c.what << " in mode " << m.mode << ": first difference at "
                                       << first % info.width << "," << first / info.width;
     }
   }
