@@ -82,11 +82,10 @@ class ByteBitWriter {
 // while the rows before them are taken: a take of the demo's Live Text change, 527 x 138 pixels, then
 // costs 7.5-11 us rather than 14-17. The row `kWriteAhead` bytes on in `[now, now + size)` is asked for.
 constexpr std::size_t kWriteAhead = 4096;
-constexpr std::size_t kLine = 64;
 
 void WillWrite(const uint8_t* now, std::size_t size, std::size_t at, std::size_t width) {
   const std::size_t from = at + kWriteAhead, to = std::min(from + width, size);
-  for (std::size_t k = from; k < to; k += kLine) __builtin_prefetch(now + k, 1, 3);
+  for (std::size_t k = from; k < to; k += kCacheLine) __builtin_prefetch(now + k, 1, 3);
 }
 
 void TakePlain(const uint8_t* latest, uint8_t* written, std::size_t pitch, std::size_t width,

@@ -22,7 +22,7 @@ bool ProcessorHasAvx2() {
 #if defined(__x86_64__) || defined(__i386__)
 namespace {
 
-constexpr std::uintptr_t kLine = 64;
+constexpr std::uintptr_t kLine = kCacheLine;
 
 [[gnu::target("clflushopt")]] void EvictOrdered(std::uintptr_t from, std::uintptr_t to) {
   for (std::uintptr_t line = from; line < to; line += kLine) _mm_clflushopt(reinterpret_cast<void*>(line));
